@@ -1,0 +1,85 @@
+#include "support/TestProcessor.h"
+#include "engine/ParameterIds.h"
+
+#include <benchmark/benchmark.h>
+
+// Construction of one processor: the layout, the parameter state and the engine binding.
+static void BM_ConstructProcessor (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    for (auto _ : state)
+    {
+        auto p = std::make_unique<OstinalAudioProcessor>();
+        benchmark::DoNotOptimize (p.get());
+    }
+}
+BENCHMARK (BM_ConstructProcessor)->Unit (benchmark::kMillisecond)->Iterations (20);
+
+// The parts of construction on their own.
+static void BM_ConstructionParts (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    auto p = std::make_unique<OstinalAudioProcessor>();
+
+    for (auto _ : state)
+    {
+        if (state.range (0) == 0)
+        {
+            auto layout = p->createParameterLayout();
+            benchmark::DoNotOptimize (&layout);
+        }
+        else
+        {
+            SequencerModule sequencer;
+            sequencer.passParameterTree (p->getParameterTree());
+            benchmark::DoNotOptimize (&sequencer);
+        }
+    }
+}
+BENCHMARK (BM_ConstructionParts)->Arg (0)->Arg (1)->ArgNames ({ "part(0=layout,1=binding)" })->Unit (benchmark::kMillisecond)->Iterations (20);
+
+// processBlock at 48 kHz with 64-sample blocks. Arg: beats per bar (32 with a mix of off
+// beats and bars, or the default 4). Each iteration is one block.
+static void BM_ProcessBlock (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    TestProcessor t (48000.0, 64);
+    const auto beats = static_cast<float> (state.range (0));
+
+    if (beats > 4.0f)
+    {
+        for (int r = 0; r < 5; ++r)
+        {
+            t.set (ParameterIds::selectedNumberOfBeats (r), beats);
+
+            for (int b = 1; b <= 32; ++b)
+            {
+                t.set (ParameterIds::beatOnOff (r, b), (b + r) % 4 == 0 ? 0.0f : 1.0f);
+                t.set (ParameterIds::beatBarsToRepeatOver (r, b), (float) (1 + (b % 3)));
+                t.set (ParameterIds::barOnOff (r, b, 2), 0.0f);
+                t.set (ParameterIds::userSetSwing (r, b), (b % 3 - 1) * 0.5f);
+            }
+        }
+    }
+
+    const auto quarters = t.quartersPerBlock();
+    long long i = 0;
+    double worst = 0.0;
+
+    for (auto _ : state)
+    {
+        t.playHead.position = ScriptedPlayHead::playing (static_cast<double> (i++) * quarters);
+        t.midi.clear();
+        const auto start = std::chrono::steady_clock::now();
+        t.processor->processBlock (t.audio, t.midi);
+        const auto elapsed = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+        worst = std::max (worst, elapsed);
+        benchmark::DoNotOptimize (t.midi.data.getRawDataPointer());
+    }
+
+    state.counters["worst_us"] = worst;
+}
+BENCHMARK (BM_ProcessBlock)->Arg (32)->Arg (4)->ArgNames ({ "beats" })->Unit (benchmark::kMicrosecond)->Iterations (200000);
+
+BENCHMARK_MAIN();

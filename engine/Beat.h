@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+// One beat of a rhythm row: its live values, its own bar cycle and its unswung position.
+class Beat
+{
+public:
+    Beat();
+
+    // Looks up the beat's live values; runs once, while the processor is constructed.
+    void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree);
+
+    std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
+    int rhythmIndex = 0;
+    int beatNumber = 1;
+    int barCounter = 0;
+    std::atomic<float>* beatOnOff = nullptr;
+    std::vector<std::atomic<float>*> barOnOff;
+    std::vector<std::atomic<float>*> barVelocity;
+    std::atomic<float>* swing = nullptr;
+    std::atomic<float>* velocity = nullptr;
+    std::atomic<float>* barsToRepeatOver = nullptr;
+    float length = 0.0f;
+    float start = 0.0f;
+    float end = 0.0f;
+    float step = 0.0f;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <random>
+
+// Holds the global humanisation parameters and a random source a humaniser would draw from.
+// Nothing draws from it and the notes do not depend on it.
+class HumanisationFunction
+{
+public:
+    HumanisationFunction();
+
+    void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree);
+
+    // False when the operating system's random source could not be opened; the processor
+    // still works, since nothing draws numbers yet.
+    bool hasRandomSource() const noexcept { return randomSource != nullptr; }
+
+    std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
+    std::unique_ptr<std::random_device> randomSource;
+    bool ready = false;
+
+    std::atomic<float>* emphasiseOne = nullptr;
+    std::atomic<float>* emphasiseTheCount = nullptr;
+    std::atomic<float>* scalingFactor = nullptr;
+    std::atomic<float>* popScalingFactor = nullptr;
+    std::atomic<float>* functionSetting = nullptr;
+};

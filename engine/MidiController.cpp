@@ -1,0 +1,264 @@
+#include "MidiController.h"
+
+#include <cmath>
+
+namespace
+{
+    std::uint32_t hashOf (std::uint32_t bytes, double position) noexcept
+    {
+        std::uint64_t bits;
+        std::memcpy (&bits, &position, sizeof (bits));
+        std::uint64_t h = bits ^ (static_cast<std::uint64_t> (bytes) * 0x9E3779B97F4A7C15ull);
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return static_cast<std::uint32_t> (h);
+    }
+
+    bool isNoteOff (std::uint32_t bytes) noexcept
+    {
+        const auto status = bytes & 0xf0u;
+        return status == 0x80u || (status == 0x90u && ((bytes >> 16) & 0xffu) == 0u);
+    }
+}
+
+MidiController::MidiController()
+    : pending (static_cast<size_t> (queueCapacity)),
+      index (static_cast<size_t> (indexSize))
+{
+}
+
+void MidiController::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree)
+{
+    barsToRepeatOver = tree != nullptr ? tree->getRawParameterValue ("barsToRepeatOver") : nullptr;
+}
+
+void MidiController::initialise (int newSampleRate, int newSamplesPerBlock)
+{
+    sampleRate = newSampleRate;
+    samplesPerBlock = newSamplesPerBlock;
+    barEnded = false;
+}
+
+bool MidiController::calculatePPQ (juce::AudioPlayHead::CurrentPositionInfo& info, int n)
+{
+    numSamples = juce::jmax (n, 0);
+
+    barLength = info.timeSigDenominator >= 1
+                  ? static_cast<float> (info.timeSigNumerator) * 4.0f / static_cast<float> (info.timeSigDenominator)
+                  : 4.0f;
+
+    if (! std::isfinite (barLength) || barLength <= 0.0f)
+        barLength = 4.0f;
+
+    auto pos = static_cast<float> (info.ppqPosition - info.ppqPositionOfLastBarStart);
+
+    // Without a usable rate or tempo the window is empty: nothing can fall due, and no
+    // division by zero can put an infinity or NaN into the window.
+    auto blockQuarters = 0.0f;
+    if (sampleRate > 0 && info.bpm > 0.0 && std::isfinite (info.bpm))
+        blockQuarters = static_cast<float> ((1.0 / (static_cast<double> (sampleRate) / (info.bpm / 60.0)))
+                                            * static_cast<double> (numSamples));
+
+    if (! std::isfinite (pos) || ! std::isfinite (blockQuarters))
+    {
+        pos = 0.0f;
+        blockQuarters = 0.0f;
+    }
+
+    const auto end = pos + blockQuarters;
+    windowStart = pos;
+
+    if (end >= barLength)
+    {
+        windowEnd = barLength;
+        wrappedEnd = end - barLength;
+        windowLength = (barLength - pos) + (end - barLength);
+        wrapped = true;
+        barEnded = true;
+        return false;
+    }
+
+    windowEnd = end;
+    windowLength = end - pos;
+    wrapped = false;
+
+    if (barEnded)
+    {
+        barEnded = false;
+        return true;
+    }
+
+    return false;
+}
+
+bool MidiController::checkLocation (double barPosition)
+{
+    const auto x = barPosition * static_cast<double> (barLength);
+
+    if (static_cast<double> (windowStart) <= x && x < static_cast<double> (windowEnd))
+        return true;
+
+    return wrapped && x < static_cast<double> (wrappedEnd);
+}
+
+bool MidiController::getBarNumber (float barPosition)
+{
+    return barPosition * barLength < windowStart;
+}
+
+std::uint32_t MidiController::pack (const juce::MidiMessage& message) noexcept
+{
+    const auto size = juce::jmin (message.getRawDataSize(), 3);
+    const auto* data = message.getRawData();
+    std::uint32_t bytes = static_cast<std::uint32_t> (size) << 24;
+
+    for (int i = 0; i < size; ++i)
+        bytes |= static_cast<std::uint32_t> (data[i]) << (8 * i);
+
+    return bytes;
+}
+
+void MidiController::addPacked (juce::MidiBuffer& buffer, std::uint32_t bytes, int sampleOffset)
+{
+    const juce::uint8 data[3] = { static_cast<juce::uint8> (bytes & 0xffu),
+                                  static_cast<juce::uint8> ((bytes >> 8) & 0xffu),
+                                  static_cast<juce::uint8> ((bytes >> 16) & 0xffu) };
+    buffer.addEvent (data, static_cast<int> (bytes >> 24), sampleOffset);
+}
+
+bool MidiController::isPending (std::uint32_t bytes, double position) const noexcept
+{
+    for (auto slot = hashOf (bytes, position) & (indexSize - 1);; slot = (slot + 1) & (indexSize - 1))
+    {
+        const auto& s = index[slot];
+
+        if (s.generation != generation)
+            return false;
+
+        const auto& p = pending[static_cast<size_t> (s.entry)];
+        if (p.bytes == bytes && p.position == position)
+            return true;
+    }
+}
+
+void MidiController::indexEntry (int entryIndex) noexcept
+{
+    const auto& p = pending[static_cast<size_t> (entryIndex)];
+    auto slot = hashOf (p.bytes, p.position) & (indexSize - 1);
+
+    while (index[slot].generation == generation)
+        slot = (slot + 1) & (indexSize - 1);
+
+    index[slot] = { generation, entryIndex };
+}
+
+void MidiController::rebuildIndex() noexcept
+{
+    if (++generation == 0)
+    {
+        std::fill (index.begin(), index.end(), IndexSlot {});
+        generation = 1;
+    }
+
+    for (int i = 0; i < numPending; ++i)
+        indexEntry (i);
+}
+
+void MidiController::deferNoteOff (std::uint32_t bytes) noexcept
+{
+    deferredNoteOffs.set ((bytes & 0x0fu) * 128u + ((bytes >> 8) & 0x7fu));
+    anyDeferred = true;
+}
+
+void MidiController::sendDeferredNoteOffs (juce::MidiBuffer& buffer)
+{
+    if (! anyDeferred)
+        return;
+
+    for (int i = 0; i < 16 * 128; ++i)
+        if (deferredNoteOffs.test (static_cast<size_t> (i)))
+            buffer.addEvent (juce::MidiMessage::noteOff (i / 128 + 1, i % 128, (juce::uint8) 0), 0);
+
+    deferredNoteOffs.reset();
+    anyDeferred = false;
+}
+
+void MidiController::addMidiMessage (const juce::MidiMessage& message, double barPosition)
+{
+    const auto bytes = pack (message);
+
+    if (isPending (bytes, barPosition))
+        return;
+
+    if (numPending >= queueCapacity)
+    {
+        // A full queue may lose a note-on, but never the note-off that ends a note.
+        if (isNoteOff (bytes))
+            deferNoteOff (bytes);
+
+        return;
+    }
+
+    pending[static_cast<size_t> (numPending)] = { bytes, barPosition };
+    indexEntry (numPending);
+    ++numPending;
+}
+
+int MidiController::sampleOffsetOf (double barPosition) const noexcept
+{
+    if (windowLength <= 0.0f || numSamples < 1)
+        return 0;
+
+    const auto x = barPosition * static_cast<double> (barLength);
+    double d;
+
+    if (static_cast<double> (windowStart) <= x && x < static_cast<double> (windowEnd))
+        d = x - static_cast<double> (windowStart);
+    else if (wrapped && x < static_cast<double> (wrappedEnd))
+        d = x + static_cast<double> (barLength - windowStart);
+    else
+        return 0;
+
+    const auto offset = std::floor (d / static_cast<double> (windowLength) * static_cast<double> (numSamples));
+    return static_cast<int> (juce::jlimit (0.0, static_cast<double> (numSamples - 1), offset));
+}
+
+void MidiController::applyMidiMessages (juce::MidiBuffer& buffer)
+{
+    sendDeferredNoteOffs (buffer);
+
+    // Due entries leave in insertion order; the rest close up, keeping their order.
+    int kept = 0;
+
+    for (int i = 0; i < numPending; ++i)
+    {
+        const auto entry = pending[static_cast<size_t> (i)];
+
+        if (checkLocation (entry.position))
+            addPacked (buffer, entry.bytes, sampleOffsetOf (entry.position));
+        else
+            pending[static_cast<size_t> (kept++)] = entry;
+    }
+
+    if (kept != numPending)
+    {
+        numPending = kept;
+        rebuildIndex();
+    }
+}
+
+void MidiController::releasePendingNotes (juce::MidiBuffer& buffer)
+{
+    for (int i = 0; i < numPending; ++i)
+        if (isNoteOff (pending[static_cast<size_t> (i)].bytes))
+            deferNoteOff (pending[static_cast<size_t> (i)].bytes);
+
+    if (numPending > 0)
+    {
+        numPending = 0;
+        rebuildIndex();
+    }
+
+    sendDeferredNoteOffs (buffer);
+}

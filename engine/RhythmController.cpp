@@ -1,0 +1,191 @@
+#include "RhythmController.h"
+
+#include "ParameterIds.h"
+
+#include <cmath>
+
+namespace
+{
+    // Brings a swung position into [0, 1). A single add or subtract covers every position
+    // a swing of -1..1 can reach; anything further (a note end of exactly 2, or a value
+    // rounded onto 1.0) is wrapped fully, so every queued position is reachable by a window.
+    float wrapToBar (float x) noexcept
+    {
+        if (x < 0.0f)
+            x += 1.0f;
+
+        if (x >= 1.0f)
+            x -= 1.0f;
+
+        if (! (x >= 0.0f && x < 1.0f))
+        {
+            x -= std::floor (x);
+
+            if (! (x >= 0.0f && x < 1.0f))
+                x = 0.0f;
+        }
+
+        return x;
+    }
+
+    bool isSwitchedOn (const std::atomic<float>* value) noexcept
+    {
+        return value->load() != 0.0f;
+    }
+}
+
+RhythmController::RhythmController (int index)
+    : rhythmIndex (index)
+{
+    beats.reserve (ParameterIds::numBeats);
+
+    for (int b = 1; b <= ParameterIds::numBeats; ++b)
+    {
+        auto beat = std::make_unique<Beat>();
+        beat->rhythmIndex = index;
+        beat->beatNumber = b;
+        beats.push_back (std::move (beat));
+    }
+}
+
+void RhythmController::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree)
+{
+    parameterTree = tree;
+
+    for (auto& beat : beats)
+        beat->passParameterTree (tree);
+
+    rhythmOnOff = tree->getRawParameterValue (ParameterIds::rhythmOnOff (rhythmIndex));
+    numberOfBeats = tree->getRawParameterValue (ParameterIds::selectedNumberOfBeats (rhythmIndex));
+    rowBarsToRepeatOver = tree->getRawParameterValue (ParameterIds::rowBarsToRepeatOver (rhythmIndex));
+    midiNoteNumber = tree->getRawParameterValue (ParameterIds::midiNoteNumber (rhythmIndex));
+    beatLength = tree->getRawParameterValue (ParameterIds::beatLength (rhythmIndex));
+}
+
+void RhythmController::passSharedObjects (std::shared_ptr<TraditionalSwing> traditional,
+                                          std::shared_ptr<PushPullSwing> pushPull,
+                                          std::shared_ptr<HumanisationFunction> humanisationFunction)
+{
+    traditionalSwing = std::move (traditional);
+    pushPullSwing = std::move (pushPull);
+    humanisation = std::move (humanisationFunction);
+}
+
+float RhythmController::getBeatsPerBar() const noexcept
+{
+    const auto n = numberOfBeats->load();
+    return n >= 1.0f ? juce::jmin (n, static_cast<float> (ParameterIds::numBeats)) : 1.0f;
+}
+
+int RhythmController::getNumScheduledBeats() const noexcept
+{
+    return juce::jmin (static_cast<int> (std::ceil (getBeatsPerBar())), ParameterIds::numBeats);
+}
+
+void RhythmController::initialise()
+{
+    const auto note = (36 + rhythmIndex) & 0x7f;
+    noteOn = juce::MidiMessage (0x90, note, 95);
+    noteOff = juce::MidiMessage (0x80, note, 0);
+
+    for (auto& beat : beats)
+        beat->barCounter = 0;
+
+    updatePositions();
+}
+
+void RhythmController::updatePositions()
+{
+    const auto step = 1.0f / getBeatsPerBar();
+
+    for (int i = 0; i < getNumScheduledBeats(); ++i)
+    {
+        auto& beat = *beats[(size_t) i];
+        beat.length = beatLength->load();
+        beat.start = step * static_cast<float> (i);
+        beat.end = step * static_cast<float> (i) + step * beat.length;
+        beat.step = step;
+    }
+}
+
+void RhythmController::applyNoteNumber()
+{
+    const auto value = midiNoteNumber->load();
+
+    if (! (std::abs (value) < 65536.0f))
+        return;
+
+    const auto k = static_cast<int> (value);  // truncation toward zero
+    noteOn.setNoteNumber (k);
+    noteOff.setNoteNumber (k);
+}
+
+void RhythmController::advanceBarCounters()
+{
+    for (auto& beat : beats)
+    {
+        beat->barCounter += 1;
+
+        if (! (static_cast<float> (beat->barCounter) < beat->barsToRepeatOver->load()))
+            beat->barCounter = 0;
+    }
+}
+
+void RhythmController::scheduleBlock (bool newBar)
+{
+    updatePositions();
+    applyNoteNumber();
+
+    if (newBar)
+        advanceBarCounters();
+
+    for (int i = 0; i < getNumScheduledBeats(); ++i)
+        scheduleBeat (*beats[(size_t) i]);
+}
+
+void RhythmController::scheduleBeat (Beat& beat)
+{
+    const auto swing = beat.swing->load();
+    const auto s = wrapToBar (beat.start + beat.step * swing * 0.125f);
+    const auto e = wrapToBar (beat.end + swing * beat.step);
+    const auto next = midi->getBarNumber (s);
+
+    if (! isSwitchedOn (beat.beatOnOff))
+    {
+        midi->addMidiMessage (noteOff, static_cast<double> (s));
+        return;
+    }
+
+    auto patternBar = beat.barCounter;
+
+    if (next)
+    {
+        patternBar = beat.barCounter + 1;
+
+        if (! (static_cast<float> (patternBar) < beat.barsToRepeatOver->load()))
+            patternBar = 0;
+    }
+
+    patternBar = juce::jlimit (0, ParameterIds::numBars - 1, patternBar);
+
+    if (! isSwitchedOn (beat.barOnOff[(size_t) patternBar]))
+    {
+        midi->addMidiMessage (noteOff, static_cast<double> (s));
+        return;
+    }
+
+    if (! midi->checkLocation (static_cast<double> (s)))
+        return;
+
+    // The float product rounded as the framework does (halves to even), clamped to a byte.
+    const auto product = beat.barVelocity[(size_t) patternBar]->load() * beat.velocity->load();
+    auto v = std::isfinite (product) ? juce::roundToInt (juce::jlimit (0.0f, 2.0f, product) * 127.0f) : 0;
+
+    if (! isSwitchedOn (beat.beatOnOff))
+        v = 0;
+
+    noteOn = juce::MidiMessage (noteOn.getRawData()[0], noteOn.getRawData()[1], juce::jlimit (0, 127, v));
+
+    midi->addMidiMessage (noteOn, static_cast<double> (s));
+    midi->addMidiMessage (noteOff, static_cast<double> (e));
+}

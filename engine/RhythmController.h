@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Beat.h"
+#include "HumanisationFunctions.h"
+#include "MidiController.h"
+#include "PushPullSwing.h"
+#include "TraditionalSwing.h"
+
+#include <memory>
+#include <vector>
+
+// One rhythm row: 32 beats that divide the bar evenly, one MIDI note, and the scheduling
+// step that queues the row's notes for the current block.
+class RhythmController
+{
+public:
+    explicit RhythmController (int rhythmIndex);
+
+    // Binds the row and its beats to their live values (construction time only).
+    void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree);
+
+    void passSharedObjects (std::shared_ptr<TraditionalSwing> traditional,
+                            std::shared_ptr<PushPullSwing> pushPull,
+                            std::shared_ptr<HumanisationFunction> humanisationFunction);
+
+    // Rebuilds the note messages, resets every bar counter and updates the positions.
+    void initialise();
+
+    // Recomputes start, end and step of every scheduled beat from the live values.
+    void updatePositions();
+
+    // Queues this block's notes with the scheduler (audio thread; no allocation).
+    void scheduleBlock (bool newBar);
+
+    bool isOn() const noexcept { return rhythmOnOff->load() != 0.0f; }
+
+    // Beats per bar as the engine uses it: within 1 to 32 whatever was stored.
+    float getBeatsPerBar() const noexcept;
+    int getNumScheduledBeats() const noexcept;
+
+    std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
+    int rhythmIndex = 0;
+    std::atomic<float>* rhythmOnOff = nullptr;
+    std::atomic<float>* numberOfBeats = nullptr;
+    std::atomic<float>* rowBarsToRepeatOver = nullptr;
+    std::atomic<float>* midiNoteNumber = nullptr;
+    std::atomic<float>* beatLength = nullptr;
+    std::shared_ptr<TraditionalSwing> traditionalSwing;
+    std::shared_ptr<PushPullSwing> pushPullSwing;
+    std::shared_ptr<HumanisationFunction> humanisation;
+    std::shared_ptr<InterfaceRhythmToMidi> midi;
+    std::vector<std::unique_ptr<Beat>> beats;
+    juce::MidiMessage noteOn;
+    juce::MidiMessage noteOff;
+
+private:
+    void applyNoteNumber();
+    void advanceBarCounters();
+    void scheduleBeat (Beat& beat);
+};

@@ -1,0 +1,300 @@
+#include "PluginProcessor.h"
+
+#include "PluginEditor.h"
+#include "engine/ParameterIds.h"
+
+#include <cmath>
+
+namespace
+{
+    // One parameter family of the layout: display name (also the unit label), range, default
+    // and flags. Instances of a family differ only by ID and default.
+    struct Family
+    {
+        const char* name;
+        float start, end, step, defaultValue;
+        bool automatable, discrete, boolean;
+    };
+
+    constexpr Family loadSaveStateFamily       { "loadSaveState",         0.0f, 1.0f, 1.0f, 0.0f, false, true, true };
+    constexpr Family barsToRepeatOverFamily    { "barsToRepeatOver",      1.0f, 32.0f, 1.0f, 1.0f, true, true, false };
+    constexpr Family rhythmOnOffFamily         { "RhythmOnOff",           0.0f, 1.0f, 1.0f, 1.0f, true, true, true };
+    constexpr Family numberOfBeatsFamily       { "selectedNumberOfBeats", 1.0f, 32.0f, 0.5f, 4.0f, true, false, false };
+    constexpr Family midiNoteNumberFamily      { "midiNoteNumber",        1.0f, 127.0f, 1.0f, 36.0f, true, true, false };
+    constexpr Family beatLengthFamily          { "beatLength",            0.0f, 1.0f, 0.0f, 0.4f, true, false, false };
+    constexpr Family beatOnOffFamily           { "beatOnOff",             0.0f, 1.0f, 1.0f, 1.0f, true, true, true };
+    constexpr Family barOnOffFamily            { "barOnOff",              0.0f, 1.0f, 1.0f, 1.0f, true, true, true };
+    constexpr Family barVelocityFamily         { "barVelocity",           0.0f, 1.0f, 0.0f, 1.0f, true, false, false };
+    constexpr Family swingFamily               { "userSetSwing",          -1.0f, 1.0f, 0.0f, 0.0f, true, false, false };
+    constexpr Family beatLengthPerBeatFamily   { "userSetbeatLength",     0.0f, 1.0f, 0.0f, 0.4f, true, false, false };
+    constexpr Family velocityFamily            { "velocity",              0.0f, 1.0f, 0.0f, 0.75f, true, false, false };
+
+    // The twelve global swing and humanisation parameters; their name is their ID.
+    constexpr Family globalFamilies[] = {
+        { "GlobalHumanisationScalingFactor",     0.0f, 1.0f, 0.0f, 0.01f, true, false, false },
+        { "GlobalHumanisationPopThreshold",      0.0f, 1.0f, 0.0f, 0.4f,  true, false, false },
+        { "GlobalHumanisationPopScalingFactor",  0.0f, 1.0f, 0.0f, 0.4f,  true, false, false },
+        { "GlobalHumanisationEmphasiseOne",      0.0f, 1.0f, 1.0f, 1.0f,  true, true,  true },
+        { "GlobalHumanisationemphasiseTheCount", 0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { "GlobalHumanisationfunctionSetting",   0.0f, 2.0f, 1.0f, 0.0f,  true, true,  false },
+        { "GlobalPushPullSineSwing",             0.0f, 1.0f, 1.0f, 1.0f,  true, true,  true },
+        { "GlobalPushPullphaseInvert",           0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { "GlobalPushPullmagnitude",             0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { "GlobalPushPullswingReset",            0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { "GlobalPushPullpwm",                   0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
+        { "GlobalPushPullrateOfSwingInBars",     0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
+    };
+
+    double barLengthInQuarters (const juce::AudioPlayHead::CurrentPositionInfo& info)
+    {
+        return info.timeSigDenominator >= 1 && info.timeSigNumerator >= 1
+                 ? info.timeSigNumerator * 4.0 / info.timeSigDenominator
+                 : 4.0;
+    }
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout OstinalAudioProcessor::createParameterLayout()
+{
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+    parameters.reserve (ParameterIds::numParameters);
+
+    auto add = [&] (const juce::String& id, const Family& family, float defaultValue)
+    {
+        using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
+
+        parameters.push_back (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+            juce::ParameterID { id, 0 },
+            family.name,
+            juce::NormalisableRange<float> (family.start, family.end, family.step),
+            defaultValue,
+            Attributes().withLabel (family.name)
+                        .withAutomatable (family.automatable)
+                        .withDiscrete (family.discrete)
+                        .withBoolean (family.boolean)));
+        parameterIdList.push_back (id);
+    };
+
+    add (ParameterIds::loadSaveState, loadSaveStateFamily, loadSaveStateFamily.defaultValue);
+    add (ParameterIds::globalBarsToRepeatOver, barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
+
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    {
+        add (ParameterIds::rhythmOnOff (r), rhythmOnOffFamily, rhythmOnOffFamily.defaultValue);
+        add (ParameterIds::selectedNumberOfBeats (r), numberOfBeatsFamily, numberOfBeatsFamily.defaultValue);
+        add (ParameterIds::rowBarsToRepeatOver (r), barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
+        add (ParameterIds::midiNoteNumber (r), midiNoteNumberFamily, 36.0f + static_cast<float> (r));
+        add (ParameterIds::beatLength (r), beatLengthFamily, beatLengthFamily.defaultValue);
+
+        for (int b = 1; b <= ParameterIds::numBeats; ++b)
+        {
+            add (ParameterIds::beatOnOff (r, b), beatOnOffFamily, beatOnOffFamily.defaultValue);
+            add (ParameterIds::beatBarsToRepeatOver (r, b), barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
+
+            for (int k = 1; k <= ParameterIds::numBars; ++k)
+            {
+                add (ParameterIds::barOnOff (r, b, k), barOnOffFamily, barOnOffFamily.defaultValue);
+                add (ParameterIds::barVelocity (r, b, k), barVelocityFamily, barVelocityFamily.defaultValue);
+            }
+
+            add (ParameterIds::userSetSwing (r, b), swingFamily, swingFamily.defaultValue);
+            add (ParameterIds::userSetBeatLength (r, b), beatLengthPerBeatFamily, beatLengthPerBeatFamily.defaultValue);
+            add (ParameterIds::velocity (r, b), velocityFamily, velocityFamily.defaultValue);
+        }
+    }
+
+    for (const auto& family : globalFamilies)
+        add (family.name, family, family.defaultValue);
+
+    return { parameters.begin(), parameters.end() };
+}
+
+OstinalAudioProcessor::OstinalAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()),
+      parameterTree (std::make_shared<juce::AudioProcessorValueTreeState> (*this, &undoManager,
+                                                                          juce::Identifier ("state"),
+                                                                          createParameterLayout()))
+{
+    auto state = parameterTree->copyState();
+    juce::ValueTree nameChild ("nameTree");
+    nameChild.setProperty ("untitled", 0, nullptr);
+    state.addChild (nameChild, 0, nullptr);
+    parameterTree->replaceState (state);
+
+    sequencer.passParameterTree (parameterTree);
+
+    defaultState = parameterTree->copyState().createCopy();
+}
+
+OstinalAudioProcessor::~OstinalAudioProcessor() = default;
+
+const juce::String OstinalAudioProcessor::getProgramName (int)
+{
+    // Hosts and validators reject an unnamed program: name it after the preset.
+    const auto name = getPresetName();
+    return name.isNotEmpty() ? name : juce::String ("untitled");
+}
+
+juce::String OstinalAudioProcessor::getPresetName() const
+{
+    const auto nameChild = parameterTree->state.getChild (0);
+    return nameChild.getNumProperties() > 0 ? nameChild.getPropertyName (0).toString() : juce::String();
+}
+
+void OstinalAudioProcessor::prepareToPlay (double newSampleRate, int newSamplesPerBlock)
+{
+    sampleRate = newSampleRate;
+    samplesPerBlock = newSamplesPerBlock;
+    setRateAndBufferSizeDetails (newSampleRate, newSamplesPerBlock);
+    sequencer.initialise (static_cast<float> (sampleRate), samplesPerBlock);
+}
+
+void OstinalAudioProcessor::releaseResources()
+{
+}
+
+void OstinalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+
+    const auto numSamples = buffer.getNumSamples();
+    readTransport (numSamples);
+    runBlockDriver (numSamples, midiMessages);
+}
+
+void OstinalAudioProcessor::readTransport (int numSamples)
+{
+    auto* playHead = getPlayHead();
+
+    if (playHead == nullptr)
+    {
+        // The free clock: 120 BPM in 4/4 from the moment the processor was created.
+        const auto rate = getSampleRate();
+        positionInfo.bpm = 120.0;
+        positionInfo.timeSigNumerator = 4;
+        positionInfo.timeSigDenominator = 4;
+        positionInfo.isPlaying = true;
+        positionInfo.ppqPosition = rate > 0.0 ? (2.0 / rate) * static_cast<double> (fallbackSampleCounter) : 0.0;
+        positionInfo.ppqPositionOfLastBarStart = std::floor (positionInfo.ppqPosition * 0.25) * 4.0;
+        fallbackSampleCounter += juce::jmax (numSamples, 0);
+        return;
+    }
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue())
+        return;   // keep the previous block's transport
+
+    positionInfo.resetToDefault();
+
+    if (const auto sig = position->getTimeSignature())
+    {
+        positionInfo.timeSigNumerator = sig->numerator;
+        positionInfo.timeSigDenominator = sig->denominator;
+    }
+
+    if (const auto loop = position->getLoopPoints())
+    {
+        positionInfo.ppqLoopStart = loop->ppqStart;
+        positionInfo.ppqLoopEnd = loop->ppqEnd;
+    }
+
+    if (const auto frame = position->getFrameRate())   positionInfo.frameRate = *frame;
+    if (const auto seconds = position->getTimeInSeconds()) positionInfo.timeInSeconds = *seconds;
+    if (const auto origin = position->getEditOriginTime()) positionInfo.editOriginTime = *origin;
+    if (const auto bpm = position->getBpm())           positionInfo.bpm = *bpm;
+    if (const auto samples = position->getTimeInSamples()) positionInfo.timeInSamples = *samples;
+
+    positionInfo.isPlaying = position->getIsPlaying();
+    positionInfo.isRecording = position->getIsRecording();
+    positionInfo.isLooping = position->getIsLooping();
+
+    const auto ppq = position->getPpqPosition();
+    const auto barStart = position->getPpqPositionOfLastBarStart();
+
+    if (ppq.hasValue())
+    {
+        positionInfo.ppqPosition = *ppq;
+    }
+    else if (positionInfo.isPlaying && position->getBpm().hasValue() && position->getTimeInSamples().hasValue()
+             && sampleRate > 0.0)
+    {
+        // Some hosts report only sample time and tempo: derive the musical position from them.
+        positionInfo.ppqPosition = static_cast<double> (*position->getTimeInSamples()) / sampleRate
+                                   * (positionInfo.bpm / 60.0);
+    }
+
+    if (barStart.hasValue())
+    {
+        positionInfo.ppqPositionOfLastBarStart = *barStart;
+    }
+    else if (std::isfinite (positionInfo.ppqPosition))
+    {
+        // Without a bar start, measure bars from the song start in the current bar length.
+        const auto barLength = barLengthInQuarters (positionInfo);
+        positionInfo.ppqPositionOfLastBarStart = std::floor (positionInfo.ppqPosition / barLength) * barLength;
+    }
+}
+
+void OstinalAudioProcessor::runBlockDriver (int numSamples, juce::MidiBuffer& midiMessages)
+{
+    const auto& scheduler = sequencer.midiController;
+
+    // Not prepared yet, or prepared with an unusable rate: nothing can be timed.
+    if (! positionInfo.isPlaying || ! (sampleRate > 0.0))
+    {
+        if (wasPlaying)
+            scheduler->releasePendingNotes (midiMessages);
+
+        wasPlaying = false;
+        sequencer.initialise (static_cast<float> (sampleRate), samplesPerBlock);
+        return;
+    }
+
+    wasPlaying = true;
+    const auto newBar = scheduler->calculatePPQ (positionInfo, numSamples);
+
+    for (auto& row : sequencer.rhythms)
+        if (row->isOn())
+            row->scheduleBlock (newBar);
+
+    scheduler->applyMidiMessages (midiMessages);
+}
+
+void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    for (const auto& id : parameterIdList)
+        parameterTree->getParameterAsValue (id) = static_cast<double> (parameterTree->getRawParameterValue (id)->load());
+
+    if (auto xml = parameterTree->copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("state"))
+        return;
+
+    parameterTree->replaceState (juce::ValueTree::fromXml (*xml));
+
+    auto* signal = parameterTree->getParameter (ParameterIds::loadSaveState);
+    parameterTree->getRawParameterValue (ParameterIds::loadSaveState)->store (1.0f);
+    signal->setValue (1.0f);
+    signal->sendValueChangedMessageToListeners (1.0f);
+}
+
+void OstinalAudioProcessor::buttonClicked (juce::Button*)
+{
+}
+
+juce::AudioProcessorEditor* OstinalAudioProcessor::createEditor()
+{
+    return new OstinalAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OstinalAudioProcessor();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/SequencerModule.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <list>
+#include <memory>
+
+// The plug-in: a MIDI effect that owns the parameters, the sequencer and the transport of
+// the current block, and carries out the editor's file actions.
+class OstinalAudioProcessor : public juce::AudioProcessor,
+                              public juce::Button::Listener
+{
+public:
+    OstinalAudioProcessor();
+    ~OstinalAudioProcessor() override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    const juce::String getName() const override { return JucePlugin_Name; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // The file actions "new", "load" and "save", chosen by the clicked button's component ID.
+    void buttonClicked (juce::Button* button) override;
+
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const { return parameterTree; }
+    const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
+    SequencerModule& getSequencer() noexcept { return sequencer; }
+    const juce::AudioPlayHead::CurrentPositionInfo& getPositionInfo() const noexcept { return positionInfo; }
+    juce::int64 getFallbackSampleCounter() const noexcept { return fallbackSampleCounter; }
+
+    // The preset name: the first property name of the tree's name child ("untitled" when new).
+    juce::String getPresetName() const;
+
+private:
+    void readTransport (int numSamples);
+    void runBlockDriver (int numSamples, juce::MidiBuffer& midiMessages);
+
+    std::list<juce::String> parameterIdList;
+    juce::UndoManager undoManager;
+    std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
+    SequencerModule sequencer;
+    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
+    double sampleRate = 0.0;
+    int samplesPerBlock = 0;
+    juce::ValueTree defaultState;
+    juce::int64 fallbackSampleCounter = 0;   // 64-bit: no wrap in any realistic session
+    bool wasPlaying = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinalAudioProcessor)
+};

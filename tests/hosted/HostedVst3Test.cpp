@@ -1,0 +1,109 @@
+#include "support/MidiEvents.h"
+#include "support/ScriptedPlayHead.h"
+#include "plugin/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+// Loads the built bundle through the VST3 interface, as a host does; nothing here calls the
+// plug-in's classes directly.
+namespace
+{
+    std::unique_ptr<juce::AudioPluginInstance> loadBundle (juce::PluginDescription& description)
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        // The bundle folder holds the binary at Contents/<architecture>/Ostinal.so.
+        const auto bundle = juce::File (OSTINAL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+        format.findAllTypesForFile (types, bundle.getFullPathName());
+
+        if (types.size() != 1)
+            return nullptr;
+
+        description = *types[0];
+        juce::String error;
+        return format.createInstanceFromDescription (description, 48000.0, 512, error);
+    }
+}
+
+TEST (HostedVst3, DescribesItselfAsTheMidiEffect)
+{
+    juce::PluginDescription description;
+    auto plugin = loadBundle (description);
+    ASSERT_NE (plugin, nullptr);
+
+    EXPECT_EQ (description.name, "Ostinal");
+    EXPECT_EQ (description.manufacturerName, "Kelderwickor");
+    EXPECT_EQ (description.version, "2.0.0");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_EQ (plugin->getName(), "Ostinal");
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_TRUE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 0);
+}
+
+TEST (HostedVst3, ExposesTheParametersInOrder)
+{
+    juce::PluginDescription description;
+    auto plugin = loadBundle (description);
+    ASSERT_NE (plugin, nullptr);
+
+    OstinalAudioProcessor reference;
+    const auto& expected = reference.getParameters();
+    const auto& hosted = plugin->getParameters();
+    ASSERT_GE (hosted.size(), expected.size());
+
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        ASSERT_EQ (hosted[i]->getName (100), expected[i]->getName (100)) << "index " << i;
+        ASSERT_FLOAT_EQ (hosted[i]->getDefaultValue(), expected[i]->getDefaultValue()) << "index " << i;
+    }
+}
+
+TEST (HostedVst3, PassesIncomingMidiThroughAndPlaysWithTheHostTransport)
+{
+    juce::PluginDescription description;
+    auto plugin = loadBundle (description);
+    ASSERT_NE (plugin, nullptr);
+
+    ScriptedPlayHead playHead;
+    plugin->setPlayHead (&playHead);
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+
+    // Stopped: incoming MIDI comes back unchanged and nothing is added.
+    playHead.position = ScriptedPlayHead::playing (0.0);
+    playHead.position->setIsPlaying (false);
+    juce::MidiBuffer incoming;
+    incoming.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 64), 17);
+    incoming.addEvent (juce::MidiMessage::noteOff (1, 72), 400);
+    auto midi = incoming;
+    plugin->processBlock (audio, midi);
+    EXPECT_EQ (eventsOf (midi), eventsOf (incoming));
+
+    // Two bars at 120 BPM: every row plays four beats a bar.
+    std::vector<MidiEvent> events;
+    const auto quartersPerBlock = 512.0 / 24000.0;
+
+    for (int block = 0; block < 375; ++block)
+    {
+        playHead.position = ScriptedPlayHead::playing (block * quartersPerBlock);
+        midi.clear();
+        plugin->processBlock (audio, midi);
+        const auto e = eventsOf (midi, block);
+        events.insert (events.end(), e.begin(), e.end());
+    }
+
+    std::vector<MidiEvent> noteOns;
+    std::copy_if (events.begin(), events.end(), std::back_inserter (noteOns), [] (const MidiEvent& e) { return e.isNoteOn(); });
+    ASSERT_EQ (noteOns.size(), 2u * 4u * 5u);
+
+    // Row 0's first bar: quarter notes 0..3 are samples 0, 24000, 48000, 72000.
+    EXPECT_EQ (noteOns[0], noteOnAt (0, 0, 36, 95));
+    EXPECT_EQ (noteOns[5], noteOnAt (46, 448, 36, 95));
+    EXPECT_EQ (noteOns[10], noteOnAt (93, 384, 36, 95));
+    EXPECT_EQ (noteOns[15], noteOnAt (140, 320, 36, 95));
+
+    plugin->releaseResources();
+}

@@ -1,0 +1,111 @@
+#include "support/TestProcessor.h"
+#include "engine/ParameterIds.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Counts every heap allocation of this executable while a scope is armed, so a test can show
+// that the audio path allocates nothing.
+namespace
+{
+    std::atomic<bool> counting { false };
+    std::atomic<long> allocations { 0 };
+
+    // Counts only while processBlock runs, not the test's own set-up between blocks.
+    void processCounted (juce::AudioProcessor& p, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+    {
+        counting = true;
+        p.processBlock (audio, midi);
+        counting = false;
+    }
+
+    void* allocate (std::size_t size)
+    {
+        if (counting.load (std::memory_order_relaxed))
+            allocations.fetch_add (1, std::memory_order_relaxed);
+
+        if (auto* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+
+        throw std::bad_alloc();
+    }
+}
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+TEST (RealtimeSafety, ProcessBlockNeverAllocates)
+{
+    // Small blocks, every row at 32 beats with off beats, off bars, swing and short cycles, so
+    // the queue, bar crossings, stops and parameter changes are all exercised.
+    TestProcessor t (48000.0, 64);
+
+    for (int r = 0; r < 5; ++r)
+    {
+        t.set (ParameterIds::selectedNumberOfBeats (r), r == 4 ? 4.5f : 32.0f);
+
+        for (int b = 1; b <= 32; ++b)
+        {
+            t.set (ParameterIds::beatOnOff (r, b), b % 3 == 0 ? 0.0f : 1.0f);
+            t.set (ParameterIds::userSetSwing (r, b), (b % 5 - 2) * 0.4f);
+            t.set (ParameterIds::beatBarsToRepeatOver (r, b), (float) (1 + b % 4));
+            t.set (ParameterIds::barOnOff (r, b, 2), 0.0f);
+        }
+    }
+
+    // Warm up the host's buffers as a host does before playback.
+    t.play (10);
+    juce::MidiBuffer incoming;
+    incoming.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
+
+    const auto quarters = t.quartersPerBlock();
+    allocations = 0;
+
+    for (long long i = 0; i < 20000; ++i)
+    {
+        auto position = ScriptedPlayHead::playing (static_cast<double> (i) * quarters);
+
+        if (i % 4000 > 3900)
+            position.setIsPlaying (false);             // stop and restart
+
+        if (i % 1000 == 500)
+            t.set (ParameterIds::midiNoteNumber (i % 5), (float) (40 + i % 50));
+
+        if (i % 700 == 0)
+            t.set (ParameterIds::rhythmOnOff (2), (i / 700) % 2 == 0 ? 0.0f : 1.0f);
+
+        t.playHead.position = position;
+        t.midi.clear();
+        t.midi.addEvents (incoming, 0, -1, 0);
+        processCounted (*t.processor, t.audio, t.midi);
+    }
+
+    EXPECT_EQ (allocations.load(), 0);
+}
+
+TEST (RealtimeSafety, FreeClockBlocksNeverAllocate)
+{
+    OstinalAudioProcessor p;
+    p.prepareToPlay (44100.0, 128);
+    juce::AudioBuffer<float> audio (2, 128);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+
+    allocations = 0;
+    for (int i = 0; i < 5000; ++i)
+    {
+        midi.clear();
+        processCounted (p, audio, midi);
+    }
+
+    EXPECT_EQ (allocations.load(), 0);
+}
