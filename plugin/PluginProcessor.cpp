@@ -140,6 +140,16 @@ juce::String OstinalAudioProcessor::getPresetName() const
     return nameChild.getNumProperties() > 0 ? nameChild.getPropertyName (0).toString() : juce::String();
 }
 
+void OstinalAudioProcessor::stateEditedByUser()
+{
+    hostNotifier.triggerAsyncUpdate();
+}
+
+void OstinalAudioProcessor::HostNotifier::handleAsyncUpdate()
+{
+    processor.updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 void OstinalAudioProcessor::prepareToPlay (double newSampleRate, int newSamplesPerBlock)
 {
     sampleRate = newSampleRate;

@@ -54,6 +54,11 @@ public:
     // The preset name: the first property name of the tree's name child ("untitled" when new).
     juce::String getPresetName() const;
 
+    // Editor controls store straight into live values, which the host never hears of. They
+    // call this after each edit so the host marks the project as changed; calls from one
+    // burst of edits reach the host as one notification, on the message thread.
+    void stateEditedByUser();
+
 private:
     void readTransport (int numSamples);
     void runBlockDriver (int numSamples, juce::MidiBuffer& midiMessages);
@@ -68,6 +73,14 @@ private:
     juce::ValueTree defaultState;
     juce::int64 fallbackSampleCounter = 0;   // 64-bit: no wrap in any realistic session
     bool wasPlaying = false;
+
+    struct HostNotifier : juce::AsyncUpdater
+    {
+        explicit HostNotifier (OstinalAudioProcessor& p) : processor (p) {}
+        void handleAsyncUpdate() override;
+        OstinalAudioProcessor& processor;
+    };
+    HostNotifier hostNotifier { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinalAudioProcessor)
 };
