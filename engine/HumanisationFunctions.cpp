@@ -1,10 +1,10 @@
 #include "HumanisationFunctions.h"
 
-HumanisationFunction::HumanisationFunction()
+HumanisationFunction::HumanisationFunction (const std::string& randomSourceToken)
 {
     try
     {
-        randomSource = std::make_unique<std::random_device> ("/dev/urandom");
+        randomSource = std::make_unique<std::random_device> (randomSourceToken);
     }
     catch (const std::exception&)
     {

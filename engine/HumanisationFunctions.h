@@ -10,7 +10,8 @@
 class HumanisationFunction
 {
 public:
-    HumanisationFunction();
+    // Opens the operating system's random source; the token names it (a device path).
+    explicit HumanisationFunction (const std::string& randomSourceToken = "/dev/urandom");
 
     void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree);
 

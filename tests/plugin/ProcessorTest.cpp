@@ -98,7 +98,7 @@ TEST (Processor, FallbackClockDoesNotWrapAfterManyHours)
     // 2^31 samples is about 12.4 hours at 48 kHz; the clock keeps running forward past it.
     OstinalAudioProcessor p;
     p.prepareToPlay (48000.0, 1 << 20);
-    juce::AudioBuffer<float> audio (1, 1 << 20);
+    juce::AudioBuffer<float> audio (0, 1 << 20);   // no channels: nothing to clear, only the count
     juce::MidiBuffer midi;
     double last = -1.0;
 

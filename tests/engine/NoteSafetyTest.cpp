@@ -1,0 +1,139 @@
+#include "engine/HumanisationFunctions.h"
+#include "engine/ParameterIds.h"
+#include "engine/PushPullSwing.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace ParameterIds;
+
+TEST (NoteSafety, OffBeatsSendOneNoteOffPerBarAndTheQueueStaysBounded)
+{
+    // Small blocks, many off beats and off bars: every block re-queues the same note-offs.
+    TestProcessor t (48000.0, 16);
+
+    for (int r = 0; r < numRhythms; ++r)
+    {
+        t.set (selectedNumberOfBeats (r), 32.0f);
+        for (int b = 1; b <= 32; ++b)
+        {
+            t.set (beatOnOff (r, b), b % 2 == 0 ? 0.0f : 1.0f);
+            t.set (beatBarsToRepeatOver (r, b), 2.0f);
+            t.set (barOnOff (r, b, 2), 0.0f);
+        }
+    }
+
+    const auto blocksPerBar = 96000 / 16;
+    int largestQueue = 0;
+    std::map<int, int> noteOffsPerNote;
+    bool duplicateInABlock = false;
+
+    t.play (blocksPerBar * 100, 0.0, [&] (long long)
+    {
+        const auto events = eventsOf (t.midi);
+        for (size_t i = 0; i < events.size(); ++i)
+        {
+            if (events[i].isNoteOff())
+                ++noteOffsPerNote[events[i].note()];
+
+            for (size_t j = i + 1; j < events.size(); ++j)
+                duplicateInABlock |= events[i].isNoteOff() && events[i] == events[j];
+        }
+
+        largestQueue = std::max (largestQueue, t.processor->getSequencer().getScheduler().getNumPendingMessages());
+    });
+
+    EXPECT_FALSE (duplicateInABlock);
+    EXPECT_LE (largestQueue, numRhythms * 32 * 2);
+
+    // Per row and bar: 16 off beats, plus the 16 on beats in every other bar (note-off at
+    // their start in the off bar, or the end of the played note in the on bar).
+    for (int r = 0; r < numRhythms; ++r)
+        EXPECT_NEAR (noteOffsPerNote[36 + r], 100 * 32, 32) << "row " << r;
+}
+
+TEST (NoteSafety, NoteEndingOnTheSecondBarLineIsStillEnded)
+{
+    // One beat per bar, length 1, swing 1: the end lands exactly two bars on.
+    TestProcessor t (48000.0, 1500);
+    for (int r = 1; r < numRhythms; ++r)
+        t.set (rhythmOnOff (r), 0.0f);
+
+    t.set (selectedNumberOfBeats (0), 1.0f);
+    t.set (beatLength (0), 1.0f);
+    t.set (userSetSwing (0, 1), 1.0f);
+
+    const auto events = t.play (64 * 3);
+    std::vector<long long> offs;
+    for (const auto& e : events)
+        if (e.isNoteOff())
+            offs.push_back (e.block * 1500 + e.offset);
+
+    // Each note (starting an eighth into the bar) ends on the next bar line.
+    EXPECT_EQ (offs, (std::vector<long long> { 96000, 192000 }));
+    EXPECT_LE (t.processor->getSequencer().getScheduler().getNumPendingMessages(), 1);
+}
+
+TEST (NoteSafety, StoppingEndsEveryPendingNoteAtOnce)
+{
+    TestProcessor t (48000.0, 1500);
+    t.set (beatLength (0), 1.0f);
+    t.play (3);   // note-ons of every row's first beat; their note-offs are still queued
+
+    auto stopped = ScriptedPlayHead::playing (3 * t.quartersPerBlock());
+    stopped.setIsPlaying (false);
+
+    const auto first = t.block (stopped, 1500);
+    std::vector<MidiEvent> expected;
+    for (int r = 0; r < numRhythms; ++r)
+        expected.push_back (noteOffAt (0, 0, 36 + r));
+
+    EXPECT_EQ (first, expected);
+    EXPECT_EQ (t.processor->getSequencer().getScheduler().getNumPendingMessages(), 0);
+    EXPECT_TRUE (t.block (stopped, 1500).empty());
+
+    // Playback from the start plays the first beats again.
+    const auto again = t.play (1);
+    EXPECT_EQ (std::count_if (again.begin(), again.end(), [] (const MidiEvent& e) { return e.isNoteOn(); }), numRhythms);
+}
+
+TEST (NoteSafety, StoppingBeforeAnyPlaybackSendsNothing)
+{
+    TestProcessor t;
+    auto stopped = ScriptedPlayHead::playing (0.0);
+    stopped.setIsPlaying (false);
+    EXPECT_TRUE (t.block (stopped, 512).empty());
+}
+
+TEST (SwingObjects, TablesAndBindings)
+{
+    PushPullSwing pushPull;
+    EXPECT_EQ (pushPull.sineTable.size(), 512u);
+    EXPECT_EQ (pushPull.sineTable[0], 0.0f);
+    EXPECT_FLOAT_EQ (pushPull.sineTable[64], 0.70710677f);
+    EXPECT_FLOAT_EQ (pushPull.sineTable[128], 1.0f);
+    EXPECT_FLOAT_EQ (pushPull.sineTable[384], -1.0f);
+    EXPECT_EQ (pushPull.rampTable[0], -1.0f);
+    EXPECT_EQ (pushPull.rampTable[256], 0.0f);
+    EXPECT_EQ (pushPull.rampTable[511], 0.99609375f);
+
+    OstinalAudioProcessor p;
+    const auto& row = *p.getSequencer().rhythms[3];
+    ASSERT_NE (row.pushPullSwing, nullptr);
+    EXPECT_TRUE (row.pushPullSwing->ready);
+    EXPECT_EQ (row.pushPullSwing->pwm, p.getParameterTree()->getRawParameterValue ("GlobalPushPullpwm"));
+    EXPECT_EQ (row.humanisation->functionSetting, p.getParameterTree()->getRawParameterValue ("GlobalHumanisationfunctionSetting"));
+    EXPECT_EQ (row.humanisation, p.getSequencer().rhythms[0]->humanisation);
+    EXPECT_TRUE (row.traditionalSwing->ready);
+}
+
+TEST (SwingObjects, MissingRandomSourceDoesNotStopConstruction)
+{
+    HumanisationFunction working;
+    EXPECT_TRUE (working.hasRandomSource());
+
+    HumanisationFunction missing ("/nonexistent/random-device");
+    EXPECT_FALSE (missing.hasRandomSource());
+}
