@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 // Construction of one processor: the layout, the parameter state and the engine binding.
 static void BM_ConstructProcessor (benchmark::State& state)
 {
@@ -15,6 +17,22 @@ static void BM_ConstructProcessor (benchmark::State& state)
     }
 }
 BENCHMARK (BM_ConstructProcessor)->Unit (benchmark::kMillisecond)->Iterations (20);
+
+// Heap held by one live processor: ten instances alive at once, divided by ten.
+static void BM_MemoryPerInstance (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    for (auto _ : state)
+    {
+        const auto before = mallinfo2().uordblks;
+        std::vector<std::unique_ptr<OstinalAudioProcessor>> instances;
+        for (int i = 0; i < 10; ++i)
+            instances.push_back (std::make_unique<OstinalAudioProcessor>());
+        state.counters["MB_per_instance"] = static_cast<double> (mallinfo2().uordblks - before) / 10.0 / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK (BM_MemoryPerInstance)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 // The parts of construction on their own.
 static void BM_ConstructionParts (benchmark::State& state)

@@ -109,11 +109,17 @@ bool MidiController::getBarNumber (float barPosition)
 
 std::uint32_t MidiController::pack (const juce::MidiMessage& message) noexcept
 {
-    const auto size = juce::jmin (message.getRawDataSize(), 3);
+    const auto size = message.getRawDataSize();
     const auto* data = message.getRawData();
-    std::uint32_t bytes = static_cast<std::uint32_t> (size) << 24;
 
-    for (int i = 0; i < size; ++i)
+    if (size == 3)
+        return (3u << 24) | static_cast<std::uint32_t> (data[0]) | (static_cast<std::uint32_t> (data[1]) << 8)
+               | (static_cast<std::uint32_t> (data[2]) << 16);
+
+    const auto used = juce::jlimit (0, 3, size);
+    std::uint32_t bytes = static_cast<std::uint32_t> (used) << 24;
+
+    for (int i = 0; i < used; ++i)
         bytes |= static_cast<std::uint32_t> (data[i]) << (8 * i);
 
     return bytes;
@@ -237,8 +243,8 @@ void MidiController::applyMidiMessages (juce::MidiBuffer& buffer)
 
         if (checkLocation (entry.position))
             addPacked (buffer, entry.bytes, sampleOffsetOf (entry.position));
-        else
-            pending[static_cast<size_t> (kept++)] = entry;
+        else if (kept++ != i)
+            pending[static_cast<size_t> (kept - 1)] = entry;
     }
 
     if (kept != numPending)

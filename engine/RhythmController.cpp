@@ -79,7 +79,10 @@ float RhythmController::getBeatsPerBar() const noexcept
 
 int RhythmController::getNumScheduledBeats() const noexcept
 {
-    return juce::jmin (static_cast<int> (std::ceil (getBeatsPerBar())), ParameterIds::numBeats);
+    // ceil without a library call: beats per bar lies within 1 to 32.
+    const auto n = getBeatsPerBar();
+    const auto whole = static_cast<int> (n);
+    return static_cast<float> (whole) < n ? whole + 1 : whole;
 }
 
 void RhythmController::initialise()
@@ -97,15 +100,19 @@ void RhythmController::initialise()
 void RhythmController::updatePositions()
 {
     const auto step = 1.0f / getBeatsPerBar();
+    const auto length = beatLength->load();
+    const auto count = getNumScheduledBeats();
 
-    for (int i = 0; i < getNumScheduledBeats(); ++i)
-    {
-        auto& beat = *beats[(size_t) i];
-        beat.length = beatLength->load();
-        beat.start = step * static_cast<float> (i);
-        beat.end = step * static_cast<float> (i) + step * beat.length;
-        beat.step = step;
-    }
+    for (int i = 0; i < count; ++i)
+        updatePosition (*beats[(size_t) i], i, step, length);
+}
+
+void RhythmController::updatePosition (Beat& beat, int i, float step, float length) noexcept
+{
+    beat.length = length;
+    beat.start = step * static_cast<float> (i);
+    beat.end = step * static_cast<float> (i) + step * length;
+    beat.step = step;
 }
 
 void RhythmController::applyNoteNumber()
@@ -133,22 +140,31 @@ void RhythmController::advanceBarCounters()
 
 void RhythmController::scheduleBlock (bool newBar)
 {
-    updatePositions();
     applyNoteNumber();
 
     if (newBar)
         advanceBarCounters();
 
-    for (int i = 0; i < getNumScheduledBeats(); ++i)
-        scheduleBeat (*beats[(size_t) i]);
+    // Positions are brought up to date beat by beat just before each beat is scheduled; a
+    // beat's scheduling reads only its own position, so this equals updating them all first.
+    const auto step = 1.0f / getBeatsPerBar();
+    const auto length = beatLength->load();
+    const auto count = getNumScheduledBeats();
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto& beat = *beats[(size_t) i];
+        updatePosition (beat, i, step, length);
+        scheduleBeat (beat);
+    }
 }
 
 void RhythmController::scheduleBeat (Beat& beat)
 {
+    // The swung end and the bar lookup are computed only where they are used; neither has
+    // side effects, so the order below gives the same notes as computing everything first.
     const auto swing = beat.swing->load();
     const auto s = wrapToBar (beat.start + beat.step * swing * 0.125f);
-    const auto e = wrapToBar (beat.end + swing * beat.step);
-    const auto next = midi->getBarNumber (s);
 
     if (! isSwitchedOn (beat.beatOnOff))
     {
@@ -158,8 +174,9 @@ void RhythmController::scheduleBeat (Beat& beat)
 
     auto patternBar = beat.barCounter;
 
-    if (next)
+    if (midi->getBarNumber (s))
     {
+        // The start lies before the window: it is the next bar's occurrence, with its pattern.
         patternBar = beat.barCounter + 1;
 
         if (! (static_cast<float> (patternBar) < beat.barsToRepeatOver->load()))
@@ -176,6 +193,8 @@ void RhythmController::scheduleBeat (Beat& beat)
 
     if (! midi->checkLocation (static_cast<double> (s)))
         return;
+
+    const auto e = wrapToBar (beat.end + swing * beat.step);
 
     // The float product rounded as the framework does (halves to even), clamped to a byte.
     const auto product = beat.barVelocity[(size_t) patternBar]->load() * beat.velocity->load();

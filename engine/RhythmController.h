@@ -54,6 +54,7 @@ public:
     juce::MidiMessage noteOff;
 
 private:
+    static void updatePosition (Beat& beat, int index, float step, float length) noexcept;
     void applyNoteNumber();
     void advanceBarCounters();
     void scheduleBeat (Beat& beat);
