@@ -13,4 +13,4 @@ echo
 build/tools/probe/ostinal-probe "$HOME/.vst3/Ostinal.vst3"
 echo
 mkdir -p out
-build/tools/render/ostinal-render --bars 4 --output out/default-4-bars.mid
+build/tools/render/ostinal-render --bars 4 out/default-4-bars.mid
