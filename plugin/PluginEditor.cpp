@@ -9,6 +9,10 @@ OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor&
 {
     setSize (986, 623);
     setResizable (false, false);
+
+    // Wrappers that size the editor to their window (the standalone app under a window
+    // manager that maximises it) go through the constrainer, which holds the fixed size.
+    setResizeLimits (986, 623, 986, 623);
     addAndMakeVisible (background);
 }
 

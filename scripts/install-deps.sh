@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core lilv-utils
   imagemagick
   x11-utils
+  matchbox-window-manager
 )
 
 missing=()

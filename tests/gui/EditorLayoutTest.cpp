@@ -35,6 +35,12 @@ TEST (EditorLayout, FixedSizeWindowThatCannotBeResized)
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 986, 623));
     // Host wrappers and the standalone window ask this before they let the user resize.
     EXPECT_FALSE (editor->isResizable());
+
+    // A wrapper that fits the editor to its window anyway goes through the constrainer.
+    editor->setBoundsConstrained ({ 0, 0, 1278, 772 });
+    EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 986, 623));
+    editor->setBoundsConstrained ({ 0, 0, 500, 300 });
+    EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 986, 623));
 }
 
 TEST (EditorLayout, EveryContainerAndMenuChildSitsWhereTheLayoutPutsIt)
