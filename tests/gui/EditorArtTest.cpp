@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "gui/scrollBar.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +117,19 @@ TEST_F (EditorArt, NameDisplayShowsUntitledInPlum)
 
     // The name is drawn over the translucent plate: the darkest pixel is near plum.
     EXPECT_LT (darkestShareIn ({ 266 + 70, 15 + 10, 100, 24 }), 0.2f);
+}
+
+TEST (EditorScrollBar, DrawsOnlyItsThumbNearTheTop)
+{
+    OstinalAudioProcessor processor;
+    scrollBar bar (processor.getParameterTree());
+    bar.setBounds (0, 0, 18, 530);
+    const auto image = render (bar);
+
+    // The thumb spans y 59.12 to 148.12 with rounded corners; there is no track.
+    EXPECT_EQ (image.getPixelAt (9, 100), juce::Colour (0xfff76684));
+    EXPECT_EQ (image.getPixelAt (0, 100), juce::Colour (0xfff76684));
+    EXPECT_EQ (image.getPixelAt (9, 57).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (9, 150).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (9, 400).getAlpha(), 0);
 }
