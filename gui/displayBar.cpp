@@ -42,6 +42,11 @@ void displayBar::labelTextChanged (juce::Label*)
 
 juce::String displayBar::currentPresetName() const
 {
+    // A tree restored from outside may lack the name child; its first child is then a
+    // parameter, whose first property name ("id") is no preset name.
     const auto nameChild = parameterTree->state.getChild (0);
-    return nameChild.getNumProperties() > 0 ? nameChild.getPropertyName (0).toString() : juce::String();
+    if (! nameChild.hasType ("nameTree") || nameChild.getNumProperties() == 0)
+        return {};
+
+    return nameChild.getPropertyName (0).toString();
 }

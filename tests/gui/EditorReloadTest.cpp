@@ -84,16 +84,25 @@ TEST (EditorReloadClosed, NameSurvivesClosingAndReopening)
     }
 }
 
-TEST (EditorReloadClosed, TreeWithoutANamePropertyShowsAnEmptyName)
+TEST (EditorReloadClosed, TreeWithoutAUsableNameChildShowsAnEmptyName)
 {
-    OstinalAudioProcessor processor;
-    auto tree = processor.getParameterTree()->copyState();
-    tree.getChild (0).removeAllProperties (nullptr);
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
-    restore (processor, block);
+    const std::pair<const char*, std::function<void (juce::ValueTree&)>> table[] = {
+        { "name child without a property", [] (juce::ValueTree& tree) { tree.getChild (0).removeAllProperties (nullptr); } },
+        { "no name child: a parameter comes first", [] (juce::ValueTree& tree) { tree.removeChild (0, nullptr); } },
+    };
 
-    auto editor = openEditor (processor);
-    render (*editor);
-    EXPECT_EQ (findOne<juce::Label> (*editor).getText(), "");
+    for (const auto& [what, damage] : table)
+    {
+        SCOPED_TRACE (what);
+        OstinalAudioProcessor processor;
+        auto tree = processor.getParameterTree()->copyState();
+        damage (tree);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
+        restore (processor, block);
+
+        auto editor = openEditor (processor);
+        render (*editor);
+        EXPECT_EQ (findOne<juce::Label> (*editor).getText(), "");
+    }
 }
