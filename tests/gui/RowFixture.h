@@ -56,18 +56,18 @@ struct HostRecorder : juce::AudioProcessorListener
     int parameterChanges = 0;
 };
 
-// One rhythm row of a fresh processor, 906 x 104 as the editor places it.
+// One rhythm row, 906 x 104 as the editor places it, on a fresh processor or on one that a
+// test drives.
 struct RowFixture
 {
-    explicit RowFixture (int rhythmIndex = 0,
-                         std::unique_ptr<OstinalAudioProcessor> owned = std::make_unique<OstinalAudioProcessor>())
-        : processor (std::move (owned)),
-          state (processor->getParameterTree()),
-          r (rhythmIndex),
-          row (std::make_unique<beatStrip> (state, rhythmIndex))
+    explicit RowFixture (int rhythmIndex = 0)
+        : RowFixture (rhythmIndex, std::make_unique<OstinalAudioProcessor>(), nullptr)
     {
-        row->setBounds (0, 0, 906, 104);
-        processor->addListener (&host);
+    }
+
+    RowFixture (int rhythmIndex, OstinalAudioProcessor& driven)
+        : RowFixture (rhythmIndex, nullptr, &driven)
+    {
     }
 
     ~RowFixture()
@@ -95,11 +95,24 @@ struct RowFixture
         label.hideEditor (false);
     }
 
-    std::unique_ptr<OstinalAudioProcessor> processor;
+    std::unique_ptr<OstinalAudioProcessor> owned;
+    OstinalAudioProcessor* processor;
     std::shared_ptr<juce::AudioProcessorValueTreeState> state;
     int r;
     HostRecorder host;
     std::unique_ptr<beatStrip> row;
+
+private:
+    RowFixture (int rhythmIndex, std::unique_ptr<OstinalAudioProcessor> fresh, OstinalAudioProcessor* driven)
+        : owned (std::move (fresh)),
+          processor (driven != nullptr ? driven : owned.get()),
+          state (processor->getParameterTree()),
+          r (rhythmIndex),
+          row (std::make_unique<beatStrip> (state, rhythmIndex))
+    {
+        row->setBounds (0, 0, 906, 104);
+        processor->addListener (&host);
+    }
 };
 
 // A mouse position fixed for a click.
