@@ -17,13 +17,14 @@ selectorLabel::selectorLabel (juce::AudioProcessorValueTreeState& s, const juce:
     setColour (juce::CaretComponent::caretColourId, RowColours::plum);
 
     state.addParameterListener (parameterId, this);
+    startTimer (handOverIntervalMs);
 }
 
 selectorLabel::~selectorLabel()
 {
-    // Waits for a callback in progress on another thread; the updater's own destructor then
-    // drops any hand-over still queued.
+    // Waits for a callback in progress on another thread; none comes after this.
     state.removeParameterListener (parameterId, this);
+    stopTimer();
 }
 
 float selectorLabel::parseEntry (const juce::String& text)
@@ -50,12 +51,13 @@ void selectorLabel::parameterChanged (const juce::String&, float newValue)
     }
 
     latestValue.store (newValue);
-    triggerAsyncUpdate();
+    changedElsewhere.store (true);
 }
 
-void selectorLabel::handleAsyncUpdate()
+void selectorLabel::timerCallback()
 {
-    showFollowedValue (latestValue.load());
+    if (changedElsewhere.exchange (false))
+        showFollowedValue (latestValue.load());
 }
 
 void selectorLabel::showFollowedValue (float value)

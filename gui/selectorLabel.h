@@ -6,11 +6,13 @@
 
 // The number in a captioned selector: a label edited by typing that also follows its
 // parameter. Parameter changes may arrive on any thread (the audio thread under automation,
-// the host's thread during a restore); the text changes on the message thread only. The
-// listener registration ends with the label.
+// the host's thread during a restore); the text changes on the message thread only. A change
+// from another thread only stores the value and raises a flag, which a timer on the message
+// thread picks up, so the audio thread neither locks nor allocates here (posting a message
+// would do both). The listener registration ends with the label.
 class selectorLabel : public juce::Label,
                       private juce::AudioProcessorValueTreeState::Listener,
-                      private juce::AsyncUpdater
+                      private juce::Timer
 {
 public:
     selectorLabel (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId);
@@ -29,11 +31,14 @@ protected:
 
 private:
     void parameterChanged (const juce::String&, float newValue) override;
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
 
     // The text has changed because the parameter did: listeners hear of it (the row lays
     // out its beats again).
     void showFollowedValue (float value);
 
     std::atomic<float> latestValue { 0.0f };
+    std::atomic<bool> changedElsewhere { false };
+
+    static constexpr int handOverIntervalMs = 50;
 };

@@ -125,9 +125,12 @@ TEST (RowEntry, SelectorLabelsFollowHostChangesFromOtherThreads)
     });
     host.join();
 
-    dispatchPendingMessages();
-    EXPECT_EQ (f.row->repeatOver.label.getText(), "12");
-    EXPECT_EQ (f.row->beatsPerBarSelector.label.getText(), "6.5");
+    // Not touched from the other thread.
+    EXPECT_EQ (f.row->repeatOver.label.getText(), "1");
+    EXPECT_EQ (f.row->beatsPerBarSelector.label.getText(), "4");
+
+    EXPECT_TRUE (dispatchMessagesUntil ([&] { return f.row->repeatOver.label.getText() == "12"; }));
+    EXPECT_TRUE (dispatchMessagesUntil ([&] { return f.row->beatsPerBarSelector.label.getText() == "6.5"; }));
 
     // On the message thread itself the label follows at once.
     beats->setValueNotifyingHost (beats->convertTo0to1 (3.0f));

@@ -27,6 +27,20 @@ inline void dispatchPendingMessages()
     }
 }
 
+// Runs the message loop until `done` holds or a second has passed (timers hand work over
+// only after their interval).
+template <typename Condition>
+bool dispatchMessagesUntil (Condition done)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 1000;
+
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+
+    return done();
+}
+
 // Holds the modifier keys down for a scope, as the windowing system reports them to the
 // framework.
 struct HeldModifiers
