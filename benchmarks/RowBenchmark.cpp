@@ -28,7 +28,7 @@ namespace
 
         std::vector<std::unique_ptr<beatStrip>> rows;
     };
-}
+} // namespace
 
 // Building the five rows (160 beat buttons, 5,120 bar buttons, their labels, keyboards and
 // attachments), as opening the editor does.
@@ -81,5 +81,4 @@ static void BM_PaintFiveRows (benchmark::State& state)
         benchmark::DoNotOptimize (image.getPixelData());
     }
 }
-BENCHMARK (BM_PaintFiveRows)->Args ({ 4, 0 })->Args ({ 32, 0 })->Args ({ 4, 1 })->ArgNames ({ "beats", "barStrips" })
-    ->Unit (benchmark::kMillisecond)->Iterations (20)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (BM_PaintFiveRows)->Args ({4, 0})->Args ({32, 0})->Args ({4, 1})->ArgNames ({"beats", "barStrips"})->Unit (benchmark::kMillisecond)->Iterations (20)->Repetitions (5)->ReportAggregatesOnly (true);

@@ -6,11 +6,11 @@ namespace
 {
     juce::Rectangle<float> circle (float centre, float radius)
     {
-        return { centre - radius, centre - radius, 2.0f * radius, 2.0f * radius };
+        return {centre - radius, centre - radius, 2.0f * radius, 2.0f * radius};
     }
 
     constexpr float ringThickness = 3.0f;
-}
+} // namespace
 
 OnOffButton::OnOffButton (std::shared_ptr<juce::AudioProcessorValueTreeState>)
 {
@@ -18,9 +18,9 @@ OnOffButton::OnOffButton (std::shared_ptr<juce::AudioProcessorValueTreeState>)
 
 void OnOffButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
-    const auto disc = circle (23.0f, 21.17f);     // A
-    const auto shifted = circle (25.0f, 21.5f);   // B: 2 px down and right
-    const auto ring = circle (23.0f, 21.5f);      // C
+    const auto disc = circle (23.0f, 21.17f);   // A
+    const auto shifted = circle (25.0f, 21.5f); // B: 2 px down and right
+    const auto ring = circle (23.0f, 21.5f);    // C
 
     if (getToggleState())
     {

@@ -16,7 +16,7 @@ namespace
         path.restoreFromString (data);
         return path;
     }
-}
+} // namespace
 
 const juce::Path& RowCaptions::beatsPerBar()
 {

@@ -11,4 +11,4 @@ namespace RowCaptions
     const juce::Path& repeatOver();
     const juce::Path& repeatOverShadow();
     const juce::Path& barStripHeaderWords();
-}
+} // namespace RowCaptions

@@ -11,7 +11,7 @@ namespace
     // The bar area: 690 px from x 2, buttons 2 px apart.
     constexpr int barAreaWidth = 690;
     constexpr int barGap = 2;
-}
+} // namespace
 
 barButtonStrip::barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r, int b)
     : beatNumber (b),
@@ -32,7 +32,8 @@ barButtonStrip::barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeSta
     showBarCount();
 
     addAndMakeVisible (closeBar);
-    closeBar.onClick = [this] { close(); };
+    closeBar.onClick = [this]
+    { close(); };
 
     addAndMakeVisible (header);
     header.setFont (juce::Font (16.0f));
@@ -64,7 +65,7 @@ void barButtonStrip::resized()
         remaining -= gap;
 
         button.setBounds (x, 18, buttonWidth, 60);
-        button.setVisible (! (n < static_cast<float> (k)));
+        button.setVisible (!(n < static_cast<float> (k)));
         x += buttonWidth + gap;
     }
 
@@ -85,7 +86,7 @@ void barButtonStrip::paint (juce::Graphics& g)
     const juce::Rectangle<float> headerArea (0.5f, 0.5f, 694.0f, 15.0f);
     g.fillRoundedRectangle (headerArea, 7.5f);
     g.drawRoundedRectangle (headerArea, 7.5f, 1.0f);
-    g.fillRect (juce::Rectangle<float> (0.0f, 8.0f, 695.0f, 9.0f));   // squares the lower corners off
+    g.fillRect (juce::Rectangle<float> (0.0f, 8.0f, 695.0f, 9.0f)); // squares the lower corners off
 
     g.setColour (RowColours::plum);
     g.setOpacity (1.0f);
@@ -95,7 +96,7 @@ void barButtonStrip::paint (juce::Graphics& g)
 
     // The label keeps its light grey until the strip is first painted; the colours never
     // change after that, so they are set once rather than at every paint.
-    if (! headerStyled)
+    if (!headerStyled)
     {
         headerStyled = true;
         header.setColour (juce::Label::textColourId, RowColours::plum);

@@ -31,7 +31,7 @@ public:
     bool shown = false;
     std::vector<std::unique_ptr<BarButton>> barButtons;
     std::atomic<float>* const barsToRepeatOverValue;
-    blankButton closeBar { "blankbutton" };
+    blankButton closeBar{"blankbutton"};
     juce::Label header;
 
 private:

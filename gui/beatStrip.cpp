@@ -32,7 +32,8 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
     note.addListener (this);
 
     // A new beats per bar shows at once, not only at the strip's next repaint.
-    beatsPerBarSelector.label.onTextChange = [this] { beats.repaint(); };
+    beatsPerBarSelector.label.onTextChange = [this]
+    { beats.repaint(); };
 }
 
 void beatStrip::refreshUnboundLabels()
@@ -72,7 +73,7 @@ void beatStrip::buttonClicked (juce::Button* button)
     }
     else
     {
-        if (! juce::ModifierKeys::currentModifiers.isAltDown())
+        if (!juce::ModifierKeys::currentModifiers.isAltDown())
             return;
 
         const auto beat = button->getName().getIntValue();

@@ -12,12 +12,12 @@ namespace
     {
         juce::Path box;
         box.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), boxCorner, boxCorner,
-                                 roundTop, roundTop, ! roundTop, ! roundTop);
+                                 roundTop, roundTop, !roundTop, !roundTop);
         g.setColour (colour);
         g.setOpacity (opacity);
         g.fillPath (box);
     }
-}
+} // namespace
 
 beatsPerBar::beatsPerBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r)
     : label (*state, r)

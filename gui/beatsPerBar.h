@@ -16,7 +16,7 @@ public:
     static void paintSelector (juce::Graphics&, const juce::Path& caption, const juce::Path& captionShadow);
 
     // Where both selectors put their number: over the upper box.
-    static juce::Rectangle<int> labelBounds() { return { 3, 3, 57, 52 }; }
+    static juce::Rectangle<int> labelBounds() { return {3, 3, 57, 52}; }
 
     beatsPerBarLabel label;
 };

@@ -63,6 +63,6 @@ void buttonStrip::resized()
 
 void buttonStrip::buttonClicked (juce::Button*)
 {
-    keyboardShown = ! keyboardShown;
+    keyboardShown = !keyboardShown;
     keyboard.setVisible (keyboardShown);
 }

@@ -23,7 +23,7 @@ public:
     void buttonClicked (juce::Button*) override;
 
     juce::MidiKeyboardState keyboardState;
-    juce::MidiKeyboardComponent keyboard { keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard };
+    juce::MidiKeyboardComponent keyboard{keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard};
     bool keyboardShown = false;
     std::vector<std::unique_ptr<BeatButton>> beatButtons;
     std::atomic<float>* const selectedNumberOfBeatsValue;

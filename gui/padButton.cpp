@@ -31,7 +31,7 @@ namespace
         g.setOpacity (1.0f);
         g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
     }
-}
+} // namespace
 
 padButton::padButton (juce::AudioProcessorValueTreeState& state, const juce::String& onOffId, const juce::String& velocityId)
     : onOffValue (state.getRawParameterValue (onOffId)),
@@ -39,7 +39,9 @@ padButton::padButton (juce::AudioProcessorValueTreeState& state, const juce::Str
       processor (dynamic_cast<OstinalAudioProcessor*> (&state.processor))
 {
     jassert (onOffValue != nullptr && velocityValue != nullptr);
-    onClick = [this] { click (juce::ModifierKeys::currentModifiers, [this] { return getMouseXYRelative(); }); };
+    onClick = [this]
+    { click (juce::ModifierKeys::currentModifiers, [this]
+             { return getMouseXYRelative(); }); };
 }
 
 std::optional<float> padButton::fractionAlong (int position, int extent)

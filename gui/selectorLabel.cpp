@@ -31,7 +31,7 @@ float selectorLabel::parseEntry (const juce::String& text)
 {
     const auto value = static_cast<float> (text.getDoubleValue());
 
-    if (! (value > 0.0f))
+    if (!(value > 0.0f))
         return 1.0f;
 
     return juce::jmin (value, 32.0f);

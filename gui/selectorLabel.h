@@ -37,8 +37,8 @@ private:
     // out its beats again).
     void showFollowedValue (float value);
 
-    std::atomic<float> latestValue { 0.0f };
-    std::atomic<bool> changedElsewhere { false };
+    std::atomic<float> latestValue{0.0f};
+    std::atomic<bool> changedElsewhere{false};
 
     static constexpr int handOverIntervalMs = 50;
 };

@@ -51,7 +51,7 @@ namespace
     {
         std::cout << "    const char* const " << name << "Outline = \"" << path.toString() << "\";\n";
     }
-}
+} // namespace
 
 int main()
 {
