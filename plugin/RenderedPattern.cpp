@@ -1,5 +1,20 @@
 #include "RenderedPattern.h"
 
+#include <cmath>
+
+namespace
+{
+    // The framework's time-signature helper fills the last two bytes with 1 and 96; files
+    // carry a click per quarter note (24 MIDI clocks) and 8 thirty-second notes per quarter.
+    juce::MidiMessage timeSignatureEvent (int numerator, int denominator)
+    {
+        const auto powerOfTwo = juce::roundToInt (std::log2 (denominator));
+        const juce::uint8 bytes[] = { 0xff, 0x58, 0x04, static_cast<juce::uint8> (numerator),
+                                      static_cast<juce::uint8> (powerOfTwo), 24, 8 };
+        return juce::MidiMessage (bytes, (int) sizeof (bytes));
+    }
+}
+
 RenderedPattern::RenderedPattern (const RenderSettings& renderSettings)
     : settings (renderSettings)
 {
@@ -62,7 +77,7 @@ juce::MidiFile RenderedPattern::toMidiFile() const
 
     juce::MidiMessageSequence conductor;
     conductor.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60.0e6 / settings.bpm)));
-    conductor.addEvent (juce::MidiMessage::timeSignatureMetaEvent (settings.numerator, settings.denominator));
+    conductor.addEvent (timeSignatureEvent (settings.numerator, settings.denominator));
     conductor.addEvent (juce::MidiMessage::endOfTrack().withTimeStamp (end));
 
     juce::MidiFile file;
