@@ -183,26 +183,51 @@ namespace
 
         return juce::Result::ok();
     }
+
+    // Puts the chosen preset or state into the renderer's processor; nothing to do for the
+    // default pattern.
+    juce::Result loadInput (const Options& options, PatternRenderer& renderer)
+    {
+        const auto isPreset = options.presetFile != juce::File();
+        const auto file = isPreset ? options.presetFile : options.stateFile;
+
+        if (file == juce::File())
+            return juce::Result::ok();
+
+        juce::MemoryBlock stateBlock;
+        const auto read = isPreset ? readPreset (file, stateBlock) : readStateBlock (file, stateBlock);
+
+        if (read.failed())
+            return read;
+
+        const auto loaded = renderer.loadState (stateBlock);
+        return loaded.wasOk() ? loaded : juce::Result::fail ("cannot load " + file.getFullPathName() + ": " + loaded.getErrorMessage());
+    }
 }
 
 juce::String RenderCommand::usage()
 {
-    return "usage: ostinal-render [options] OUTPUT.mid\n"
-           "\n"
-           "Plays a pattern through the Ostinal processor from bar 1 and writes what it sends as a\n"
-           "Standard MIDI File (one track per row, 960 ticks per quarter note), then prints a piano roll.\n"
-           "\n"
-           "  --preset FILE           start from a preset file (*.ostnl) instead of the default pattern\n"
-           "  --state FILE            start from a saved host state block instead of the default pattern\n"
-           "  --bars N                bars to render, 1 to 10000 (default 4)\n"
-           "  --tempo BPM             4 to 1000 (default 120)\n"
-           "  --time-signature N/D    numerator 1 to 32, denominator 1 to 64, a power of two (default 4/4)\n"
-           "  --sample-rate HZ        8000 to 768000 (default 48000)\n"
-           "  --block-size N          samples per processed block, at most half a bar (default 512)\n"
-           "  --help                  show this text\n"
-           "\n"
-           "Exit status: 0 written, 1 an input could not be read or the output could not be written,\n"
-           "2 bad arguments.\n";
+    using S = RenderSettings;
+    const RenderSettings defaults;
+    juce::String text;
+
+    text << "usage: ostinal-render [options] OUTPUT.mid\n\n"
+         << "Plays a pattern through the Ostinal processor from bar 1 and writes what it sends as a\n"
+         << "Standard MIDI File (one track for each row that is on, " << S::ticksPerQuarterNote << " ticks per quarter note),"
+         << " then prints a piano roll.\n\n"
+         << "  --preset FILE          start from a preset file (*.ostnl) instead of the default pattern\n"
+         << "  --state FILE           start from a saved host state block instead of the default pattern\n"
+         << "  --bars N               bars to render, 1 to " << S::maxBars << " (default " << defaults.bars << ")\n"
+         << "  --tempo BPM            " << S::minBpm << " to " << S::maxBpm << " (default " << defaults.bpm << ")\n"
+         << "  --time-signature N/D   numerator 1 to " << S::maxNumerator << ", denominator a power of two up to "
+         << S::maxDenominator << " (default " << defaults.numerator << "/" << defaults.denominator << ")\n"
+         << "  --sample-rate HZ       " << S::minSampleRate << " to " << S::maxSampleRate << " (default " << defaults.sampleRate << ")\n"
+         << "  --block-size N         samples per processed block, at most half a bar (default " << defaults.blockSize << ")\n"
+         << "  --help                 show this text\n\n"
+         << "Exit status: " << succeeded << " written, " << failed << " an input could not be read or the output could not"
+         << " be written, " << usageError << " bad arguments.\n";
+
+    return text;
 }
 
 int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
@@ -221,18 +246,8 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
         return succeeded;
     }
 
-    juce::MemoryBlock stateBlock;
-    auto input = juce::Result::ok();
-
-    if (options.presetFile != juce::File())
-        input = readPreset (options.presetFile, stateBlock);
-    else if (options.stateFile != juce::File())
-        input = readStateBlock (options.stateFile, stateBlock);
-
     PatternRenderer renderer;
-
-    if (input.wasOk() && ! stateBlock.isEmpty())
-        input = renderer.loadState (stateBlock);
+    const auto input = loadInput (options, renderer);
 
     if (input.failed())
     {
