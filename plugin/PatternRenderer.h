@@ -8,7 +8,8 @@
 // the plug-in's own: the render is exactly what a host playing from bar 1 would receive.
 //
 // Runs on the thread that calls it (the command-line tool's main thread, or the message
-// thread for the editor's export); nothing here touches a processor that a host is running.
+// thread for the editor's export). A processor that a host is running is only read, by
+// exportMidi, the way a host reads it to save a project.
 class PatternRenderer
 {
 public:

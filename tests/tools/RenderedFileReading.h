@@ -73,5 +73,5 @@ struct ScratchFolder
     juce::File operator[] (const char* name) const { return folder.getChildFile (name); }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("ostinal-render-test", "");
+                                  .getChildFile ("ostinal-render-test-" + juce::Uuid().toString());
 };
