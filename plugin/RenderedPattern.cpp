@@ -4,8 +4,9 @@
 
 namespace
 {
-    // The framework's time-signature helper fills the last two bytes with 1 and 96; files
-    // carry a click per quarter note (24 MIDI clocks) and 8 thirty-second notes per quarter.
+    // The framework's time-signature helper fills the last two bytes with 1 and 96; a
+    // Standard MIDI File expects the metronome click in MIDI clocks (24, one per quarter
+    // note) and the thirty-second notes in a quarter note (8).
     juce::MidiMessage timeSignatureEvent (int numerator, int denominator)
     {
         const auto powerOfTwo = juce::roundToInt (std::log2 (denominator));
