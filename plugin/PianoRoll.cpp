@@ -43,8 +43,8 @@ juce::String PianoRoll::draw (const RenderedPattern& pattern)
     {
         const auto lastBar = juce::jmin (firstBar + barsPerLine, barsShown);
 
-        juce::String header ("bar");
-        header = header.paddedRight (' ', labelWidth + 1);   // numbers above each bar's first cell
+        // Bar numbers above each bar's first cell.
+        auto header = juce::String ("bar").paddedRight (' ', labelWidth + 1);
         for (int bar = firstBar; bar < lastBar; ++bar)
             header << juce::String (bar + 1).paddedRight (' ', cellsPerBar + 1);
         text << header.trimEnd() << "\n";
