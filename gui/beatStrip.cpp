@@ -36,6 +36,13 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
     { beats.repaint(); };
 }
 
+beatStrip::~beatStrip()
+{
+    // The keyboard outlives the note button and releases any key still held when it goes,
+    // which would reach the destroyed button.
+    beats.keyboardState.removeListener (&note);
+}
+
 void beatStrip::refreshUnboundLabels()
 {
     beatsPerBarSelector.label.showLiveValue();
