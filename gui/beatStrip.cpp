@@ -38,8 +38,8 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
 
 beatStrip::~beatStrip()
 {
-    // The keyboard outlives the note button and releases any key still held when it goes,
-    // which would reach the destroyed button.
+    // The keyboard state outlives the note button (members go in reverse order): end the
+    // registration with the button, as every listener registration ends with its component.
     beats.keyboardState.removeListener (&note);
 }
 
