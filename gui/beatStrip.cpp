@@ -32,8 +32,7 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
     note.addListener (this);
 
     // A new beats per bar shows at once, not only at the strip's next repaint.
-    beatsPerBarSelector.label.onTextChange = [this]
-    { beats.repaint(); };
+    beatsPerBarSelector.label.onTextChange = [this] { beats.repaint(); };
 }
 
 beatStrip::~beatStrip()
