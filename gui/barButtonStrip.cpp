@@ -32,8 +32,7 @@ barButtonStrip::barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeSta
     showBarCount();
 
     addAndMakeVisible (closeBar);
-    closeBar.onClick = [this]
-    { close(); };
+    closeBar.onClick = [this] { close(); };
 
     addAndMakeVisible (header);
     header.setFont (juce::Font (16.0f));

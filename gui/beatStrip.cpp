@@ -32,8 +32,14 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
     note.addListener (this);
 
     // A new beats per bar shows at once, not only at the strip's next repaint.
-    beatsPerBarSelector.label.onTextChange = [this]
-    { beats.repaint(); };
+    beatsPerBarSelector.label.onTextChange = [this] { beats.repaint(); };
+}
+
+beatStrip::~beatStrip()
+{
+    // The keyboard state outlives the note button (members go in reverse order): end the
+    // registration with the button, as every listener registration ends with its component.
+    beats.keyboardState.removeListener (&note);
 }
 
 void beatStrip::refreshUnboundLabels()

@@ -20,6 +20,7 @@ class beatStrip : public juce::Component,
 {
 public:
     beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex);
+    ~beatStrip() override;
 
     // Sets the labels that are not bound to parameters (beats per bar, bar counts) from the
     // live values, without notification; called by the editor's background after the whole

@@ -15,6 +15,14 @@ menuButton::menuButton()
     menuLook.setColour (juce::PopupMenu::textColourId, Palette::pink);
 }
 
+menuButton::~menuButton()
+{
+    // The host closed the editor while the menu was open: close the menu too (it uses this
+    // button's look). Its result then reaches nobody.
+    if (menuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
+}
+
 void menuButton::paint (juce::Graphics& g)
 {
     paintMenuBarButtonFace (g, "file", 16.12f);
@@ -41,12 +49,16 @@ void menuButton::clicked (const juce::ModifierKeys&)
     menu.addItem (exportItem, "export midi");
     menu.setLookAndFeel (&menuLook);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+    // The mouse position, set after the target, places the menu.
+    menuOpen = true;
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
                         [safeThis = juce::Component::SafePointer<menuButton> (this)] (int itemId)
                         {
-                            // The editor may have closed while the menu was open.
-                            if (safeThis != nullptr)
-                                safeThis->menuItemChosen (itemId);
+                            if (safeThis == nullptr)
+                                return;
+
+                            safeThis->menuOpen = false;
+                            safeThis->menuItemChosen (itemId);
                         });
 }
 

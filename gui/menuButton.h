@@ -21,6 +21,7 @@ public:
     };
 
     menuButton();
+    ~menuButton() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -36,6 +37,7 @@ private:
 
     // Non-empty only while a chosen action is being dispatched to the listeners.
     juce::String chosenAction;
+    bool menuOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (menuButton)
 };

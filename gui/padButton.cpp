@@ -39,9 +39,7 @@ padButton::padButton (juce::AudioProcessorValueTreeState& state, const juce::Str
       processor (dynamic_cast<OstinalAudioProcessor*> (&state.processor))
 {
     jassert (onOffValue != nullptr && velocityValue != nullptr);
-    onClick = [this]
-    { click (juce::ModifierKeys::currentModifiers, [this]
-             { return getMouseXYRelative(); }); };
+    onClick = [this] { click (juce::ModifierKeys::currentModifiers, [this] { return getMouseXYRelative(); }); };
 }
 
 std::optional<float> padButton::fractionAlong (int position, int extent)

@@ -133,3 +133,24 @@ TEST (EditorScrollBar, DrawsOnlyItsThumbNearTheTop)
     EXPECT_EQ (image.getPixelAt (9, 150).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (9, 400).getAlpha(), 0);
 }
+
+TEST_F (EditorArt, MenuButtonsLookTheSameHoveredAndPressed)
+{
+    for (juce::Button* button : { static_cast<juce::Button*> (&findOne<menuButton> (*editor)),
+                                  static_cast<juce::Button*> (&findOne<saveAsButton> (*editor)) })
+    {
+        const auto normal = render (*button);
+
+        for (auto state : { juce::Button::buttonOver, juce::Button::buttonDown })
+        {
+            button->setState (state);
+            const auto shown = render (*button);
+
+            for (int y = 0; y < shown.getHeight(); ++y)
+                for (int x = 0; x < shown.getWidth(); ++x)
+                    ASSERT_EQ (shown.getPixelAt (x, y), normal.getPixelAt (x, y)) << "state " << state << " at " << x << ", " << y;
+        }
+
+        button->setState (juce::Button::buttonNormal);
+    }
+}

@@ -9,15 +9,22 @@ using namespace EditorTestSupport;
 
 namespace
 {
-    // What a host does from its own threads: restore the saved state, then automate a row's
-    // repeat-over count.
+    // What a host does from its own threads: restore the saved state, then automate the
+    // repeat-over counts of every row and of its first and last beat, which the rows follow.
     void restoreAndAutomateFromAnotherThread (OstinalAudioProcessor& processor, const juce::MemoryBlock& block)
     {
+        juce::Array<juce::RangedAudioParameter*> automated;
+        for (int r = 0; r < ParameterIds::numRhythms; ++r)
+            for (const auto& id : { ParameterIds::rowBarsToRepeatOver (r),
+                                    ParameterIds::beatBarsToRepeatOver (r, 1),
+                                    ParameterIds::beatBarsToRepeatOver (r, ParameterIds::numBeats) })
+                automated.add (processor.getParameterTree()->getParameter (id));
+
         std::thread host ([&]
         {
             restore (processor, block);
-            for (int r = 0; r < ParameterIds::numRhythms; ++r)
-                processor.getParameterTree()->getParameter (ParameterIds::rowBarsToRepeatOver (r))->setValueNotifyingHost (0.5f);
+            for (auto* parameter : automated)
+                parameter->setValueNotifyingHost (0.5f);
         });
         host.join();
     }

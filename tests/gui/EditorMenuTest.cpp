@@ -96,3 +96,17 @@ TEST_F (EditorMenu, ClickOpensThePopupInMenuColoursAndCarriesNoActionItself)
     EXPECT_EQ (processor.actions, juce::StringArray (""));
     EXPECT_EQ (fileButton.getComponentID(), "");
 }
+
+TEST_F (EditorMenu, ClosingTheEditorWithThePopupOpenTakesThePopupAlong)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    auto& desktop = juce::Desktop::getInstance();
+    fileButton.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return desktop.getNumComponents() > 0; }, std::chrono::seconds (5)));
+
+    editor.reset();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return desktop.getNumComponents() == 0; }, std::chrono::seconds (5)));
+    EXPECT_EQ (processor.actions, juce::StringArray (""));
+}
