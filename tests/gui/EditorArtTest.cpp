@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "gui/displayBar.h"
 #include "gui/scrollBar.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST_F (EditorArt, WordmarksFillTheirBoxes)
 
 TEST_F (EditorArt, NameDisplayShowsUntitledInPlum)
 {
-    auto& label = findOne<juce::Label> (*editor);
+    auto& label = findOne<juce::Label> (findOne<displayBar> (*editor));
     EXPECT_EQ (label.getText(), "untitled");
     EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colour (0xff5c3959));
 

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "gui/displayBar.h"
 #include "engine/ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -86,5 +87,5 @@ TEST (EditorLifetime, RestoreFromAnotherThreadRepaintsTheOpenWindow)
 
     // Only the hand-off to the message thread can bring the paint that clears the signal.
     EXPECT_TRUE (pumpMessagesUntil ([&] { return signal.load() == 0.0f; }, std::chrono::seconds (5)));
-    EXPECT_EQ (findOne<juce::Label> (*editor).getText(), "groove");
+    EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "groove");
 }

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "gui/displayBar.h"
 #include "engine/ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace
     {
     protected:
         std::atomic<float>& loadSaveState() { return *processor.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState); }
-        juce::String shownName() { return findOne<juce::Label> (*editor).getText(); }
+        juce::String shownName() { return findOne<juce::Label> (findOne<displayBar> (*editor)).getText(); }
         void paint() { render (*editor); }
 
         OstinalAudioProcessor processor;
@@ -68,7 +69,7 @@ TEST (EditorReloadClosed, RestoreWhileClosedIsShownAtOnceAndClearedByTheFirstPai
 
     render (*editor);
     EXPECT_EQ (signal.load(), 0.0f);
-    EXPECT_EQ (findOne<juce::Label> (*editor).getText(), "My-beat");
+    EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "My-beat");
 }
 
 TEST (EditorReloadClosed, NameSurvivesClosingAndReopening)
@@ -80,7 +81,7 @@ TEST (EditorReloadClosed, NameSurvivesClosingAndReopening)
     {
         auto editor = openEditor (processor);
         render (*editor);
-        EXPECT_EQ (findOne<juce::Label> (*editor).getText(), "groove");
+        EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "groove");
     }
 }
 
@@ -103,6 +104,6 @@ TEST (EditorReloadClosed, TreeWithoutAUsableNameChildShowsAnEmptyName)
 
         auto editor = openEditor (processor);
         render (*editor);
-        EXPECT_EQ (findOne<juce::Label> (*editor).getText(), "");
+        EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "");
     }
 }
