@@ -1,0 +1,7 @@
+#pragma once
+
+#include "plugin/PluginProcessor.h"
+
+// Stops the fuzzer (as a crash) when a restore left a live value that is not a legal value of
+// its parameter, or the tree without its name child at index 0.
+void checkStateInvariants (OstinalAudioProcessor& processor);
