@@ -37,14 +37,15 @@ static void BM_GetStateParts (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
     OstinalAudioProcessor p;
-    auto copy = StateTree::copyWithLiveValues (*p.getParameterTree());
+    StateTree stateTree (*p.getParameterTree(), p.getParameterIdList());
+    auto copy = stateTree.copyWithLiveValues();
     auto xml = copy.createXml();
 
     for (auto _ : state)
     {
         if (state.range (0) == 0)
         {
-            auto tree = StateTree::copyWithLiveValues (*p.getParameterTree());
+            auto tree = stateTree.copyWithLiveValues();
             benchmark::DoNotOptimize (&tree);
         }
         else if (state.range (0) == 1)
@@ -71,6 +72,7 @@ static void BM_SetStateParts (benchmark::State& state)
     juce::MemoryBlock block;
     p.getStateInformation (block);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    StateTree stateTree (*p.getParameterTree(), p.getParameterIdList());
 
     for (auto _ : state)
     {
@@ -81,13 +83,13 @@ static void BM_SetStateParts (benchmark::State& state)
         }
         else if (state.range (0) == 1)
         {
-            auto restored = StateTree::fromXml (*xml, *p.getParameterTree());
+            auto restored = stateTree.fromXml (*xml);
             benchmark::DoNotOptimize (&restored);
         }
         else
         {
             state.PauseTiming();
-            auto restored = StateTree::fromXml (*xml, *p.getParameterTree());
+            auto restored = stateTree.fromXml (*xml);
             state.ResumeTiming();
             p.getParameterTree()->replaceState (restored.tree);
         }

@@ -276,7 +276,7 @@ void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // Built from a private copy: hosts call this from threads of their own, while the message
     // thread may be changing the shared tree.
-    if (auto xml = StateTree::copyWithLiveValues (*parameterTree).createXml())
+    if (auto xml = stateTree.copyWithLiveValues().createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -290,7 +290,7 @@ void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
 bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 {
-    auto restored = StateTree::fromXml (xml, *parameterTree);
+    auto restored = stateTree.fromXml (xml);
 
     if (! restored.tree.isValid())
         return false;
@@ -365,7 +365,7 @@ void OstinalAudioProcessor::savePresetTo (const juce::File& chosen)
 
     // The name is stored as an XML attribute name, so it must be one, or the file could
     // never be read back.
-    auto state = StateTree::copyWithLiveValues (*parameterTree);
+    auto state = stateTree.copyWithLiveValues();
     StateTree::setPresetName (state, XmlName::makeValid (target.getFileNameWithoutExtension()));
     const auto xml = state.createXml();
 

@@ -4,6 +4,7 @@
 #include "FileDialog.h"
 #include "NativeFileDialog.h"
 #include "PresetFolder.h"
+#include "StateTree.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -95,6 +96,7 @@ private:
     juce::ValueTree defaultState;
     juce::int64 fallbackSampleCounter = 0;   // 64-bit: no wrap in any realistic session
     bool wasPlaying = false;
+    StateTree stateTree { *parameterTree, parameterIdList };
     PresetFolder presetFolder;
     std::unique_ptr<FileDialog> fileDialog = std::make_unique<NativeFileDialog>();
 

@@ -28,12 +28,34 @@ namespace
         auto end = start;
         const auto number = juce::CharacterFunctions::readDoubleValue (end);
 
-        const auto consumed = juce::String (start, end);
-        const auto isNumber = (consumed.containsAnyOf ("0123456789") || ! std::isfinite (number))
-                              && end.findEndOfWhitespace().isEmpty();
+        auto hasDigits = false;
 
+        for (auto p = start; p != end && ! hasDigits;)
+            hasDigits = juce::CharacterFunctions::isDigit (p.getAndAdvance());
+
+        const auto isNumber = (hasDigits || ! std::isfinite (number)) && end.findEndOfWhitespace().isEmpty();
         return isNumber ? std::optional<double> (number) : std::nullopt;
     }
+}
+
+StateTree::StateTree (juce::AudioProcessorValueTreeState& parameterState, const std::list<juce::String>& parameterIds)
+    : parameters (parameterState)
+{
+    index.reserve (parameterIds.size());
+
+    for (const auto& id : parameterIds)
+        index.emplace (id, Parameter { parameters.getParameter (id), parameters.getRawParameterValue (id) });
+}
+
+const StateTree::Parameter* StateTree::find (const juce::ValueTree& child) const
+{
+    const auto* id = child.getPropertyPointer (idProperty);
+
+    if (id == nullptr || ! id->isString())
+        return nullptr;
+
+    const auto found = index.find (id->toString());
+    return found != index.end() ? &found->second : nullptr;
 }
 
 juce::ValueTree StateTree::makeNameChild (const juce::String& presetName)
@@ -49,19 +71,19 @@ void StateTree::setPresetName (juce::ValueTree& tree, const juce::String& preset
     tree.addChild (makeNameChild (presetName), 0, nullptr);
 }
 
-juce::ValueTree StateTree::copyWithLiveValues (juce::AudioProcessorValueTreeState& parameters)
+juce::ValueTree StateTree::copyWithLiveValues() const
 {
     auto copy = parameters.copyState();
 
     for (auto child : copy)
         if (child.hasType (paramType))
-            if (auto* live = parameters.getRawParameterValue (child.getProperty (idProperty).toString()))
-                child.setProperty (valueProperty, static_cast<double> (live->load()), nullptr);
+            if (const auto* p = find (child))
+                child.setProperty (valueProperty, static_cast<double> (p->liveValue->load()), nullptr);
 
     return copy;
 }
 
-StateTree::Restored StateTree::fromXml (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)
+StateTree::Restored StateTree::fromXml (const juce::XmlElement& xml) const
 {
     Restored restored;
 
@@ -80,15 +102,15 @@ StateTree::Restored StateTree::fromXml (const juce::XmlElement& xml, const juce:
     {
         // The framework connects every child that carries a registered "id", whatever its
         // type is, so every such child is checked.
-        const auto id = child.getProperty (idProperty).toString();
-        auto* parameter = parameters.getParameter (id);
+        const auto* p = find (child);
+        const auto* stored = child.getPropertyPointer (valueProperty);
 
-        if (parameter == nullptr || ! child.hasProperty (valueProperty))
+        if (p == nullptr || stored == nullptr)
             continue;
 
-        const auto value = legalValue (child.getProperty (valueProperty), *parameter);
+        const auto value = legalValue (*stored, *p->parameter);
         child.setProperty (valueProperty, static_cast<double> (value), nullptr);
-        restored.values.push_back ({ parameters.getRawParameterValue (id), value });
+        restored.values.push_back ({ p->liveValue, value });
     }
 
     return restored;
