@@ -2,6 +2,7 @@
 
 #include "PluginEditor.h"
 #include "PresetFile.h"
+#include "StateBlock.h"
 #include "StateTree.h"
 #include "XmlName.h"
 #include "engine/ParameterIds.h"
@@ -282,9 +283,7 @@ void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // The framework's reader checks the size, the magic and the length field, and reads at
-    // most the bytes the block holds.
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = StateBlock::read (data, sizeInBytes))
         restoreState (*xml);
 }
 

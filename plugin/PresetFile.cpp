@@ -15,7 +15,17 @@ std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> PresetFile::parse (const void* data, size_t size)
 {
-    return juce::parseXML (juce::String::createStringFromData (data, static_cast<int> (juce::jmin (size, (size_t) std::numeric_limits<int>::max()))));
+    const auto numBytes = static_cast<int> (juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto isUtf16 = numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+                                           || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
+
+    // The framework's XML parser reads past the end of text that is not valid UTF-8; text read
+    // as UTF-16 is re-encoded by the framework and is valid.
+    if (! isUtf16 && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), numBytes))
+        return nullptr;
+
+    return juce::parseXML (juce::String::createStringFromData (data, numBytes));
 }
 
 bool PresetFile::write (const juce::XmlElement& xml, const juce::File& target)

@@ -8,11 +8,12 @@ namespace
     OstinalAudioProcessor* processor = nullptr;
 }
 
+// Made once and never destroyed: the fuzzer ends the process without a clean shutdown, and
+// the framework's teardown at exit would run after its own statics are gone.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI framework;
-    static OstinalAudioProcessor instance;
-    processor = &instance;
+    new juce::ScopedJuceInitialiser_GUI();
+    processor = new OstinalAudioProcessor();
     return 0;
 }
 

@@ -178,6 +178,8 @@ TEST_F (FileActions, LoadsThatChangeNothing)
     foreign.replaceWithText ("<?xml version=\"1.0\"?><settings><PARAM id=\"velocityR0B1\" value=\"0.25\"/></settings>");
     const auto notXml = presets.getChildFile ("notes.ostnl");
     notXml.replaceWithText ("velocityR0B1 = 0.25");
+    const auto notUtf8 = presets.getChildFile ("binary.ostnl");
+    notUtf8.replaceWithData ("<?\xff\xff\xff\xff<state/>", 14);
     const auto folder = presets.getChildFile ("folder.ostnl");
     folder.createDirectory();
 
@@ -191,6 +193,7 @@ TEST_F (FileActions, LoadsThatChangeNothing)
         { "a directory", folder },
         { "another root", foreign },
         { "not XML", notXml },
+        { "not UTF-8", notUtf8 },
     };
 
     editPattern();

@@ -174,6 +174,12 @@ TEST (StateBlock, BadBlocksChangeNothing)
     cases.push_back ({ "another root", blockOf ("<states><PARAM id=\"velocityR0B1\" value=\"0.25\"/></states>") });
     cases.push_back ({ "root is a parameter", blockOf ("<PARAM id=\"velocityR0B1\" value=\"0.25\"/>") });
 
+    // Bytes that are not UTF-8 made the framework's XML parser read past the end of the text.
+    auto invalidUtf8 = blockOf ("<?xx" + smallState);
+    static_cast<char*> (invalidUtf8.getData())[10] = (char) 0xff;
+    static_cast<char*> (invalidUtf8.getData())[11] = (char) 0xff;
+    cases.push_back ({ "not UTF-8", invalidUtf8 });
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what + juce::String (" (") + juce::String ((int) c.block.getSize()) + " bytes)");
