@@ -1,5 +1,7 @@
 #include "PresetFile.h"
 
+#include "XmlTextParser.h"
+
 std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file)
 {
     if (! file.existsAsFile())
@@ -25,7 +27,7 @@ std::unique_ptr<juce::XmlElement> PresetFile::parse (const void* data, size_t si
     if (! isUtf16 && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), numBytes))
         return nullptr;
 
-    return juce::parseXML (juce::String::createStringFromData (data, numBytes));
+    return XmlTextParser::parse (juce::String::createStringFromData (data, numBytes));
 }
 
 bool PresetFile::write (const juce::XmlElement& xml, const juce::File& target)

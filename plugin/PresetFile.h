@@ -15,8 +15,8 @@ public:
     // The file's XML, or null when it is missing, a directory or not well-formed XML.
     static std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
-    // Parses a file's bytes (UTF-8, or UTF-16 with a byte-order mark); null for text that is
-    // not valid UTF-8. The text alone is parsed: a document type that names another file is
+    // Parses a file's bytes (UTF-8, or UTF-16 with a byte-order mark) through XmlTextParser;
+    // null for text that is not valid UTF-8 or that the parser refuses. The text alone is parsed: a document type that names another file is
     // not followed, so a preset cannot make the plug-in read other files (or a device that
     // never ends).
     static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size);

@@ -1,5 +1,7 @@
 #include "StateBlock.h"
 
+#include "XmlTextParser.h"
+
 std::unique_ptr<juce::XmlElement> StateBlock::read (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magic = 0x21324356;
@@ -19,5 +21,5 @@ std::unique_ptr<juce::XmlElement> StateBlock::read (const void* data, int sizeIn
     if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
         return nullptr;
 
-    return juce::parseXML (juce::String::fromUTF8 (text, numBytes));
+    return XmlTextParser::parse (juce::String::fromUTF8 (text, numBytes));
 }

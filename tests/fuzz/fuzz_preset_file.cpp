@@ -6,6 +6,7 @@
 // Any bytes a preset file may hold, read and restored as the "load" action does.
 namespace
 {
+    juce::ScopedJuceInitialiser_GUI* framework = nullptr;
     OstinalAudioProcessor* processor = nullptr;
 }
 
@@ -13,7 +14,7 @@ namespace
 // the framework's teardown at exit would run after its own statics are gone.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    new juce::ScopedJuceInitialiser_GUI();
+    framework = new juce::ScopedJuceInitialiser_GUI();
     processor = new OstinalAudioProcessor();
     return 0;
 }

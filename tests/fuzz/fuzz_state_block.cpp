@@ -5,6 +5,7 @@
 // Any bytes a host may hand back as its stored state block.
 namespace
 {
+    juce::ScopedJuceInitialiser_GUI* framework = nullptr;
     OstinalAudioProcessor* processor = nullptr;
 }
 
@@ -12,7 +13,7 @@ namespace
 // the framework's teardown at exit would run after its own statics are gone.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    new juce::ScopedJuceInitialiser_GUI();
+    framework = new juce::ScopedJuceInitialiser_GUI();
     processor = new OstinalAudioProcessor();
     return 0;
 }

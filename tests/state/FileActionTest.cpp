@@ -180,6 +180,8 @@ TEST_F (FileActions, LoadsThatChangeNothing)
     notXml.replaceWithText ("velocityR0B1 = 0.25");
     const auto notUtf8 = presets.getChildFile ("binary.ostnl");
     notUtf8.replaceWithData ("<?\xff\xff\xff\xff<state/>", 14);
+    const auto instruction = presets.getChildFile ("instruction.ostnl");
+    instruction.replaceWithText ("<state><nameTree a=\"0\"/><?pi?> text</state>");
     const auto folder = presets.getChildFile ("folder.ostnl");
     folder.createDirectory();
 
@@ -194,6 +196,7 @@ TEST_F (FileActions, LoadsThatChangeNothing)
         { "another root", foreign },
         { "not XML", notXml },
         { "not UTF-8", notUtf8 },
+        { "processing instruction in an element", instruction },
     };
 
     editPattern();

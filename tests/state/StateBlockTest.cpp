@@ -180,6 +180,10 @@ TEST (StateBlock, BadBlocksChangeNothing)
     static_cast<char*> (invalidUtf8.getData())[11] = (char) 0xff;
     cases.push_back ({ "not UTF-8", invalidUtf8 });
 
+    // The framework's XML parser loops forever on a processing instruction followed by text
+    // inside an element.
+    cases.push_back ({ "processing instruction in an element", blockOf ("<?xml version=\"1.0\"?><state><?pi?>x</state>") });
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what + juce::String (" (") + juce::String ((int) c.block.getSize()) + " bytes)");
