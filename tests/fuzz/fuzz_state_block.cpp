@@ -9,6 +9,9 @@ namespace
     OstinalAudioProcessor* processor = nullptr;
 }
 
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 // Made once and never destroyed: the fuzzer ends the process without a clean shutdown, and
 // the framework's teardown at exit would run after its own statics are gone.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
