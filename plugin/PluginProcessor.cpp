@@ -1,6 +1,10 @@
 #include "PluginProcessor.h"
 
 #include "PluginEditor.h"
+#include "PresetFile.h"
+#include "StateBlock.h"
+#include "StateTree.h"
+#include "XmlName.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
@@ -115,9 +119,7 @@ OstinalAudioProcessor::OstinalAudioProcessor()
                                                                           createParameterLayout()))
 {
     auto state = parameterTree->copyState();
-    juce::ValueTree nameChild ("nameTree");
-    nameChild.setProperty ("untitled", 0, nullptr);
-    state.addChild (nameChild, 0, nullptr);
+    state.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
     parameterTree->replaceState (state);
 
     sequencer.passParameterTree (parameterTree);
@@ -273,30 +275,106 @@ void OstinalAudioProcessor::runBlockDriver (int numSamples, juce::MidiBuffer& mi
 
 void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    for (const auto& id : parameterIdList)
-        parameterTree->getParameterAsValue (id) = static_cast<double> (parameterTree->getRawParameterValue (id)->load());
-
-    if (auto xml = parameterTree->copyState().createXml())
+    // Built from a private copy: hosts call this from threads of their own, while the message
+    // thread may be changing the shared tree.
+    if (auto xml = stateTree.copyWithLiveValues().createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (auto xml = StateBlock::read (data, sizeInBytes))
+        restoreState (*xml);
+}
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("state"))
-        return;
+bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
+{
+    auto restored = stateTree.fromXml (xml);
 
-    parameterTree->replaceState (juce::ValueTree::fromXml (*xml));
+    if (! restored.tree.isValid())
+        return false;
 
+    parameterTree->replaceState (restored.tree);
+
+    // The framework sets each parameter through its normalised value, which can move a value
+    // by a rounding step; the live values take the stored values exactly, so that saving
+    // again writes the same bytes.
+    for (const auto& v : restored.values)
+        v.liveValue->store (v.value);
+
+    raiseStateReloadedSignal();
+    return true;
+}
+
+void OstinalAudioProcessor::raiseStateReloadedSignal()
+{
     auto* signal = parameterTree->getParameter (ParameterIds::loadSaveState);
     parameterTree->getRawParameterValue (ParameterIds::loadSaveState)->store (1.0f);
     signal->setValue (1.0f);
     signal->sendValueChangedMessageToListeners (1.0f);
 }
 
-void OstinalAudioProcessor::buttonClicked (juce::Button*)
+void OstinalAudioProcessor::repaintEditor()
 {
+    if (auto* editor = getActiveEditor())
+        editor->repaint();
+}
+
+void OstinalAudioProcessor::buttonClicked (juce::Button* button)
+{
+    presetFolder.createIfMissing();
+    const auto action = button != nullptr ? button->getComponentID() : juce::String();
+
+    if (action == "new")
+    {
+        parameterTree->replaceState (defaultState.createCopy());
+        raiseStateReloadedSignal();
+        repaintEditor();
+    }
+    else if (action == "load")
+    {
+        fileDialog->launch ({ "load from file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::open },
+                            [this] (const juce::File& chosen) { loadPresetFrom (chosen); });
+    }
+    else if (action == "save")
+    {
+        fileDialog->launch ({ "save to file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::save },
+                            [this] (const juce::File& chosen) { savePresetTo (chosen); });
+    }
+}
+
+void OstinalAudioProcessor::loadPresetFrom (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    if (auto xml = PresetFile::read (chosen))
+        if (restoreState (*xml))
+            repaintEditor();
+}
+
+void OstinalAudioProcessor::savePresetTo (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    const auto target = chosen.hasFileExtension (PresetFile::extension)
+                          ? chosen
+                          : juce::File (chosen.getFullPathName() + PresetFile::extension);
+
+    // The name is stored as an XML attribute name, so it must be one, or the file could
+    // never be read back.
+    auto state = stateTree.copyWithLiveValues();
+    StateTree::setPresetName (state, XmlName::makeValid (target.getFileNameWithoutExtension()));
+    const auto xml = state.createXml();
+
+    // The tree takes the new name even when the file cannot be written.
+    parameterTree->replaceState (state);
+    raiseStateReloadedSignal();
+    repaintEditor();
+
+    if (xml != nullptr && ! target.isDirectory())
+        PresetFile::write (*xml, target);
 }
 
 juce::AudioProcessorEditor* OstinalAudioProcessor::createEditor()

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "engine/SequencerModule.h"
+#include "FileDialog.h"
+#include "NativeFileDialog.h"
+#include "PresetFolder.h"
+#include "StateTree.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,8 +44,22 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // The file actions "new", "load" and "save", chosen by the clicked button's component ID.
+    // Replaces the whole state from stored XML whose root is "state" (in any letter case) and
+    // raises the state-reloaded signal; anything else leaves the state unchanged. Returns
+    // whether the state was replaced. Runs on the message thread or a host thread.
+    bool restoreState (const juce::XmlElement& xml);
+
+    // The file actions "new", "load" and "save", chosen by the clicked button's component ID;
+    // "load" and "save" continue when the file dialog answers. Message thread.
     void buttonClicked (juce::Button* button) override;
+
+    // The folder the dialogs open in (the user's one unless a test gives another).
+    void setPresetFolder (const PresetFolder& folder) { presetFolder = folder; }
+    const PresetFolder& getPresetFolder() const noexcept { return presetFolder; }
+
+    // The file dialog the file actions use; replaceable, and shared with other file actions.
+    void setFileDialog (std::unique_ptr<FileDialog> dialog) { fileDialog = std::move (dialog); }
+    FileDialog& getFileDialog() noexcept { return *fileDialog; }
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -63,6 +81,11 @@ private:
     void readTransport (int numSamples);
     void runBlockDriver (int numSamples, juce::MidiBuffer& midiMessages);
 
+    void raiseStateReloadedSignal();
+    void repaintEditor();
+    void loadPresetFrom (const juce::File& chosen);
+    void savePresetTo (const juce::File& chosen);
+
     std::list<juce::String> parameterIdList;
     juce::UndoManager undoManager;
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
@@ -73,6 +96,9 @@ private:
     juce::ValueTree defaultState;
     juce::int64 fallbackSampleCounter = 0;   // 64-bit: no wrap in any realistic session
     bool wasPlaying = false;
+    StateTree stateTree { *parameterTree, parameterIdList };
+    PresetFolder presetFolder;
+    std::unique_ptr<FileDialog> fileDialog = std::make_unique<NativeFileDialog>();
 
     struct HostNotifier : juce::AsyncUpdater
     {
