@@ -123,11 +123,11 @@ juce::Result PatternRenderer::exportMidi (OstinalAudioProcessor& source, const j
         return loaded;
 
     // The transport of the source's last block (its defaults, 120 BPM in 4/4, if it never played).
-    const auto& transport = source.getPositionInfo();
+    const auto meter = source.getLastMeter();
     RenderSettings settings;
-    settings.bpm = transport.bpm;
-    settings.numerator = transport.timeSigNumerator;
-    settings.denominator = transport.timeSigDenominator;
+    settings.bpm = meter.bpm;
+    settings.numerator = meter.numerator;
+    settings.denominator = meter.denominator;
 
     if (settings.findProblem().isNotEmpty())
         settings = RenderSettings();

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "PatternRenderer.h"
 #include "PluginEditor.h"
 #include "PresetFile.h"
 #include "StateBlock.h"
@@ -171,14 +172,15 @@ void OstinalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const auto numSamples = buffer.getNumSamples();
     readTransport (numSamples);
+    publishMeter();
     runBlockDriver (numSamples, midiMessages);
 }
 
 void OstinalAudioProcessor::readTransport (int numSamples)
 {
-    auto* playHead = getPlayHead();
+    auto* host = getPlayHead();
 
-    if (playHead == nullptr)
+    if (host == nullptr)
     {
         // The free clock: 120 BPM in 4/4 from the moment the processor was created.
         const auto rate = getSampleRate();
@@ -192,7 +194,7 @@ void OstinalAudioProcessor::readTransport (int numSamples)
         return;
     }
 
-    const auto position = playHead->getPosition();
+    const auto position = host->getPosition();
 
     if (! position.hasValue())
         return;   // keep the previous block's transport
@@ -246,6 +248,13 @@ void OstinalAudioProcessor::readTransport (int numSamples)
         const auto barLength = barLengthInQuarters (positionInfo);
         positionInfo.ppqPositionOfLastBarStart = std::floor (positionInfo.ppqPosition / barLength) * barLength;
     }
+}
+
+void OstinalAudioProcessor::publishMeter() noexcept
+{
+    lastBpm.store (positionInfo.bpm);
+    lastNumerator.store (positionInfo.timeSigNumerator);
+    lastDenominator.store (positionInfo.timeSigDenominator);
 }
 
 void OstinalAudioProcessor::runBlockDriver (int numSamples, juce::MidiBuffer& midiMessages)
@@ -308,10 +317,15 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 
 void OstinalAudioProcessor::raiseStateReloadedSignal()
 {
+    // The parameter state calls its listeners (the open editor among them) only when the
+    // value it holds changes, so the live value is lowered first: a signal raised while the
+    // last one is still set, or restored as 1 from a saved state, still reaches them.
     auto* signal = parameterTree->getParameter (ParameterIds::loadSaveState);
-    parameterTree->getRawParameterValue (ParameterIds::loadSaveState)->store (1.0f);
+    auto* live = parameterTree->getRawParameterValue (ParameterIds::loadSaveState);
+    live->store (0.0f);
     signal->setValue (1.0f);
     signal->sendValueChangedMessageToListeners (1.0f);
+    live->store (1.0f);
 }
 
 void OstinalAudioProcessor::repaintEditor()
@@ -341,6 +355,22 @@ void OstinalAudioProcessor::buttonClicked (juce::Button* button)
         fileDialog->launch ({ "save to file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::save },
                             [this] (const juce::File& chosen) { savePresetTo (chosen); });
     }
+    else if (action == "export")
+    {
+        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        fileDialog->launch ({ "export midi", documents, "*.mid", FileDialog::Mode::save },
+                            [this] (const juce::File& chosen) { exportMidiTo (chosen); });
+    }
+}
+
+void OstinalAudioProcessor::exportMidiTo (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    // Like the preset actions, a failed write ends silently; the target is replaced only by a
+    // complete file.
+    PatternRenderer::exportMidi (*this, chosen.hasFileExtension (".mid") ? chosen : chosen.withFileExtension (".mid"));
 }
 
 void OstinalAudioProcessor::loadPresetFrom (const juce::File& chosen)

@@ -67,6 +67,15 @@ public:
     const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
     SequencerModule& getSequencer() noexcept { return sequencer; }
     const juce::AudioPlayHead::CurrentPositionInfo& getPositionInfo() const noexcept { return positionInfo; }
+
+    // Tempo and time signature of the last processed block, safe to read from any thread
+    // (120 BPM in 4/4 before the first block).
+    struct Meter
+    {
+        double bpm;
+        int numerator, denominator;
+    };
+    Meter getLastMeter() const noexcept { return { lastBpm.load(), lastNumerator.load(), lastDenominator.load() }; }
     juce::int64 getFallbackSampleCounter() const noexcept { return fallbackSampleCounter; }
 
     // The preset name: the first property name of the tree's name child ("untitled" when new).
@@ -79,12 +88,14 @@ public:
 
 private:
     void readTransport (int numSamples);
+    void publishMeter() noexcept;
     void runBlockDriver (int numSamples, juce::MidiBuffer& midiMessages);
 
     void raiseStateReloadedSignal();
     void repaintEditor();
     void loadPresetFrom (const juce::File& chosen);
     void savePresetTo (const juce::File& chosen);
+    void exportMidiTo (const juce::File& chosen);
 
     std::list<juce::String> parameterIdList;
     juce::UndoManager undoManager;
@@ -96,6 +107,8 @@ private:
     juce::ValueTree defaultState;
     juce::int64 fallbackSampleCounter = 0;   // 64-bit: no wrap in any realistic session
     bool wasPlaying = false;
+    std::atomic<double> lastBpm { 120.0 };
+    std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
     StateTree stateTree { *parameterTree, parameterIdList };
     PresetFolder presetFolder;
     std::unique_ptr<FileDialog> fileDialog = std::make_unique<NativeFileDialog>();

@@ -85,7 +85,7 @@ TEST (EditorReloadClosed, NameSurvivesClosingAndReopening)
     }
 }
 
-TEST (EditorReloadClosed, TreeWithoutAUsableNameChildShowsAnEmptyName)
+TEST (EditorReloadClosed, RestoredTreeWithoutAUsableNameChildIsShownAsUntitled)
 {
     const std::pair<const char*, std::function<void (juce::ValueTree&)>> table[] = {
         { "name child without a property", [] (juce::ValueTree& tree) { tree.getChild (0).removeAllProperties (nullptr); } },
@@ -97,6 +97,11 @@ TEST (EditorReloadClosed, TreeWithoutAUsableNameChildShowsAnEmptyName)
         SCOPED_TRACE (what);
         OstinalAudioProcessor processor;
         auto tree = processor.getParameterTree()->copyState();
+        tree.getChild (0).removeAllProperties (nullptr);
+        tree.getChild (0).setProperty ("groove", 0, nullptr);
+        processor.getParameterTree()->replaceState (tree);
+
+        tree = processor.getParameterTree()->copyState();
         damage (tree);
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
@@ -104,6 +109,20 @@ TEST (EditorReloadClosed, TreeWithoutAUsableNameChildShowsAnEmptyName)
 
         auto editor = openEditor (processor);
         render (*editor);
-        EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "");
+        EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "untitled");
     }
+}
+
+TEST (EditorReloadClosed, TreeWithoutANameChildShowsNoParameterName)
+{
+    // Trees are repaired on every restore; the display still never shows a parameter's
+    // attribute as a name if the live tree lacks the name child.
+    OstinalAudioProcessor processor;
+    auto tree = processor.getParameterTree()->copyState();
+    tree.removeChild (0, nullptr);
+    processor.getParameterTree()->replaceState (tree);
+
+    auto editor = openEditor (processor);
+    render (*editor);
+    EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "");
 }

@@ -278,3 +278,35 @@ TEST_F (FileActions, PresetNamingAnotherFileDoesNotReadIt)
     EXPECT_EQ (processor.getPresetName(), "Linked");
     EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.75f);
 }
+
+TEST_F (FileActions, ExportWritesTheCurrentPatternToTheChosenMidiFile)
+{
+    setLive (ParameterIds::beatBarsToRepeatOver (0, 1), 3.0f);
+    setLive (ParameterIds::rhythmOnOff (4), 0.0f);
+
+    click ("export", scratch.get().getChildFile ("groove"));
+    ASSERT_EQ (dialog->requests.size(), 1u);
+    EXPECT_EQ (dialog->requests[0].title, "export midi");
+    EXPECT_EQ (dialog->requests[0].filePattern, "*.mid");
+    EXPECT_EQ (dialog->requests[0].mode, FileDialog::Mode::save);
+
+    const auto written = scratch.get().getChildFile ("groove.mid");
+    juce::FileInputStream in (written);
+    ASSERT_TRUE (in.openedOk());
+    juce::MidiFile file;
+    ASSERT_TRUE (file.readFrom (in));
+
+    // Rows 1 to 4 sound; three bars (the longest cycle) of four beats each.
+    int noteOns = 0;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* e : *file.getTrack (t))
+            noteOns += e->message.isNoteOn() ? 1 : 0;
+
+    EXPECT_EQ (noteOns, 4 * 3 * 4);
+}
+
+TEST_F (FileActions, CancelledExportWritesNothing)
+{
+    click ("export");
+    EXPECT_EQ (scratch.get().findChildFiles (juce::File::findFiles, true, "*.mid").size(), 0);
+}
