@@ -1,16 +1,43 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "OnOffButton.h"
+#include "barButtonStrip.h"
+#include "beatsPerBar.h"
+#include "buttonStrip.h"
+#include "noteSelector.h"
+#include "repeatOverButton.h"
 
 #include <memory>
+#include <vector>
 
-// One rhythm row of the editor.
-class beatStrip : public juce::Component
+// One rhythm row of the editor: the on/off switch, the beats-per-bar selector, the note
+// button with its keyboard, the beat buttons, and one bar strip per beat that an Alt-click on
+// the beat shows in place of the beat buttons. Everything shown is read from live values at
+// paint time, so after a preset load, a restore or automation the row is right at its next
+// repaint. Message thread only.
+class beatStrip : public juce::Component,
+                  public juce::Button::Listener
 {
 public:
     beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex);
+    ~beatStrip() override;
 
     // Sets the labels that are not bound to parameters (beats per bar, bar counts) from the
-    // live values; called by the editor's background after the whole state was replaced.
+    // live values, without notification; called by the editor's background after the whole
+    // state was replaced.
     void refreshUnboundLabels();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // The note button closes any open bar strip; an Alt-click on a beat opens that beat's strip.
+    void buttonClicked (juce::Button*) override;
+
+    buttonStrip beats;
+    noteSelector note;
+    repeatOverButton repeatOver;
+    beatsPerBar beatsPerBarSelector;
+    OnOffButton onOff;
+    std::vector<std::unique_ptr<barButtonStrip>> barStrips;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onOffAttachment;
 };

@@ -3,17 +3,25 @@
 #include "PluginProcessor.h"
 
 OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor& p)
-    : juce::AudioProcessorEditor (p)
+    : juce::AudioProcessorEditor (p),
+      parameterTree (p.getParameterTree()),
+      background (parameterTree, p)
 {
     setSize (986, 623);
     setResizable (false, false);
+
+    // Wrappers that size the editor to their window (the standalone app under a window
+    // manager that maximises it) go through the constrainer, which holds the fixed size.
+    setResizeLimits (986, 623, 986, 623);
+    addAndMakeVisible (background);
 }
 
-void OstinalAudioProcessorEditor::paint (juce::Graphics& g)
+void OstinalAudioProcessorEditor::paint (juce::Graphics&)
 {
-    g.fillAll (juce::Colour (0xff5c3959));
+    // Nothing: the background covers the whole window with an opaque fill.
 }
 
 void OstinalAudioProcessorEditor::resized()
 {
+    background.setBounds (getLocalBounds());
 }

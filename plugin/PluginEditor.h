@@ -1,9 +1,15 @@
 #pragma once
 
+#include "gui/pluginBounds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 class OstinalAudioProcessor;
 
+// The plug-in window: a fixed 986 x 623 tree of custom-drawn components, built whole at
+// construction and never rebuilt. It meets the engine only in the parameter tree.
 class OstinalAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -11,4 +17,12 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+private:
+    // Declared first so that it is released last: the components leave their parameter
+    // listener registrations while the tree is certainly still alive.
+    std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
+    pluginBounds background;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinalAudioProcessorEditor)
 };

@@ -1,6 +1,11 @@
 #include "PluginProcessor.h"
 
+#include "PatternRenderer.h"
 #include "PluginEditor.h"
+#include "PresetFile.h"
+#include "StateBlock.h"
+#include "StateTree.h"
+#include "XmlName.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
@@ -115,9 +120,7 @@ OstinalAudioProcessor::OstinalAudioProcessor()
                                                                           createParameterLayout()))
 {
     auto state = parameterTree->copyState();
-    juce::ValueTree nameChild ("nameTree");
-    nameChild.setProperty ("untitled", 0, nullptr);
-    state.addChild (nameChild, 0, nullptr);
+    state.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
     parameterTree->replaceState (state);
 
     sequencer.passParameterTree (parameterTree);
@@ -169,14 +172,15 @@ void OstinalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const auto numSamples = buffer.getNumSamples();
     readTransport (numSamples);
+    publishMeter();
     runBlockDriver (numSamples, midiMessages);
 }
 
 void OstinalAudioProcessor::readTransport (int numSamples)
 {
-    auto* playHead = getPlayHead();
+    auto* host = getPlayHead();
 
-    if (playHead == nullptr)
+    if (host == nullptr)
     {
         // The free clock: 120 BPM in 4/4 from the moment the processor was created.
         const auto rate = getSampleRate();
@@ -190,7 +194,7 @@ void OstinalAudioProcessor::readTransport (int numSamples)
         return;
     }
 
-    const auto position = playHead->getPosition();
+    const auto position = host->getPosition();
 
     if (! position.hasValue())
         return;   // keep the previous block's transport
@@ -246,6 +250,13 @@ void OstinalAudioProcessor::readTransport (int numSamples)
     }
 }
 
+void OstinalAudioProcessor::publishMeter() noexcept
+{
+    lastBpm.store (positionInfo.bpm);
+    lastNumerator.store (positionInfo.timeSigNumerator);
+    lastDenominator.store (positionInfo.timeSigDenominator);
+}
+
 void OstinalAudioProcessor::runBlockDriver (int numSamples, juce::MidiBuffer& midiMessages)
 {
     const auto& scheduler = sequencer.midiController;
@@ -273,30 +284,127 @@ void OstinalAudioProcessor::runBlockDriver (int numSamples, juce::MidiBuffer& mi
 
 void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    for (const auto& id : parameterIdList)
-        parameterTree->getParameterAsValue (id) = static_cast<double> (parameterTree->getRawParameterValue (id)->load());
-
-    if (auto xml = parameterTree->copyState().createXml())
+    // Built from a private copy: hosts call this from threads of their own, while the message
+    // thread may be changing the shared tree.
+    if (auto xml = stateTree.copyWithLiveValues().createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("state"))
-        return;
-
-    parameterTree->replaceState (juce::ValueTree::fromXml (*xml));
-
-    auto* signal = parameterTree->getParameter (ParameterIds::loadSaveState);
-    parameterTree->getRawParameterValue (ParameterIds::loadSaveState)->store (1.0f);
-    signal->setValue (1.0f);
-    signal->sendValueChangedMessageToListeners (1.0f);
+    if (auto xml = StateBlock::read (data, sizeInBytes))
+        restoreState (*xml);
 }
 
-void OstinalAudioProcessor::buttonClicked (juce::Button*)
+bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 {
+    auto restored = stateTree.fromXml (xml);
+
+    if (! restored.tree.isValid())
+        return false;
+
+    parameterTree->replaceState (restored.tree);
+
+    // The framework sets each parameter through its normalised value, which can move a value
+    // by a rounding step; the live values take the stored values exactly, so that saving
+    // again writes the same bytes.
+    for (const auto& v : restored.values)
+        v.liveValue->store (v.value);
+
+    raiseStateReloadedSignal();
+    return true;
+}
+
+void OstinalAudioProcessor::raiseStateReloadedSignal()
+{
+    // The parameter state calls its listeners (the open editor among them) only when the
+    // value it holds changes, so the live value is lowered first: a signal raised while the
+    // last one is still set, or restored as 1 from a saved state, still reaches them.
+    auto* signal = parameterTree->getParameter (ParameterIds::loadSaveState);
+    auto* live = parameterTree->getRawParameterValue (ParameterIds::loadSaveState);
+    live->store (0.0f);
+    signal->setValue (1.0f);
+    signal->sendValueChangedMessageToListeners (1.0f);
+    live->store (1.0f);
+}
+
+void OstinalAudioProcessor::repaintEditor()
+{
+    if (auto* editor = getActiveEditor())
+        editor->repaint();
+}
+
+void OstinalAudioProcessor::buttonClicked (juce::Button* button)
+{
+    presetFolder.createIfMissing();
+    const auto action = button != nullptr ? button->getComponentID() : juce::String();
+
+    if (action == "new")
+    {
+        parameterTree->replaceState (defaultState.createCopy());
+        raiseStateReloadedSignal();
+        repaintEditor();
+    }
+    else if (action == "load")
+    {
+        fileDialog->launch ({ "load from file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::open },
+                            [this] (const juce::File& chosen) { loadPresetFrom (chosen); });
+    }
+    else if (action == "save")
+    {
+        fileDialog->launch ({ "save to file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::save },
+                            [this] (const juce::File& chosen) { savePresetTo (chosen); });
+    }
+    else if (action == "export")
+    {
+        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        fileDialog->launch ({ "export midi", documents, "*.mid", FileDialog::Mode::save },
+                            [this] (const juce::File& chosen) { exportMidiTo (chosen); });
+    }
+}
+
+void OstinalAudioProcessor::exportMidiTo (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    // Like the preset actions, a failed write ends silently; the target is replaced only by a
+    // complete file.
+    PatternRenderer::exportMidi (*this, chosen.hasFileExtension (".mid") ? chosen : chosen.withFileExtension (".mid"));
+}
+
+void OstinalAudioProcessor::loadPresetFrom (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    if (auto xml = PresetFile::read (chosen))
+        if (restoreState (*xml))
+            repaintEditor();
+}
+
+void OstinalAudioProcessor::savePresetTo (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    const auto target = chosen.hasFileExtension (PresetFile::extension)
+                          ? chosen
+                          : juce::File (chosen.getFullPathName() + PresetFile::extension);
+
+    // The name is stored as an XML attribute name, so it must be one, or the file could
+    // never be read back.
+    auto state = stateTree.copyWithLiveValues();
+    StateTree::setPresetName (state, XmlName::makeValid (target.getFileNameWithoutExtension()));
+    const auto xml = state.createXml();
+
+    // The tree takes the new name even when the file cannot be written.
+    parameterTree->replaceState (state);
+    raiseStateReloadedSignal();
+    repaintEditor();
+
+    if (xml != nullptr && ! target.isDirectory())
+        PresetFile::write (*xml, target);
 }
 
 juce::AudioProcessorEditor* OstinalAudioProcessor::createEditor()

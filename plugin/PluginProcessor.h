@@ -1,6 +1,10 @@
 #pragma once
 
 #include "engine/SequencerModule.h"
+#include "FileDialog.h"
+#include "NativeFileDialog.h"
+#include "PresetFolder.h"
+#include "StateTree.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,8 +44,22 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // The file actions "new", "load" and "save", chosen by the clicked button's component ID.
+    // Replaces the whole state from stored XML whose root is "state" (in any letter case) and
+    // raises the state-reloaded signal; anything else leaves the state unchanged. Returns
+    // whether the state was replaced. Runs on the message thread or a host thread.
+    bool restoreState (const juce::XmlElement& xml);
+
+    // The file actions "new", "load" and "save", chosen by the clicked button's component ID;
+    // "load" and "save" continue when the file dialog answers. Message thread.
     void buttonClicked (juce::Button* button) override;
+
+    // The folder the dialogs open in (the user's one unless a test gives another).
+    void setPresetFolder (const PresetFolder& folder) { presetFolder = folder; }
+    const PresetFolder& getPresetFolder() const noexcept { return presetFolder; }
+
+    // The file dialog the file actions use; replaceable, and shared with other file actions.
+    void setFileDialog (std::unique_ptr<FileDialog> dialog) { fileDialog = std::move (dialog); }
+    FileDialog& getFileDialog() noexcept { return *fileDialog; }
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -49,6 +67,15 @@ public:
     const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
     SequencerModule& getSequencer() noexcept { return sequencer; }
     const juce::AudioPlayHead::CurrentPositionInfo& getPositionInfo() const noexcept { return positionInfo; }
+
+    // Tempo and time signature of the last processed block, safe to read from any thread
+    // (120 BPM in 4/4 before the first block).
+    struct Meter
+    {
+        double bpm;
+        int numerator, denominator;
+    };
+    Meter getLastMeter() const noexcept { return { lastBpm.load(), lastNumerator.load(), lastDenominator.load() }; }
     juce::int64 getFallbackSampleCounter() const noexcept { return fallbackSampleCounter; }
 
     // The preset name: the first property name of the tree's name child ("untitled" when new).
@@ -61,7 +88,14 @@ public:
 
 private:
     void readTransport (int numSamples);
+    void publishMeter() noexcept;
     void runBlockDriver (int numSamples, juce::MidiBuffer& midiMessages);
+
+    void raiseStateReloadedSignal();
+    void repaintEditor();
+    void loadPresetFrom (const juce::File& chosen);
+    void savePresetTo (const juce::File& chosen);
+    void exportMidiTo (const juce::File& chosen);
 
     std::list<juce::String> parameterIdList;
     juce::UndoManager undoManager;
@@ -73,6 +107,11 @@ private:
     juce::ValueTree defaultState;
     juce::int64 fallbackSampleCounter = 0;   // 64-bit: no wrap in any realistic session
     bool wasPlaying = false;
+    std::atomic<double> lastBpm { 120.0 };
+    std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
+    StateTree stateTree { *parameterTree, parameterIdList };
+    PresetFolder presetFolder;
+    std::unique_ptr<FileDialog> fileDialog = std::make_unique<NativeFileDialog>();
 
     struct HostNotifier : juce::AsyncUpdater
     {

@@ -11,6 +11,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core lilv-utils
+  imagemagick
+  x11-utils
+  matchbox-window-manager
 )
 
 missing=()

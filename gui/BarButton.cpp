@@ -1,0 +1,21 @@
+#include "BarButton.h"
+
+#include "engine/ParameterIds.h"
+
+BarButton::BarButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r, int b, int k)
+    : padButton (*state, ParameterIds::barOnOff (r, b, k), ParameterIds::barVelocity (r, b, k))
+{
+}
+
+void BarButton::click (juce::ModifierKeys modifiers, const std::function<juce::Point<int>()>& mousePosition)
+{
+    if (modifiers.isShiftDown())
+        setVelocityAt (mousePosition().y);
+    else
+        toggleOnOff();
+}
+
+void BarButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    paintPad (g, highlighted, down, nullptr);
+}

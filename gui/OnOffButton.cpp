@@ -1,0 +1,54 @@
+#include "OnOffButton.h"
+
+#include "RowColours.h"
+
+namespace
+{
+    juce::Rectangle<float> circle (float centre, float radius)
+    {
+        return {centre - radius, centre - radius, 2.0f * radius, 2.0f * radius};
+    }
+
+    constexpr float ringThickness = 3.0f;
+} // namespace
+
+OnOffButton::OnOffButton (std::shared_ptr<juce::AudioProcessorValueTreeState>)
+{
+}
+
+void OnOffButton::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    const auto disc = circle (23.0f, 21.17f);   // A
+    const auto shifted = circle (25.0f, 21.5f); // B: 2 px down and right
+    const auto ring = circle (23.0f, 21.5f);    // C
+
+    if (getToggleState())
+    {
+        g.setColour (RowColours::pink);
+        g.setOpacity (1.0f);
+        g.fillEllipse (disc);
+        g.setColour (RowColours::onFill);
+        g.setOpacity (1.0f);
+        g.fillEllipse (shifted);
+        g.setColour (RowColours::onRing);
+        g.setOpacity (1.0f);
+        g.drawEllipse (shifted, ringThickness);
+    }
+    else
+    {
+        if (highlighted)
+        {
+            g.setColour (RowColours::pink);
+            g.setOpacity (0.43f);
+            g.fillEllipse (disc);
+        }
+
+        g.setColour (RowColours::shadow);
+        g.setOpacity (RowColours::shadowOpacity);
+        g.drawEllipse (shifted, ringThickness);
+    }
+
+    g.setColour (RowColours::pink);
+    g.setOpacity (1.0f);
+    g.drawEllipse (ring, ringThickness);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The round on/off switch of a row. A click toggles it; the row's attachment keeps its
+// toggle state equal to RhythmOnOff{r}.
+class OnOffButton : public juce::ToggleButton
+{
+public:
+    explicit OnOffButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state);
+
+    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "BarButton.h"
+#include "blankButton.h"
+
+#include <memory>
+#include <vector>
+
+class OstinalAudioProcessor;
+
+// The bar sequencer of one beat: a header with the beat number and the editable number of
+// bars in the beat's repeat cycle, over one bar button per bar of the cycle. The row shows it
+// in place of its beat buttons while `shown` is set; a click on the header closes it.
+class barButtonStrip : public juce::Component,
+                       public juce::Label::Listener
+{
+public:
+    barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex, int beatNumber);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // Stores a committed bar count as the nearest whole number from 1 to 32 (what a restore of
+    // the saved state would make of it), shows it, lays the bars out again and tells the host.
+    void labelTextChanged (juce::Label*) override;
+
+    // Shows the live bar count (the refresh after the whole state was replaced).
+    void showBarCount();
+
+    const int beatNumber;
+    bool shown = false;
+    std::vector<std::unique_ptr<BarButton>> barButtons;
+    std::atomic<float>* const barsToRepeatOverValue;
+    blankButton closeBar{"blankbutton"};
+    juce::Label header;
+
+private:
+    void close();
+
+    bool headerStyled = false;
+    const juce::NormalisableRange<float> barCountRange;
+    OstinalAudioProcessor* const processor;
+};

@@ -1,0 +1,10 @@
+#include "blankButton.h"
+
+blankButton::blankButton (const juce::String& name)
+    : juce::Button (name)
+{
+}
+
+void blankButton::paintButton (juce::Graphics&, bool, bool)
+{
+}

@@ -1,0 +1,68 @@
+#include "buttonStrip.h"
+
+#include "RowColours.h"
+#include "engine/ParameterIds.h"
+
+#include <cmath>
+
+buttonStrip::buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r, juce::Button::Listener& row)
+    : selectedNumberOfBeatsValue (state->getRawParameterValue (ParameterIds::selectedNumberOfBeats (r)))
+{
+    jassert (selectedNumberOfBeatsValue != nullptr);
+
+    beatButtons.reserve (ParameterIds::numBeats);
+
+    for (int b = 1; b <= ParameterIds::numBeats; ++b)
+    {
+        beatButtons.push_back (std::make_unique<BeatButton> (state, r, b));
+        addAndMakeVisible (*beatButtons.back());
+        beatButtons.back()->addListener (&row);
+    }
+
+    keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, RowColours::pink);
+    keyboard.setColour (juce::KeyboardComponentBase::upDownButtonBackgroundColourId, RowColours::pink);
+    keyboard.setColour (juce::KeyboardComponentBase::upDownButtonArrowColourId, RowColours::plum);
+    addAndMakeVisible (keyboard);
+}
+
+void buttonStrip::paint (juce::Graphics&)
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    // The keyboard follows its flag here rather than being hidden outright: a repaint of the
+    // strip under a shown keyboard would otherwise hide it while the flag still says shown,
+    // and the next click of the note button would then do nothing visible.
+    keyboard.setBounds (0, 0, w, h);
+    keyboard.setVisible (keyboardShown);
+
+    // Single precision, truncated toward zero; the pixels left over stay empty at the right.
+    const auto n = selectedNumberOfBeatsValue->load();
+    const auto width = static_cast<int> ((static_cast<float> (w) - 2.0f * n) / n);
+    const auto visibleCount = static_cast<int> (std::ceil (n));
+    auto x = 0;
+    auto remaining = w;
+
+    for (int i = 0; i < static_cast<int> (beatButtons.size()); ++i)
+    {
+        auto& button = *beatButtons[static_cast<size_t> (i)];
+        const auto buttonWidth = juce::jmin (remaining, width);
+        remaining -= buttonWidth;
+        const auto gap = juce::jmin (remaining, 2);
+        remaining -= gap;
+
+        button.setBounds (x, 0, buttonWidth, h);
+        button.setVisible (i < visibleCount);
+        x += buttonWidth + gap;
+    }
+}
+
+void buttonStrip::resized()
+{
+}
+
+void buttonStrip::buttonClicked (juce::Button*)
+{
+    keyboardShown = !keyboardShown;
+    keyboard.setVisible (keyboardShown);
+}

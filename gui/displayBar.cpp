@@ -1,0 +1,52 @@
+#include "displayBar.h"
+
+#include "Palette.h"
+
+displayBar::displayBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state)
+    : parameterTree (std::move (state))
+{
+    nameLabel.setEditable (false);
+    nameLabel.setJustificationType (juce::Justification::centred);
+    nameLabel.setFont (juce::Font (20.0f));
+    nameLabel.setColour (juce::Label::textColourId, Palette::plum);
+    nameLabel.setColour (juce::Label::textWhenEditingColourId, Palette::plum);
+    nameLabel.setColour (juce::TextEditor::focusedOutlineColourId, Palette::pink);
+    nameLabel.setText ("untitled", juce::dontSendNotification);
+    nameLabel.addListener (this);
+    addAndMakeVisible (nameLabel);
+}
+
+displayBar::~displayBar()
+{
+    nameLabel.removeListener (this);
+}
+
+void displayBar::paint (juce::Graphics& g)
+{
+    g.setColour (Palette::pink);
+    g.setOpacity (1.0f);
+    g.drawLine (236.0f, 6.12f, 236.0f, 37.12f, 1.0f);
+
+    nameLabel.setText (currentPresetName(), juce::dontSendNotification);
+}
+
+void displayBar::resized()
+{
+    nameLabel.setBounds (0, 0, 236, 44);
+}
+
+void displayBar::labelTextChanged (juce::Label*)
+{
+    repaint();
+}
+
+juce::String displayBar::currentPresetName() const
+{
+    // A tree restored from outside may lack the name child; its first child is then a
+    // parameter, whose first property name ("id") is no preset name.
+    const auto nameChild = parameterTree->state.getChild (0);
+    if (! nameChild.hasType ("nameTree") || nameChild.getNumProperties() == 0)
+        return {};
+
+    return nameChild.getPropertyName (0).toString();
+}

@@ -1,0 +1,29 @@
+#include "menuBar.h"
+
+#include "Palette.h"
+
+menuBar::menuBar (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state,
+                  juce::Button::Listener& fileActions)
+    : nameDisplay (state)
+{
+    fileButton.addListener (&fileActions);
+    saveButton.addListener (&fileActions);
+
+    addAndMakeVisible (fileButton);
+    addAndMakeVisible (saveButton);
+    addAndMakeVisible (nameDisplay);
+}
+
+void menuBar::paint (juce::Graphics& g)
+{
+    g.setColour (Palette::pink);
+    g.setOpacity (Palette::menuPlateOpacity);
+    g.fillRoundedRectangle (juce::Rectangle<float>::leftTopRightBottom (0.0f, 0.12f, 501.0f, 44.12f), 1.94f);
+}
+
+void menuBar::resized()
+{
+    fileButton.setBounds (385, 0, 116, 22);
+    saveButton.setBounds (385, 22, 116, 22);
+    nameDisplay.setBounds (0, 0, 385, 44);
+}

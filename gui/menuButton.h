@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The "file" button of the menu bar. A click opens a pop-up ("new beat", "load beat",
+// "export midi"); the chosen item is stamped into the component ID ("new", "load",
+// "export") and the button's listeners are called again, so the processor's buttonClicked
+// carries the action out.
+//
+// The pop-up runs asynchronously: a modal loop inside a plug-in window can hang hosts. So a
+// click goes through two dispatches: the click itself, which leaves the ID empty (no file
+// action), and, once an item is chosen, a second click dispatch carrying the choice.
+class menuButton : public juce::Button
+{
+public:
+    enum MenuItem
+    {
+        newItem = 1,
+        loadItem = 2,
+        exportItem = 3
+    };
+
+    menuButton();
+    ~menuButton() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    using juce::Button::clicked;
+    void clicked (const juce::ModifierKeys&) override;
+    void paintButton (juce::Graphics&, bool, bool) override;
+
+    // The pop-up's result callback (0: dismissed without a choice). Runs on the message thread.
+    void menuItemChosen (int itemId);
+
+private:
+    juce::LookAndFeel_V4 menuLook;
+
+    // Non-empty only while a chosen action is being dispatched to the listeners.
+    juce::String chosenAction;
+    bool menuOpen = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (menuButton)
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+class OstinalAudioProcessor;
+
+// What beat buttons and bar buttons share: an on/off value and a velocity held as live values,
+// a click action that depends on the modifier keys, the velocity view and the pad drawing.
+// The toggle state of the underlying toggle button flips on every click and means nothing.
+class padButton : public juce::ToggleButton
+{
+public:
+    // The margin, in pixels, that the value views and the click positions leave at each edge.
+    static constexpr int inset = 4;
+
+    padButton (juce::AudioProcessorValueTreeState& state, const juce::String& onOffId, const juce::String& velocityId);
+
+    // The click action, with the modifier keys of the click. The mouse position relative to
+    // the button is asked for only by the edits that depend on it.
+    virtual void click (juce::ModifierKeys modifiers, const std::function<juce::Point<int>()>& mousePosition) = 0;
+
+    // Where `position` lies between the insets of a side `extent` pixels long, 0 at the
+    // start inset and 1 at the end inset; positions outside the insets count as the nearest
+    // inset. Clamping and subtraction are integer, the division single precision. A side of
+    // fewer than 9 pixels leaves no span between the insets: no value (never a division by 0).
+    static std::optional<float> fractionAlong (int position, int extent);
+
+    // The velocity a Shift-click at height y sets: 1 at the top inset, 0 at the bottom inset.
+    static std::optional<float> velocityAt (int y, int height);
+
+    // Follows Shift and Ctrl while the mouse rests on the button (the value views).
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+
+    bool isOn() const noexcept { return onOffValue->load() != 0.0f; }
+
+protected:
+    void toggleOnOff();
+    void setVelocityAt (int y);
+
+    // Draws the pad for its state; `swing` is given by beat buttons, whose Ctrl view shows it.
+    void paintPad (juce::Graphics& g, bool hovered, bool pressed, const std::atomic<float>* swing) const;
+
+    // Edits store straight into live values, which the host does not hear of: tell it that
+    // the plug-in's state changed so the project is saved with the edit.
+    void tellHostOfEdit() const;
+
+    std::atomic<float>* const onOffValue;
+    std::atomic<float>* const velocityValue;
+
+private:
+    OstinalAudioProcessor* const processor;
+};

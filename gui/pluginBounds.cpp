@@ -1,0 +1,84 @@
+#include "pluginBounds.h"
+
+#include "Palette.h"
+#include "Wordmarks.h"
+#include "engine/ParameterIds.h"
+
+pluginBounds::pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state,
+                            juce::Button::Listener& fileActions)
+    : parameterTree (*state),
+      loadSaveStateValue (state->getRawParameterValue (ParameterIds::loadSaveState)),
+      frame (state),
+      menu (state, fileActions)
+{
+    addAndMakeVisible (frame);
+    addAndMakeVisible (menu);
+    parameterTree.addParameterListener (ParameterIds::loadSaveState, this);
+}
+
+pluginBounds::~pluginBounds()
+{
+    // The parameter's listener list is locked while it calls out, so once this returns no
+    // other thread is inside parameterChanged; the AsyncUpdater base then cancels any
+    // repaint still queued for the message thread.
+    parameterTree.removeParameterListener (ParameterIds::loadSaveState, this);
+}
+
+void pluginBounds::parameterChanged (const juce::String&, float)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        repaint();
+    else
+        triggerAsyncUpdate();
+}
+
+void pluginBounds::handleAsyncUpdate()
+{
+    repaint();
+}
+
+void pluginBounds::refreshAfterStateReload()
+{
+    // Both +0.0 and -0.0 mean "nothing reloaded". The reset is a plain store into the live
+    // value: the host is not told, and the parameter's stored value keeps the raised 1.
+    if (loadSaveStateValue->load() == 0.0f)
+        return;
+
+    loadSaveStateValue->store (0.0f);
+    frame.refreshUnboundLabels();
+}
+
+void pluginBounds::paint (juce::Graphics& g)
+{
+    refreshAfterStateReload();
+
+    g.setColour (Palette::plum);
+    g.setOpacity (1.0f);
+    g.fillRect (getLocalBounds());
+
+    const juce::PathStrokeType line (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    g.setColour (Palette::pink);
+    g.setOpacity (1.0f);
+    juce::Path headerRule;
+    headerRule.startNewSubPath (16.7f, 69.16f);
+    headerRule.lineTo (961.81f, 69.16f);
+    g.strokePath (headerRule, line);
+
+    g.setOpacity (1.0f);
+    juce::Path rowFrame;
+    rowFrame.addRoundedRectangle (juce::Rectangle<float>::leftTopRightBottom (17.0f, 82.12f, 962.0f, 612.12f), 12.0f);
+    g.strokePath (rowFrame, line);
+
+    g.setOpacity (1.0f);
+    g.fillPath (Wordmarks::product());
+
+    g.setOpacity (1.0f);
+    g.fillPath (Wordmarks::maker());
+}
+
+void pluginBounds::resized()
+{
+    frame.setBounds (17, 82, 945, 530);
+    menu.setBounds (266, 15, 501, 44);
+}

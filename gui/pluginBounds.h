@@ -1,0 +1,40 @@
+#pragma once
+
+#include "mainFrame.h"
+#include "menuBar.h"
+
+#include <atomic>
+#include <memory>
+
+// The editor's background and the root of everything visible: it paints the window art and,
+// after the processor has replaced the whole state (loadSaveState raised), refreshes the
+// labels that no attachment keeps up to date.
+class pluginBounds : public juce::Component,
+                     public juce::AudioProcessorValueTreeState::Listener,
+                     private juce::AsyncUpdater
+{
+public:
+    pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state,
+                  juce::Button::Listener& fileActions);
+    ~pluginBounds() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Called on whichever thread changed loadSaveState: the host's state-restoring thread
+    // or the message thread.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+private:
+    void handleAsyncUpdate() override;
+    void refreshAfterStateReload();
+
+    // The tree outlives this component (the editor holds it), so the listener can be
+    // removed in the destructor.
+    juce::AudioProcessorValueTreeState& parameterTree;
+    std::atomic<float>* loadSaveStateValue;
+    mainFrame frame;
+    menuBar menu;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (pluginBounds)
+};

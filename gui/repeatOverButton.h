@@ -1,0 +1,17 @@
+#pragma once
+
+#include "repeatOverButtonLabel.h"
+
+// The captioned "REPEAT OVER" selector of a row, bound to barsToRepeatOver{r}. The engine
+// does not read that parameter, and the row gives this selector no place, so it is built and
+// connected but never seen.
+class repeatOverButton : public juce::Component
+{
+public:
+    repeatOverButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    repeatOverButtonLabel label;
+};

@@ -1,0 +1,33 @@
+#include "rhythmFrame.h"
+
+#include "engine/ParameterIds.h"
+
+namespace
+{
+    constexpr int rowHeight = 104;
+}
+
+rhythmFrame::rhythmFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
+{
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+        rows.push_back (std::make_unique<beatStrip> (state, r));
+
+    for (auto& row : rows)
+        addAndMakeVisible (*row);
+}
+
+void rhythmFrame::resized()
+{
+    // Each row takes the next slice from the top; whatever height is left over (10 px at
+    // the frame's 530) stays empty at the bottom.
+    auto area = getLocalBounds();
+
+    for (auto& row : rows)
+        row->setBounds (area.removeFromTop (juce::jmin (rowHeight, area.getHeight())));
+}
+
+void rhythmFrame::refreshUnboundLabels()
+{
+    for (auto& row : rows)
+        row->refreshUnboundLabels();
+}

@@ -1,0 +1,26 @@
+#include "saveAsButton.h"
+
+#include "MenuBarButtonFace.h"
+
+saveAsButton::saveAsButton()
+    : juce::Button (juce::String())
+{
+}
+
+void saveAsButton::paint (juce::Graphics& g)
+{
+    paintMenuBarButtonFace (g, "save as...", 14.12f);
+}
+
+void saveAsButton::resized()
+{
+}
+
+void saveAsButton::clicked (const juce::ModifierKeys&)
+{
+    setComponentID ("save");
+}
+
+void saveAsButton::paintButton (juce::Graphics&, bool, bool)
+{
+}

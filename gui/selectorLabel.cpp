@@ -1,0 +1,66 @@
+#include "selectorLabel.h"
+
+#include "RowColours.h"
+
+selectorLabel::selectorLabel (juce::AudioProcessorValueTreeState& s, const juce::String& id)
+    : state (s),
+      parameterId (id)
+{
+    setEditable (true, false, false);
+    setJustificationType (juce::Justification::centred);
+    setFont (juce::Font (20.0f));
+    setColour (juce::Label::textColourId, RowColours::plum);
+    setColour (juce::Label::textWhenEditingColourId, RowColours::plum);
+    setColour (juce::TextEditor::focusedOutlineColourId, RowColours::pink);
+    setColour (juce::TextEditor::highlightedTextColourId, RowColours::plum);
+    setColour (juce::TextEditor::highlightColourId, RowColours::pink);
+    setColour (juce::CaretComponent::caretColourId, RowColours::plum);
+
+    state.addParameterListener (parameterId, this);
+    startTimer (handOverIntervalMs);
+}
+
+selectorLabel::~selectorLabel()
+{
+    // Waits for a callback in progress on another thread; none comes after this.
+    state.removeParameterListener (parameterId, this);
+    stopTimer();
+}
+
+float selectorLabel::parseEntry (const juce::String& text)
+{
+    const auto value = static_cast<float> (text.getDoubleValue());
+
+    if (!(value > 0.0f))
+        return 1.0f;
+
+    return juce::jmin (value, 32.0f);
+}
+
+void selectorLabel::showValue (float value)
+{
+    setText (juce::String (value), juce::dontSendNotification);
+}
+
+void selectorLabel::parameterChanged (const juce::String&, float newValue)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        showFollowedValue (newValue);
+        return;
+    }
+
+    latestValue.store (newValue);
+    changedElsewhere.store (true);
+}
+
+void selectorLabel::timerCallback()
+{
+    if (changedElsewhere.exchange (false))
+        showFollowedValue (latestValue.load());
+}
+
+void selectorLabel::showFollowedValue (float value)
+{
+    setText (juce::String (value), juce::sendNotificationSync);
+}

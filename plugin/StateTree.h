@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+// The parameter tree as it is stored and restored: root "state", the name child "nameTree" at
+// index 0 whose one property is named after the preset, and one "PARAM" child per parameter
+// with the properties "id" and "value". Holds a hashed index of the parameters, because the
+// parameter state's own lookup by ID (an ordered map of strings) would take most of the time
+// of a full save or restore.
+class StateTree
+{
+public:
+    StateTree (juce::AudioProcessorValueTreeState& parameters, const std::list<juce::String>& parameterIds);
+
+    static const juce::Identifier rootType;
+    static const juce::Identifier nameType;
+    static const juce::Identifier paramType;
+    static const juce::Identifier idProperty;
+    static const juce::Identifier valueProperty;
+    static const juce::String untitled;
+
+    // A name child whose only property is named after the preset, with the value 0.
+    static juce::ValueTree makeNameChild (const juce::String& presetName);
+
+    // Replaces child 0 of the tree by a name child for the preset.
+    static void setPresetName (juce::ValueTree& tree, const juce::String& presetName);
+
+    // A copy of the parameter state whose "value" properties hold the current live values.
+    // Only the copy is written: the shared tree is read under the parameter state's own lock,
+    // so this is safe on a host thread while the message thread changes the shared tree.
+    juce::ValueTree copyWithLiveValues() const;
+
+    // A tree built from stored XML, made safe to hand to the parameter state.
+    struct Restored
+    {
+        juce::ValueTree tree;   // invalid when the XML is not a stored state
+
+        // The legal value of each registered parameter the tree mentions, in tree order.
+        struct Value
+        {
+            std::atomic<float>* liveValue;
+            float value;
+        };
+        std::vector<Value> values;
+    };
+
+    // Accepts a root "state" in any letter case; anything else gives an invalid tree. Puts a
+    // name child "untitled" at index 0 when there is none (a name child found further down is
+    // moved there) and gives every "value" that is not a number, not finite or out of range
+    // the parameter's nearest legal value, or its default where there is none.
+    Restored fromXml (const juce::XmlElement& xml) const;
+
+private:
+    struct Parameter
+    {
+        const juce::RangedAudioParameter* parameter;
+        std::atomic<float>* liveValue;
+    };
+
+    const Parameter* find (const juce::ValueTree& child) const;
+    static void ensureNameChildFirst (juce::ValueTree& tree);
+    static float legalValue (const juce::var& stored, const juce::RangedAudioParameter& parameter);
+
+    juce::AudioProcessorValueTreeState& parameters;
+    std::unordered_map<juce::String, Parameter> index;
+};

@@ -1,0 +1,96 @@
+#include "RowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    const juce::Colour pink (0xfff76684), plum (0xff5c3959);
+    const juce::Colour faintPink = pink.withAlpha ((juce::uint8) 51);
+    const juce::Colour clear (0x00000000);
+
+    enum class Mouse { away, over, down };
+
+    struct Look
+    {
+        const char* name;
+        float onOff, velocity, swing;
+        Mouse mouse;
+        int modifiers;
+        // Probed pixels of a 171 x 81 button: the frame, the centre, 6 px right of it, and
+        // two points of the value bars (lower left and upper right).
+        juce::Colour frame, centre, besideCentre, lowLeft, highRight;
+    };
+
+    template <typename PadButton>
+    juce::Image paintAs (PadButton& button, Mouse mouse, int modifiers)
+    {
+        HeldModifiers held { juce::ModifierKeys (modifiers) };
+        juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+        juce::Graphics g (image);
+        button.paintButton (g, mouse != Mouse::away, mouse == Mouse::down);
+        return image;
+    }
+}
+
+// The look of every state of a beat button, probed on a 171 x 81 button (centre 85.55, 40.05).
+TEST (BeatButtonDraw, EveryStateHasItsLook)
+{
+    constexpr int shift = juce::ModifierKeys::shiftModifier, ctrl = juce::ModifierKeys::ctrlModifier;
+    const Look looks[] = {
+        { "on", 1, 0.75f, 0, Mouse::away, 0, pink, plum, plum, plum, plum },
+        { "on, hovered: large dot", 1, 0.75f, 0, Mouse::over, 0, pink, pink, pink, plum, plum },
+        { "on, pressed: small dot", 1, 0.75f, 0, Mouse::down, 0, pink, pink, plum, plum, plum },
+        { "off", 0, 0.75f, 0, Mouse::away, 0, faintPink, faintPink, faintPink, faintPink, faintPink },
+        { "off, pressed: plum well", 0, 0.75f, 0, Mouse::down, 0, faintPink, plum, plum, faintPink, faintPink },
+        { "velocity view, 0.4 from the bottom", 0, 0.4f, 0, Mouse::over, shift, pink, plum, plum, pink, plum },
+        { "swing view, -0.2 from the left", 1, 0.5f, -0.2f, Mouse::over, ctrl, pink, plum, plum, pink, plum },
+        { "swing view, full right", 1, 0.5f, 1, Mouse::over, ctrl, pink, pink, pink, pink, pink },
+        { "Shift wins over Ctrl", 0, 1.0f, -1, Mouse::over, shift | ctrl, pink, pink, pink, pink, pink },
+        { "value views only while hovered", 1, 0.0f, 0, Mouse::away, shift | ctrl, pink, plum, plum, plum, plum },
+    };
+
+    RowFixture f;
+    auto& button = f.beat (1);
+    button.setSize (171, 81);
+
+    for (const auto& look : looks)
+    {
+        f.setLive (ParameterIds::beatOnOff (0, 1), look.onOff);
+        f.setLive (ParameterIds::velocity (0, 1), look.velocity);
+        f.setLive (ParameterIds::userSetSwing (0, 1), look.swing);
+        const auto image = paintAs (button, look.mouse, look.modifiers);
+
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (85, 40), look.centre)) << look.name << ": centre";
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (91, 40), look.besideCentre)) << look.name << ": beside the centre";
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (30, 70), look.lowLeft)) << look.name << ": low left";
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (140, 15), look.highRight)) << look.name << ": high right";
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (1, 40), look.frame)) << look.name << ": frame";
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (85, 80), clear)) << look.name << ": the last row stays empty";
+    }
+}
+
+TEST (BeatButtonDraw, OffAndHoveredShowsAFaintWell)
+{
+    RowFixture f;
+    auto& button = f.beat (1);
+    button.setSize (171, 81);
+    f.setLive (ParameterIds::beatOnOff (0, 1), 0.0f);
+    const auto image = paintAs (button, Mouse::over, 0);
+
+    // Plum at 40 % over pink at 20 %.
+    const auto expected = faintPink.overlaidWith (plum.withAlpha (0.4f));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (85, 40), expected));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (20, 40), faintPink));   // outside the well
+}
+
+TEST (BeatButtonDraw, BarButtonsHaveNoSwingView)
+{
+    RowFixture f;
+    auto& bar = f.bar (1, 1);
+    bar.setSize (170, 60);
+    const auto image = paintAs (bar, Mouse::over, juce::ModifierKeys::ctrlModifier);
+
+    // Drawn as on and hovered: the large dot, no bar from the left.
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (85, 30), pink));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (20, 30), plum));
+}

@@ -1,0 +1,146 @@
+#include "EditorTestSupport.h"
+#include "gui/beatStrip.h"
+#include "gui/scrollBar.h"
+
+#include <gtest/gtest.h>
+
+using namespace EditorTestSupport;
+
+namespace
+{
+    struct Placement
+    {
+        const char* name;
+        std::function<juce::Component& (juce::Component& editor)> find;
+        juce::Rectangle<int> inParent, inEditor;
+    };
+
+    template <typename T>
+    std::function<juce::Component& (juce::Component&)> the()
+    {
+        return [] (juce::Component& editor) -> juce::Component& { return findOne<T> (editor); };
+    }
+
+    std::function<juce::Component& (juce::Component&)> row (int r)
+    {
+        return [r] (juce::Component& editor) -> juce::Component& { return *findAll<beatStrip> (editor).at ((size_t) r); };
+    }
+}
+
+TEST (EditorLayout, FixedSizeWindowThatCannotBeResized)
+{
+    OstinalAudioProcessor processor;
+    auto editor = openEditor (processor);
+
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 986, 623));
+    // Host wrappers and the standalone window ask this before they let the user resize.
+    EXPECT_FALSE (editor->isResizable());
+
+    // A wrapper that fits the editor to its window anyway goes through the constrainer.
+    editor->setBoundsConstrained ({ 0, 0, 1278, 772 });
+    EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 986, 623));
+    editor->setBoundsConstrained ({ 0, 0, 500, 300 });
+    EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 986, 623));
+}
+
+TEST (EditorLayout, EveryContainerAndMenuChildSitsWhereTheLayoutPutsIt)
+{
+    OstinalAudioProcessor processor;
+    auto editor = openEditor (processor);
+
+    const std::vector<Placement> table = {
+        { "pluginBounds", the<pluginBounds>(), { 0, 0, 986, 623 }, { 0, 0, 986, 623 } },
+        { "mainFrame", the<mainFrame>(), { 17, 82, 945, 530 }, { 17, 82, 945, 530 } },
+        { "buttonBar", the<buttonBar>(), { 0, 0, 20, 530 }, { 17, 82, 20, 530 } },
+        { "beatsButton", the<beatsButton>(), { 0, 10, 20, 127 }, { 17, 92, 20, 127 } },
+        { "humanisationButton", the<humanisationButton>(), { 0, 140, 20, 127 }, { 17, 222, 20, 127 } },
+        { "rhythmFrame", the<rhythmFrame>(), { 20, 0, 906, 530 }, { 37, 82, 906, 530 } },
+        { "row 0", row (0), { 0, 0, 906, 104 }, { 37, 82, 906, 104 } },
+        { "row 1", row (1), { 0, 104, 906, 104 }, { 37, 186, 906, 104 } },
+        { "row 2", row (2), { 0, 208, 906, 104 }, { 37, 290, 906, 104 } },
+        { "row 3", row (3), { 0, 312, 906, 104 }, { 37, 394, 906, 104 } },
+        { "row 4", row (4), { 0, 416, 906, 104 }, { 37, 498, 906, 104 } },
+        { "menuBar", the<menuBar>(), { 266, 15, 501, 44 }, { 266, 15, 501, 44 } },
+        { "displayBar", the<displayBar>(), { 0, 0, 385, 44 }, { 266, 15, 385, 44 } },
+        { "menuButton", the<menuButton>(), { 385, 0, 116, 22 }, { 651, 15, 116, 22 } },
+        { "saveAsButton", the<saveAsButton>(), { 385, 22, 116, 22 }, { 651, 37, 116, 22 } },
+        { "name label", [] (juce::Component& editor) -> juce::Component& { return findOne<juce::Label> (findOne<displayBar> (editor)); },
+          { 0, 0, 236, 44 }, { 266, 15, 236, 44 } },
+    };
+
+    for (const auto& placement : table)
+    {
+        SCOPED_TRACE (placement.name);
+        auto& component = placement.find (*editor);
+        EXPECT_EQ (component.getBoundsInParent(), placement.inParent);
+        EXPECT_EQ (editor->getLocalArea (&component, component.getLocalBounds()), placement.inEditor);
+        EXPECT_TRUE (component.isVisible());
+    }
+}
+
+TEST (EditorLayout, ChildrenAreStackedInConstructionOrder)
+{
+    OstinalAudioProcessor processor;
+    auto editor = openEditor (processor);
+
+    auto childrenOf = [] (juce::Component& parent)
+    {
+        std::vector<juce::Component*> children;
+        for (auto* child : parent.getChildren())
+            children.push_back (child);
+        return children;
+    };
+
+    auto& background = findOne<pluginBounds> (*editor);
+    auto& frame = findOne<mainFrame> (*editor);
+    auto& tabs = findOne<buttonBar> (*editor);
+    auto& menu = findOne<menuBar> (*editor);
+    auto& rhythms = findOne<rhythmFrame> (*editor);
+
+    EXPECT_EQ (childrenOf (*editor), (std::vector<juce::Component*> { &background }));
+    EXPECT_EQ (childrenOf (background), (std::vector<juce::Component*> { &frame, &menu }));
+    EXPECT_EQ (childrenOf (frame), (std::vector<juce::Component*> { &tabs, &rhythms }));
+    EXPECT_EQ (childrenOf (tabs), (std::vector<juce::Component*> { &findOne<humanisationButton> (*editor),
+                                                                    &findOne<beatsButton> (*editor) }));
+    EXPECT_EQ (childrenOf (menu), (std::vector<juce::Component*> { &findOne<menuButton> (*editor),
+                                                                    &findOne<saveAsButton> (*editor),
+                                                                    &findOne<displayBar> (*editor) }));
+
+    const auto rows = findAll<beatStrip> (*editor);
+    ASSERT_EQ (rows.size(), 5u);
+    for (size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ (rhythms.getChildComponent ((int) r), rows[r]);
+
+    // The scroll bar is built but never part of the tree.
+    EXPECT_TRUE (findAll<scrollBar> (*editor).empty());
+}
+
+TEST (EditorLayout, TabButtonsOnlyFlipTheirOwnToggleState)
+{
+    OstinalAudioProcessor processor;
+    auto editor = openEditor (processor);
+    const auto before = render (*editor);
+
+    juce::MemoryBlock stateBefore;
+    processor.getStateInformation (stateBefore);
+
+    for (juce::ToggleButton* tab : { static_cast<juce::ToggleButton*> (&findOne<beatsButton> (*editor)),
+                                     static_cast<juce::ToggleButton*> (&findOne<humanisationButton> (*editor)) })
+    {
+        for (bool expected : { true, false, true })
+        {
+            tab->triggerClick();
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return tab->getToggleState() == expected; },
+                                            std::chrono::seconds (2)));
+        }
+    }
+
+    const auto after = render (*editor);
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+            ASSERT_EQ (after.getPixelAt (x, y), before.getPixelAt (x, y)) << "at " << x << ", " << y;
+
+    juce::MemoryBlock stateAfter;
+    processor.getStateInformation (stateAfter);
+    EXPECT_EQ (stateAfter, stateBefore);
+}

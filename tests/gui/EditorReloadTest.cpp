@@ -1,0 +1,128 @@
+#include "EditorTestSupport.h"
+#include "gui/displayBar.h"
+#include "engine/ParameterIds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace EditorTestSupport;
+
+namespace
+{
+    class EditorReload : public ::testing::Test
+    {
+    protected:
+        std::atomic<float>& loadSaveState() { return *processor.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState); }
+        juce::String shownName() { return findOne<juce::Label> (findOne<displayBar> (*editor)).getText(); }
+        void paint() { render (*editor); }
+
+        OstinalAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor = openEditor (processor);
+    };
+}
+
+TEST_F (EditorReload, HostRestoreWithTheEditorOpenIsClearedAndShownAtTheNextPaint)
+{
+    restore (processor, stateBlockNamed ("groove"));
+    EXPECT_EQ (loadSaveState().load(), 1.0f);
+
+    paint();
+    EXPECT_EQ (loadSaveState().load(), 0.0f);
+    EXPECT_EQ (shownName(), "groove");
+
+    // A state carrying the default name, as after "new".
+    restore (processor, stateBlockNamed ("untitled"));
+    paint();
+    EXPECT_EQ (loadSaveState().load(), 0.0f);
+    EXPECT_EQ (shownName(), "untitled");
+}
+
+TEST_F (EditorReload, RaisedSignalIsClearedByAnyPaintAndOnlyAsALiveValue)
+{
+    // Raised directly, as the processor's file actions do before they repaint.
+    loadSaveState().store (1.0f);
+    paint();
+    EXPECT_EQ (loadSaveState().load(), 0.0f);
+}
+
+TEST_F (EditorReload, NegativeZeroDoesNotTriggerTheRefresh)
+{
+    loadSaveState().store (-0.0f);
+    paint();
+
+    // A refresh would have stored +0.0.
+    EXPECT_TRUE (std::signbit (loadSaveState().load()));
+}
+
+TEST (EditorReloadClosed, RestoreWhileClosedIsShownAtOnceAndClearedByTheFirstPaint)
+{
+    OstinalAudioProcessor processor;
+    openEditor (processor).reset();
+
+    restore (processor, stateBlockNamed ("My-beat"));
+    auto& signal = *processor.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState);
+    EXPECT_EQ (signal.load(), 1.0f);
+
+    auto editor = openEditor (processor);
+    EXPECT_EQ (signal.load(), 1.0f);   // construction reads, only painting clears
+
+    render (*editor);
+    EXPECT_EQ (signal.load(), 0.0f);
+    EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "My-beat");
+}
+
+TEST (EditorReloadClosed, NameSurvivesClosingAndReopening)
+{
+    OstinalAudioProcessor processor;
+    restore (processor, stateBlockNamed ("groove"));
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto editor = openEditor (processor);
+        render (*editor);
+        EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "groove");
+    }
+}
+
+TEST (EditorReloadClosed, RestoredTreeWithoutAUsableNameChildIsShownAsUntitled)
+{
+    const std::pair<const char*, std::function<void (juce::ValueTree&)>> table[] = {
+        { "name child without a property", [] (juce::ValueTree& tree) { tree.getChild (0).removeAllProperties (nullptr); } },
+        { "no name child: a parameter comes first", [] (juce::ValueTree& tree) { tree.removeChild (0, nullptr); } },
+    };
+
+    for (const auto& [what, damage] : table)
+    {
+        SCOPED_TRACE (what);
+        OstinalAudioProcessor processor;
+        auto tree = processor.getParameterTree()->copyState();
+        tree.getChild (0).removeAllProperties (nullptr);
+        tree.getChild (0).setProperty ("groove", 0, nullptr);
+        processor.getParameterTree()->replaceState (tree);
+
+        tree = processor.getParameterTree()->copyState();
+        damage (tree);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
+        restore (processor, block);
+
+        auto editor = openEditor (processor);
+        render (*editor);
+        EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "untitled");
+    }
+}
+
+TEST (EditorReloadClosed, TreeWithoutANameChildShowsNoParameterName)
+{
+    // Trees are repaired on every restore; the display still never shows a parameter's
+    // attribute as a name if the live tree lacks the name child.
+    OstinalAudioProcessor processor;
+    auto tree = processor.getParameterTree()->copyState();
+    tree.removeChild (0, nullptr);
+    processor.getParameterTree()->replaceState (tree);
+
+    auto editor = openEditor (processor);
+    render (*editor);
+    EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "");
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "engine/ParameterIds.h"
+#include "gui/beatStrip.h"
+#include "plugin/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <memory>
+
+namespace juce
+{
+    // The framework's own message-loop step on Linux (its plug-in client declares it the same
+    // way); dispatches one pending message, or returns false at once if there is none.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+// Runs the messages posted so far: posted clicks, asynchronous updates, hand-overs from other
+// threads.
+inline void dispatchPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+// Runs the message loop until `done` holds or a second has passed (timers hand work over
+// only after their interval).
+template <typename Condition>
+bool dispatchMessagesUntil (Condition done)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 1000;
+
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+
+    return done();
+}
+
+// Holds the modifier keys down for a scope, as the windowing system reports them to the
+// framework.
+struct HeldModifiers
+{
+    explicit HeldModifiers (juce::ModifierKeys keys) : previous (juce::ModifierKeys::currentModifiers)
+    {
+        juce::ModifierKeys::currentModifiers = keys;
+    }
+
+    ~HeldModifiers() { juce::ModifierKeys::currentModifiers = previous; }
+
+    juce::ModifierKeys previous;
+};
+
+// Records what the host is told through the processor's listener interface.
+struct HostRecorder : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++parameterChanges; }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.nonParameterStateChanged)
+            ++stateChanges;
+    }
+
+    int stateChanges = 0;
+    int parameterChanges = 0;
+};
+
+// One rhythm row, 906 x 104 as the editor places it, on a fresh processor or on one that a
+// test drives.
+struct RowFixture
+{
+    explicit RowFixture (int rhythmIndex = 0)
+        : RowFixture (rhythmIndex, std::make_unique<OstinalAudioProcessor>(), nullptr)
+    {
+    }
+
+    RowFixture (int rhythmIndex, OstinalAudioProcessor& driven)
+        : RowFixture (rhythmIndex, nullptr, &driven)
+    {
+    }
+
+    ~RowFixture()
+    {
+        row.reset();
+        dispatchPendingMessages();
+        processor->removeListener (&host);
+    }
+
+    float live (const juce::String& id) const { return state->getRawParameterValue (id)->load(); }
+    void setLive (const juce::String& id, float value) { state->getRawParameterValue (id)->store (value); }
+
+    // Paints the row as the editor would; the beat strip lays its beats out while painting.
+    juce::Image snapshot() { return row->createComponentSnapshot (row->getLocalBounds(), true, 1.0f); }
+
+    BeatButton& beat (int b) { return *row->beats.beatButtons[static_cast<size_t> (b - 1)]; }
+    barButtonStrip& barStrip (int b) { return *row->barStrips[static_cast<size_t> (b - 1)]; }
+    BarButton& bar (int b, int k) { return *barStrip (b).barButtons[static_cast<size_t> (k - 1)]; }
+
+    // Commits a typed entry through the label's own editor, as a user's Return would.
+    static void type (juce::Label& label, const juce::String& text)
+    {
+        label.showEditor();
+        label.getCurrentTextEditor()->setText (text, false);
+        label.hideEditor (false);
+    }
+
+    std::unique_ptr<OstinalAudioProcessor> owned;
+    OstinalAudioProcessor* processor;
+    std::shared_ptr<juce::AudioProcessorValueTreeState> state;
+    int r;
+    HostRecorder host;
+    std::unique_ptr<beatStrip> row;
+
+private:
+    RowFixture (int rhythmIndex, std::unique_ptr<OstinalAudioProcessor> fresh, OstinalAudioProcessor* driven)
+        : owned (std::move (fresh)),
+          processor (driven != nullptr ? driven : owned.get()),
+          state (processor->getParameterTree()),
+          r (rhythmIndex),
+          row (std::make_unique<beatStrip> (state, rhythmIndex))
+    {
+        row->setBounds (0, 0, 906, 104);
+        processor->addListener (&host);
+    }
+};
+
+// A mouse position fixed for a click.
+inline std::function<juce::Point<int>()> at (int x, int y)
+{
+    return [x, y] { return juce::Point<int> (x, y); };
+}
+
+// Colours equal within the rounding of blending and unpremultiplying.
+inline ::testing::AssertionResult coloursMatch (juce::Colour actual, juce::Colour expected, int tolerance = 3)
+{
+    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+
+    if (near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
+        && near (actual.getBlue(), expected.getBlue()) && near (actual.getAlpha(), expected.getAlpha()))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "colour " << actual.toString() << ", expected " << expected.toString();
+}
