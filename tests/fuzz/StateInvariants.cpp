@@ -1,5 +1,7 @@
 #include "StateInvariants.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -38,4 +40,12 @@ void checkStateInvariants (OstinalAudioProcessor& processor)
 
     if (! processor.getParameterTree()->state.getChild (0).hasType ("nameTree"))
         std::abort();
+}
+
+OstinalAudioProcessor& fuzzedProcessor()
+{
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    static auto* processor = new OstinalAudioProcessor();
+    juce::ignoreUnused (framework);
+    return *processor;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -28,35 +29,37 @@ namespace
     }
 }
 
-// The fuzzers' saved inputs, replayed in the normal build on every test run.
-TEST (CorpusReplay, StateBlocks)
+// The fuzzers' saved inputs, replayed in the normal build on every test run through the same
+// entry each fuzz target uses.
+TEST (CorpusReplay, StateBlocksAndPresetFiles)
 {
-    const auto files = corpusOf ("state_block");
-    ASSERT_FALSE (files.isEmpty());
-    OstinalAudioProcessor p;
+    using Restore = std::function<void (OstinalAudioProcessor&, const juce::File&)>;
 
-    for (const auto& file : files)
+    const std::pair<const char*, Restore> targets[] = {
+        { "state_block", [] (OstinalAudioProcessor& p, const juce::File& file)
+          {
+              juce::MemoryBlock bytes;
+              ASSERT_TRUE (file.loadFileAsData (bytes));
+              p.setStateInformation (bytes.getData(), (int) bytes.getSize());
+          } },
+        { "preset_file", [] (OstinalAudioProcessor& p, const juce::File& file)
+          {
+              if (auto xml = PresetFile::read (file))
+                  p.restoreState (*xml);
+          } },
+    };
+
+    for (const auto& [folder, restore] : targets)
     {
-        SCOPED_TRACE (file.getFileName());
-        juce::MemoryBlock bytes;
-        ASSERT_TRUE (file.loadFileAsData (bytes));
-        p.setStateInformation (bytes.getData(), (int) bytes.getSize());
-        expectLegalState (p);
-    }
-}
+        const auto files = corpusOf (folder);
+        ASSERT_FALSE (files.isEmpty()) << folder;
+        OstinalAudioProcessor p;
 
-TEST (CorpusReplay, PresetFiles)
-{
-    const auto files = corpusOf ("preset_file");
-    ASSERT_FALSE (files.isEmpty());
-    OstinalAudioProcessor p;
-
-    for (const auto& file : files)
-    {
-        SCOPED_TRACE (file.getFileName());
-        if (auto xml = PresetFile::read (file))
-            p.restoreState (*xml);
-
-        expectLegalState (p);
+        for (const auto& file : files)
+        {
+            SCOPED_TRACE (file.getFileName());
+            restore (p, file);
+            expectLegalState (p);
+        }
     }
 }
