@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <numeric>
 #include <malloc.h>
 
 // Construction of one processor: the layout, the parameter state and the engine binding.
@@ -83,7 +85,8 @@ static void BM_ProcessBlock (benchmark::State& state)
 
     const auto quarters = t.quartersPerBlock();
     long long i = 0;
-    double worst = 0.0;
+    std::vector<double> times;
+    times.reserve (static_cast<size_t> (state.max_iterations));
 
     for (auto _ : state)
     {
@@ -92,11 +95,18 @@ static void BM_ProcessBlock (benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         t.processor->processBlock (t.audio, t.midi);
         const auto elapsed = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
-        worst = std::max (worst, elapsed);
+        times.push_back (elapsed);
         benchmark::DoNotOptimize (t.midi.data.getRawDataPointer());
     }
 
-    state.counters["worst_us"] = worst;
+    // Single-block times: the worst includes whatever the operating system did meanwhile, so
+    // the count of blocks over 20 us and the 99.99th percentile are reported with it.
+    state.counters["mean_us"] = std::accumulate (times.begin(), times.end(), 0.0) / static_cast<double> (times.size());
+    std::sort (times.begin(), times.end());
+    state.counters["median_us"] = times[times.size() / 2];
+    state.counters["worst_us"] = times.back();
+    state.counters["p9999_us"] = times[times.size() * 9999 / 10000];
+    state.counters["over_20us"] = static_cast<double> (times.end() - std::upper_bound (times.begin(), times.end(), 20.0));
 }
 BENCHMARK (BM_ProcessBlock)->Arg (32)->Arg (4)->ArgNames ({ "beats" })->Unit (benchmark::kMicrosecond)->Iterations (200000);
 
