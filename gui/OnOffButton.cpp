@@ -1,6 +1,6 @@
 #include "OnOffButton.h"
 
-#include "RowColours.h"
+#include "Palette.h"
 
 namespace
 {
@@ -24,13 +24,13 @@ void OnOffButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 
     if (getToggleState())
     {
-        g.setColour (RowColours::pink);
+        g.setColour (Palette::pink);
         g.setOpacity (1.0f);
         g.fillEllipse (disc);
-        g.setColour (RowColours::onFill);
+        g.setColour (Palette::onFill);
         g.setOpacity (1.0f);
         g.fillEllipse (shifted);
-        g.setColour (RowColours::onRing);
+        g.setColour (Palette::onRing);
         g.setOpacity (1.0f);
         g.drawEllipse (shifted, ringThickness);
     }
@@ -38,17 +38,17 @@ void OnOffButton::paintButton (juce::Graphics& g, bool highlighted, bool)
     {
         if (highlighted)
         {
-            g.setColour (RowColours::pink);
+            g.setColour (Palette::pink);
             g.setOpacity (0.43f);
             g.fillEllipse (disc);
         }
 
-        g.setColour (RowColours::shadow);
-        g.setOpacity (RowColours::shadowOpacity);
+        g.setColour (Palette::shadow);
+        g.setOpacity (Palette::shadowOpacity);
         g.drawEllipse (shifted, ringThickness);
     }
 
-    g.setColour (RowColours::pink);
+    g.setColour (Palette::pink);
     g.setOpacity (1.0f);
     g.drawEllipse (ring, ringThickness);
 }

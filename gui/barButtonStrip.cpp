@@ -1,7 +1,7 @@
 #include "barButtonStrip.h"
 
 #include "RowCaptions.h"
-#include "RowColours.h"
+#include "Palette.h"
 #include "selectorLabel.h"
 #include "engine/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
@@ -39,7 +39,7 @@ barButtonStrip::barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeSta
     header.setJustificationType (juce::Justification::centred);
     header.setEditable (true, false, false);
     header.addListener (this);
-    header.setColour (juce::Label::textColourId, RowColours::lightGrey);
+    header.setColour (juce::Label::textColourId, Palette::lightGrey);
 }
 
 void barButtonStrip::showBarCount()
@@ -75,10 +75,10 @@ void barButtonStrip::resized()
 void barButtonStrip::paint (juce::Graphics& g)
 {
     const juce::Rectangle<float> barArea (0.5f, 16.5f, 694.0f, 64.0f);
-    g.setColour (RowColours::plum);
+    g.setColour (Palette::plum);
     g.setOpacity (1.0f);
     g.fillRect (barArea);
-    g.setColour (RowColours::pink);
+    g.setColour (Palette::pink);
     g.setOpacity (1.0f);
     g.drawRect (barArea, 1.0f);
 
@@ -87,7 +87,7 @@ void barButtonStrip::paint (juce::Graphics& g)
     g.drawRoundedRectangle (headerArea, 7.5f, 1.0f);
     g.fillRect (juce::Rectangle<float> (0.0f, 8.0f, 695.0f, 9.0f)); // squares the lower corners off
 
-    g.setColour (RowColours::plum);
+    g.setColour (Palette::plum);
     g.setOpacity (1.0f);
     g.fillPath (RowCaptions::barStripHeaderWords());
     g.setFont (juce::Font (13.0f, juce::Font::bold));
@@ -98,12 +98,12 @@ void barButtonStrip::paint (juce::Graphics& g)
     if (!headerStyled)
     {
         headerStyled = true;
-        header.setColour (juce::Label::textColourId, RowColours::plum);
-        header.setColour (juce::Label::textWhenEditingColourId, RowColours::darkPlum);
-        header.setColour (juce::TextEditor::focusedOutlineColourId, RowColours::mauve);
-        header.setColour (juce::TextEditor::highlightedTextColourId, RowColours::mauve);
-        header.setColour (juce::TextEditor::highlightColourId, RowColours::deepPlum);
-        header.setColour (juce::CaretComponent::caretColourId, RowColours::plum);
+        header.setColour (juce::Label::textColourId, Palette::plum);
+        header.setColour (juce::Label::textWhenEditingColourId, Palette::darkPlum);
+        header.setColour (juce::TextEditor::focusedOutlineColourId, Palette::mauve);
+        header.setColour (juce::TextEditor::highlightedTextColourId, Palette::mauve);
+        header.setColour (juce::TextEditor::highlightColourId, Palette::deepPlum);
+        header.setColour (juce::CaretComponent::caretColourId, Palette::plum);
     }
 }
 

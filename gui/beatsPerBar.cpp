@@ -1,7 +1,7 @@
 #include "beatsPerBar.h"
 
 #include "RowCaptions.h"
-#include "RowColours.h"
+#include "Palette.h"
 
 namespace
 {
@@ -39,16 +39,16 @@ void beatsPerBar::paintSelector (juce::Graphics& g, const juce::Path& caption, c
 {
     using juce::Rectangle;
 
-    fillBox (g, Rectangle<float>::leftTopRightBottom (1.0f, 1.0f, 64.0f, 56.0f), true, RowColours::shadow, RowColours::shadowOpacity);
-    fillBox (g, Rectangle<float>::leftTopRightBottom (1.0f, 60.0f, 64.0f, 75.0f), false, RowColours::shadow, RowColours::shadowOpacity);
-    fillBox (g, Rectangle<float>::leftTopRightBottom (0.0f, 0.0f, 63.0f, 55.0f), true, RowColours::pink, 1.0f);
-    fillBox (g, Rectangle<float>::leftTopRightBottom (0.0f, 59.0f, 63.0f, 74.0f), false, RowColours::pink, 1.0f);
+    fillBox (g, Rectangle<float>::leftTopRightBottom (1.0f, 1.0f, 64.0f, 56.0f), true, Palette::shadow, Palette::shadowOpacity);
+    fillBox (g, Rectangle<float>::leftTopRightBottom (1.0f, 60.0f, 64.0f, 75.0f), false, Palette::shadow, Palette::shadowOpacity);
+    fillBox (g, Rectangle<float>::leftTopRightBottom (0.0f, 0.0f, 63.0f, 55.0f), true, Palette::pink, 1.0f);
+    fillBox (g, Rectangle<float>::leftTopRightBottom (0.0f, 59.0f, 63.0f, 74.0f), false, Palette::pink, 1.0f);
 
-    g.setColour (RowColours::shadow);
-    g.setOpacity (RowColours::shadowOpacity);
+    g.setColour (Palette::shadow);
+    g.setOpacity (Palette::shadowOpacity);
     g.fillPath (captionShadow, juce::AffineTransform::translation (0.5f, 0.5f));
 
-    g.setColour (RowColours::plum);
+    g.setColour (Palette::plum);
     g.setOpacity (1.0f);
     g.fillPath (caption);
 }

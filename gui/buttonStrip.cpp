@@ -1,6 +1,6 @@
 #include "buttonStrip.h"
 
-#include "RowColours.h"
+#include "Palette.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
@@ -19,9 +19,9 @@ buttonStrip::buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> st
         beatButtons.back()->addListener (&row);
     }
 
-    keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, RowColours::pink);
-    keyboard.setColour (juce::KeyboardComponentBase::upDownButtonBackgroundColourId, RowColours::pink);
-    keyboard.setColour (juce::KeyboardComponentBase::upDownButtonArrowColourId, RowColours::plum);
+    keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, Palette::pink);
+    keyboard.setColour (juce::KeyboardComponentBase::upDownButtonBackgroundColourId, Palette::pink);
+    keyboard.setColour (juce::KeyboardComponentBase::upDownButtonArrowColourId, Palette::plum);
     addAndMakeVisible (keyboard);
 }
 

@@ -1,6 +1,6 @@
 #include "noteSelector.h"
 
-#include "RowColours.h"
+#include "Palette.h"
 #include "engine/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 
@@ -15,8 +15,8 @@ noteSelector::noteSelector (std::shared_ptr<juce::AudioProcessorValueTreeState> 
     addAndMakeVisible (label);
     label.setJustificationType (juce::Justification::centred);
     label.setFont (juce::Font (20.0f));
-    label.setColour (juce::Label::textColourId, RowColours::plum);
-    label.setColour (juce::Label::textWhenEditingColourId, RowColours::plum);
+    label.setColour (juce::Label::textColourId, Palette::plum);
+    label.setColour (juce::Label::textWhenEditingColourId, Palette::plum);
     label.addMouseListener (this, false);
     showNote();
 }
@@ -40,10 +40,10 @@ void noteSelector::paintButton (juce::Graphics& g, bool, bool)
 {
     constexpr float corner = 8.55f;
 
-    g.setColour (RowColours::shadow);
-    g.setOpacity (RowColours::shadowOpacity);
+    g.setColour (Palette::shadow);
+    g.setOpacity (Palette::shadowOpacity);
     g.fillRoundedRectangle (juce::Rectangle<float>::leftTopRightBottom (1.0f, 1.0f, 42.0f, 42.0f), corner);
-    g.setColour (RowColours::pink);
+    g.setColour (Palette::pink);
     g.setOpacity (1.0f);
     g.fillRoundedRectangle (juce::Rectangle<float>::leftTopRightBottom (0.0f, 0.0f, 41.0f, 41.0f), corner);
 

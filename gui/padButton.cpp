@@ -1,6 +1,6 @@
 #include "padButton.h"
 
-#include "RowColours.h"
+#include "Palette.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -27,7 +27,7 @@ namespace
 
     void fillDot (juce::Graphics& g, juce::Point<float> centre, float radius)
     {
-        g.setColour (RowColours::pink);
+        g.setColour (Palette::pink);
         g.setOpacity (1.0f);
         g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
     }
@@ -103,14 +103,14 @@ void padButton::paintPad (juce::Graphics& g, bool hovered, bool pressed, const s
 
     if (hovered && (modifiers.isShiftDown() || (swing != nullptr && modifiers.isCtrlDown())))
     {
-        fillRounded (g, frame, faceCorner, RowColours::pink, 1.0f);
-        fillRounded (g, idleFace, faceCorner, RowColours::plum, 1.0f);
+        fillRounded (g, frame, faceCorner, Palette::pink, 1.0f);
+        fillRounded (g, idleFace, faceCorner, Palette::plum, 1.0f);
 
         // Shift wins: the velocity rises from the bottom inset, the swing grows from the left.
         if (modifiers.isShiftDown())
-            fillRectangle (g, span.withTop (span.getBottom() - span.getHeight() * velocityValue->load()), RowColours::pink);
+            fillRectangle (g, span.withTop (span.getBottom() - span.getHeight() * velocityValue->load()), Palette::pink);
         else
-            fillRectangle (g, span.withWidth (span.getWidth() * (swing->load() + 1.0f) * 0.5f), RowColours::pink);
+            fillRectangle (g, span.withWidth (span.getWidth() * (swing->load() + 1.0f) * 0.5f), Palette::pink);
 
         return;
     }
@@ -121,12 +121,12 @@ void padButton::paintPad (juce::Graphics& g, bool hovered, bool pressed, const s
 
     if (isOn())
     {
-        fillRounded (g, frame, faceCorner, RowColours::pink, 1.0f);
+        fillRounded (g, frame, faceCorner, Palette::pink, 1.0f);
 
         if (hovered)
-            fillRounded (g, Rectangle<float>::leftTopRightBottom (5.0f, 5.0f, w - 5.0f, h - 6.0f), 12.22f, RowColours::plum, 1.0f);
+            fillRounded (g, Rectangle<float>::leftTopRightBottom (5.0f, 5.0f, w - 5.0f, h - 6.0f), 12.22f, Palette::plum, 1.0f);
         else
-            fillRounded (g, idleFace, faceCorner, RowColours::plum, 1.0f);
+            fillRounded (g, idleFace, faceCorner, Palette::plum, 1.0f);
 
         if (pressed)
             fillDot (g, centre, 4.45f);
@@ -136,9 +136,9 @@ void padButton::paintPad (juce::Graphics& g, bool hovered, bool pressed, const s
         return;
     }
 
-    fillRounded (g, frame, faceCorner, RowColours::pink, 0.2f);
+    fillRounded (g, frame, faceCorner, Palette::pink, 0.2f);
 
     if (pressed || hovered)
         fillRounded (g, Rectangle<float>::leftTopRightBottom (24.0f, 24.0f, w - 24.0f, h - 25.0f), 6.94f,
-                     RowColours::plum, pressed ? 1.0f : 0.4f);
+                     Palette::plum, pressed ? 1.0f : 0.4f);
 }

@@ -1,6 +1,6 @@
 #include "selectorLabel.h"
 
-#include "RowColours.h"
+#include "Palette.h"
 
 selectorLabel::selectorLabel (juce::AudioProcessorValueTreeState& s, const juce::String& id)
     : state (s),
@@ -9,12 +9,12 @@ selectorLabel::selectorLabel (juce::AudioProcessorValueTreeState& s, const juce:
     setEditable (true, false, false);
     setJustificationType (juce::Justification::centred);
     setFont (juce::Font (20.0f));
-    setColour (juce::Label::textColourId, RowColours::plum);
-    setColour (juce::Label::textWhenEditingColourId, RowColours::plum);
-    setColour (juce::TextEditor::focusedOutlineColourId, RowColours::pink);
-    setColour (juce::TextEditor::highlightedTextColourId, RowColours::plum);
-    setColour (juce::TextEditor::highlightColourId, RowColours::pink);
-    setColour (juce::CaretComponent::caretColourId, RowColours::plum);
+    setColour (juce::Label::textColourId, Palette::plum);
+    setColour (juce::Label::textWhenEditingColourId, Palette::plum);
+    setColour (juce::TextEditor::focusedOutlineColourId, Palette::pink);
+    setColour (juce::TextEditor::highlightedTextColourId, Palette::plum);
+    setColour (juce::TextEditor::highlightColourId, Palette::pink);
+    setColour (juce::CaretComponent::caretColourId, Palette::plum);
 
     state.addParameterListener (parameterId, this);
     startTimer (handOverIntervalMs);
