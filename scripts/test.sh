@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The same configuration as scripts/build.sh: the bundles are installed, and a hosted test
+# loads the installed VST3.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTINAL_INSTALL_PLUGINS=ON
 ninja -C build
 # Headless: the tests that need a real window skip here and run in the window check below.
 (cd build && env -u DISPLAY ctest --output-on-failure -j2)

@@ -8,12 +8,17 @@
 // plug-in's classes directly.
 namespace
 {
-    std::unique_ptr<juce::AudioPluginInstance> loadBundle (juce::PluginDescription& description)
+    // The bundle folder holds the binary at Contents/<architecture>/Ostinal.so.
+    juce::File builtBundle()
+    {
+        return juce::File (OSTINAL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadBundle (juce::PluginDescription& description,
+                                                           const juce::File& bundle = builtBundle())
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        // The bundle folder holds the binary at Contents/<architecture>/Ostinal.so.
-        const auto bundle = juce::File (OSTINAL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
         format.findAllTypesForFile (types, bundle.getFullPathName());
 
         if (types.size() != 1)
@@ -41,6 +46,25 @@ TEST (HostedVst3, DescribesItselfAsTheMidiEffect)
     EXPECT_TRUE (plugin->producesMidi());
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 0);
+}
+
+TEST (HostedVst3, InstalledBundleIsTheBuiltOneAndLoads)
+{
+#ifdef OSTINAL_INSTALLED_VST3
+    const juce::File installed (OSTINAL_INSTALLED_VST3);
+    const auto binary = installed.getChildFile ("Contents").getChildFile (juce::File (OSTINAL_VST3_BINARY).getParentDirectory().getFileName())
+                            .getChildFile ("Ostinal.so");
+    ASSERT_TRUE (binary.existsAsFile()) << binary.getFullPathName();
+    EXPECT_TRUE (binary.hasIdenticalContentTo (juce::File (OSTINAL_VST3_BINARY)));
+
+    juce::PluginDescription description;
+    auto plugin = loadBundle (description, installed);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (description.name, "Ostinal");
+    EXPECT_EQ (description.manufacturerName, "Kelderwickor");
+#else
+    GTEST_SKIP() << "this build does not install the bundles";
+#endif
 }
 
 TEST (HostedVst3, ExposesTheParametersInOrder)
