@@ -341,9 +341,8 @@ void OstinalAudioProcessor::buttonClicked (juce::Button* button)
 
     if (action == "new")
     {
-        parameterTree->replaceState (defaultState.createCopy());
-        raiseStateReloadedSignal();
-        repaintEditor();
+        if (auto xml = defaultState.createXml(); xml != nullptr && restoreState (*xml))
+            repaintEditor();
     }
     else if (action == "load")
     {
@@ -398,12 +397,15 @@ void OstinalAudioProcessor::savePresetTo (const juce::File& chosen)
     StateTree::setPresetName (state, XmlName::makeValid (target.getFileNameWithoutExtension()));
     const auto xml = state.createXml();
 
-    // The tree takes the new name even when the file cannot be written.
-    parameterTree->replaceState (state);
-    raiseStateReloadedSignal();
-    repaintEditor();
+    if (xml == nullptr)
+        return;
 
-    if (xml != nullptr && ! target.isDirectory())
+    // The tree takes the new name even when the file cannot be written; it is restored from
+    // the very XML that is written, so the live values stay exactly what the file holds.
+    if (restoreState (*xml))
+        repaintEditor();
+
+    if (! target.isDirectory())
         PresetFile::write (*xml, target);
 }
 
