@@ -1,6 +1,7 @@
 #include "displayBar.h"
 
 #include "Palette.h"
+#include "plugin/StateTree.h"
 
 displayBar::displayBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state)
     : parameterTree (std::move (state))
@@ -42,11 +43,5 @@ void displayBar::labelTextChanged (juce::Label*)
 
 juce::String displayBar::currentPresetName() const
 {
-    // A tree restored from outside may lack the name child; its first child is then a
-    // parameter, whose first property name ("id") is no preset name.
-    const auto nameChild = parameterTree->state.getChild (0);
-    if (! nameChild.hasType ("nameTree") || nameChild.getNumProperties() == 0)
-        return {};
-
-    return nameChild.getPropertyName (0).toString();
+    return StateTree::presetNameOf (parameterTree->state);
 }

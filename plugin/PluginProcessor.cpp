@@ -139,8 +139,7 @@ const juce::String OstinalAudioProcessor::getProgramName (int)
 
 juce::String OstinalAudioProcessor::getPresetName() const
 {
-    const auto nameChild = parameterTree->state.getChild (0);
-    return nameChild.getNumProperties() > 0 ? nameChild.getPropertyName (0).toString() : juce::String();
+    return StateTree::presetNameOf (parameterTree->state);
 }
 
 void OstinalAudioProcessor::stateEditedByUser()

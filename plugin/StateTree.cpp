@@ -65,6 +65,16 @@ juce::ValueTree StateTree::makeNameChild (const juce::String& presetName)
     return nameChild;
 }
 
+juce::String StateTree::presetNameOf (const juce::ValueTree& tree)
+{
+    const auto nameChild = tree.getChild (0);
+
+    if (! nameChild.hasType (nameType) || nameChild.getNumProperties() == 0)
+        return {};
+
+    return nameChild.getPropertyName (0).toString();
+}
+
 void StateTree::setPresetName (juce::ValueTree& tree, const juce::String& presetName)
 {
     tree.removeChild (0, nullptr);

@@ -27,6 +27,11 @@ public:
     // A name child whose only property is named after the preset, with the value 0.
     static juce::ValueTree makeNameChild (const juce::String& presetName);
 
+    // The preset name the tree carries: the property name of its name child at index 0, or
+    // an empty text when child 0 is no name child (then it is a parameter, whose first
+    // property name is no preset name).
+    static juce::String presetNameOf (const juce::ValueTree& tree);
+
     // Replaces child 0 of the tree by a name child for the preset.
     static void setPresetName (juce::ValueTree& tree, const juce::String& presetName);
 
