@@ -40,24 +40,24 @@ void MidiController::initialise (int newSampleRate, int newSamplesPerBlock)
     barEnded = false;
 }
 
-bool MidiController::calculatePPQ (juce::AudioPlayHead::CurrentPositionInfo& info, int n)
+bool MidiController::calculatePPQ (const Transport& transport, int n)
 {
     numSamples = juce::jmax (n, 0);
 
-    barLength = info.timeSigDenominator >= 1
-                  ? static_cast<float> (info.timeSigNumerator) * 4.0f / static_cast<float> (info.timeSigDenominator)
+    barLength = transport.denominator >= 1
+                  ? static_cast<float> (transport.numerator) * 4.0f / static_cast<float> (transport.denominator)
                   : 4.0f;
 
     if (! std::isfinite (barLength) || barLength <= 0.0f)
         barLength = 4.0f;
 
-    auto pos = static_cast<float> (info.ppqPosition - info.ppqPositionOfLastBarStart);
+    auto pos = static_cast<float> (transport.ppqPosition - transport.ppqBarStart);
 
     // Without a usable rate or tempo the window is empty: nothing can fall due, and no
     // division by zero can put an infinity or NaN into the window.
     auto blockQuarters = 0.0f;
-    if (sampleRate > 0 && info.bpm > 0.0 && std::isfinite (info.bpm))
-        blockQuarters = static_cast<float> ((1.0 / (static_cast<double> (sampleRate) / (info.bpm / 60.0)))
+    if (sampleRate > 0 && transport.bpm > 0.0 && std::isfinite (transport.bpm))
+        blockQuarters = static_cast<float> ((1.0 / (static_cast<double> (sampleRate) / (transport.bpm / 60.0)))
                                             * static_cast<double> (numSamples));
 
     if (! std::isfinite (pos) || ! std::isfinite (blockQuarters))
@@ -127,6 +127,12 @@ std::uint32_t MidiController::pack (const juce::MidiMessage& message) noexcept
 
 void MidiController::addPacked (juce::MidiBuffer& buffer, std::uint32_t bytes, int sampleOffset)
 {
+    const auto status = bytes & 0xf0u;
+    if (isNoteOff (bytes))
+        soundingNotes.reset ((bytes & 0x0fu) * 128u + ((bytes >> 8) & 0x7fu));
+    else if (status == 0x90u)
+        soundingNotes.set ((bytes & 0x0fu) * 128u + ((bytes >> 8) & 0x7fu));
+
     const juce::uint8 data[3] = { static_cast<juce::uint8> (bytes & 0xffu),
                                   static_cast<juce::uint8> ((bytes >> 8) & 0xffu),
                                   static_cast<juce::uint8> ((bytes >> 16) & 0xffu) };
@@ -186,6 +192,7 @@ void MidiController::sendDeferredNoteOffs (juce::MidiBuffer& buffer)
         if (deferredNoteOffs.test (static_cast<size_t> (i)))
             buffer.addEvent (juce::MidiMessage::noteOff (i / 128 + 1, i % 128, (juce::uint8) 0), 0);
 
+    soundingNotes &= ~deferredNoteOffs;
     deferredNoteOffs.reset();
     anyDeferred = false;
 }
@@ -256,6 +263,12 @@ void MidiController::applyMidiMessages (juce::MidiBuffer& buffer)
 
 void MidiController::releasePendingNotes (juce::MidiBuffer& buffer)
 {
+    if (soundingNotes.any())
+    {
+        deferredNoteOffs |= soundingNotes;
+        anyDeferred = true;
+    }
+
     for (int i = 0; i < numPending; ++i)
         if (isNoteOff (pending[static_cast<size_t> (i)].bytes))
             deferNoteOff (pending[static_cast<size_t> (i)].bytes);
@@ -267,4 +280,9 @@ void MidiController::releasePendingNotes (juce::MidiBuffer& buffer)
     }
 
     sendDeferredNoteOffs (buffer);
+}
+
+void MidiController::followJump (juce::MidiBuffer& buffer)
+{
+    releasePendingNotes (buffer);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Transport.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -13,12 +15,16 @@ class InterfaceSequencerToMidi
 public:
     virtual void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree) = 0;
     virtual void initialise (int sampleRate, int samplesPerBlock) = 0;
-    virtual bool calculatePPQ (juce::AudioPlayHead::CurrentPositionInfo& info, int numSamples) = 0;
+    virtual bool calculatePPQ (const Transport& transport, int numSamples) = 0;
     virtual void applyMidiMessages (juce::MidiBuffer& buffer) = 0;
 
-    // Sends every pending note-off once, at offset 0, and empties the queue. Used on the
-    // first stopped block after playback so that no note keeps sounding while stopped.
+    // Sends one note-off at offset 0 for every note still sounding or with a pending
+    // note-off, and empties the queue. Used on the first stopped block after playback so
+    // that no note keeps sounding while stopped.
     virtual void releasePendingNotes (juce::MidiBuffer& buffer) = 0;
+
+    // The transport jumped (loop or locate): everything sounding ends now, as at a stop.
+    virtual void followJump (juce::MidiBuffer& buffer) = 0;
 
 protected:
     ~InterfaceSequencerToMidi() = default;
@@ -54,9 +60,10 @@ public:
 
     void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree) override;
     void initialise (int sampleRate, int samplesPerBlock) override;
-    bool calculatePPQ (juce::AudioPlayHead::CurrentPositionInfo& info, int numSamples) override;
+    bool calculatePPQ (const Transport& transport, int numSamples) override;
     void applyMidiMessages (juce::MidiBuffer& buffer) override;
     void releasePendingNotes (juce::MidiBuffer& buffer) override;
+    void followJump (juce::MidiBuffer& buffer) override;
 
     bool checkLocation (double barPosition) override;
     void addMidiMessage (const juce::MidiMessage& message, double barPosition) override;
@@ -78,7 +85,7 @@ private:
     };
 
     static std::uint32_t pack (const juce::MidiMessage& message) noexcept;
-    static void addPacked (juce::MidiBuffer& buffer, std::uint32_t bytes, int sampleOffset);
+    void addPacked (juce::MidiBuffer& buffer, std::uint32_t bytes, int sampleOffset);
     int sampleOffsetOf (double barPosition) const noexcept;
 
     bool isPending (std::uint32_t bytes, double position) const noexcept;
@@ -117,6 +124,10 @@ private:
     // being dropped: one flag per channel and note.
     std::bitset<16 * 128> deferredNoteOffs;
     bool anyDeferred = false;
+
+    // Notes this scheduler has started and not yet ended (one flag per channel and note), so
+    // that a stop or a jump ends them even when their own note-off is no longer due.
+    std::bitset<16 * 128> soundingNotes;
 
     std::atomic<float>* barsToRepeatOver = nullptr;
 };

@@ -49,13 +49,6 @@ namespace
         { "GlobalPushPullpwm",                   0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
         { "GlobalPushPullrateOfSwingInBars",     0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
     };
-
-    double barLengthInQuarters (const juce::AudioPlayHead::CurrentPositionInfo& info)
-    {
-        return info.timeSigDenominator >= 1 && info.timeSigNumerator >= 1
-                 ? info.timeSigNumerator * 4.0 / info.timeSigDenominator
-                 : 4.0;
-    }
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout OstinalAudioProcessor::createParameterLayout()
@@ -156,6 +149,7 @@ void OstinalAudioProcessor::prepareToPlay (double newSampleRate, int newSamplesP
 {
     sampleRate = newSampleRate;
     samplesPerBlock = newSamplesPerBlock;
+    transportReader.prepare (newSampleRate);
     setRateAndBufferSizeDetails (newSampleRate, newSamplesPerBlock);
     sequencer.initialise (static_cast<float> (sampleRate), samplesPerBlock);
 }
@@ -170,98 +164,24 @@ void OstinalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     buffer.clear();
 
     const auto numSamples = buffer.getNumSamples();
-    readTransport (numSamples);
-    publishMeter();
-    runBlockDriver (numSamples, midiMessages);
+    const auto& transport = transportReader.read (getPlayHead(), numSamples);
+    publishMeter (transport);
+    runBlockDriver (transport, numSamples, midiMessages);
 }
 
-void OstinalAudioProcessor::readTransport (int numSamples)
+void OstinalAudioProcessor::publishMeter (const Transport& transport) noexcept
 {
-    auto* host = getPlayHead();
-
-    if (host == nullptr)
-    {
-        // The free clock: 120 BPM in 4/4 from the moment the processor was created.
-        const auto rate = getSampleRate();
-        positionInfo.bpm = 120.0;
-        positionInfo.timeSigNumerator = 4;
-        positionInfo.timeSigDenominator = 4;
-        positionInfo.isPlaying = true;
-        positionInfo.ppqPosition = rate > 0.0 ? (2.0 / rate) * static_cast<double> (fallbackSampleCounter) : 0.0;
-        positionInfo.ppqPositionOfLastBarStart = std::floor (positionInfo.ppqPosition * 0.25) * 4.0;
-        fallbackSampleCounter += juce::jmax (numSamples, 0);
-        return;
-    }
-
-    const auto position = host->getPosition();
-
-    if (! position.hasValue())
-        return;   // keep the previous block's transport
-
-    positionInfo.resetToDefault();
-
-    if (const auto sig = position->getTimeSignature())
-    {
-        positionInfo.timeSigNumerator = sig->numerator;
-        positionInfo.timeSigDenominator = sig->denominator;
-    }
-
-    if (const auto loop = position->getLoopPoints())
-    {
-        positionInfo.ppqLoopStart = loop->ppqStart;
-        positionInfo.ppqLoopEnd = loop->ppqEnd;
-    }
-
-    if (const auto frame = position->getFrameRate())   positionInfo.frameRate = *frame;
-    if (const auto seconds = position->getTimeInSeconds()) positionInfo.timeInSeconds = *seconds;
-    if (const auto origin = position->getEditOriginTime()) positionInfo.editOriginTime = *origin;
-    if (const auto bpm = position->getBpm())           positionInfo.bpm = *bpm;
-    if (const auto samples = position->getTimeInSamples()) positionInfo.timeInSamples = *samples;
-
-    positionInfo.isPlaying = position->getIsPlaying();
-    positionInfo.isRecording = position->getIsRecording();
-    positionInfo.isLooping = position->getIsLooping();
-
-    const auto ppq = position->getPpqPosition();
-    const auto barStart = position->getPpqPositionOfLastBarStart();
-
-    if (ppq.hasValue())
-    {
-        positionInfo.ppqPosition = *ppq;
-    }
-    else if (positionInfo.isPlaying && position->getBpm().hasValue() && position->getTimeInSamples().hasValue()
-             && sampleRate > 0.0)
-    {
-        // Some hosts report only sample time and tempo: derive the musical position from them.
-        positionInfo.ppqPosition = static_cast<double> (*position->getTimeInSamples()) / sampleRate
-                                   * (positionInfo.bpm / 60.0);
-    }
-
-    if (barStart.hasValue())
-    {
-        positionInfo.ppqPositionOfLastBarStart = *barStart;
-    }
-    else if (std::isfinite (positionInfo.ppqPosition))
-    {
-        // Without a bar start, measure bars from the song start in the current bar length.
-        const auto barLength = barLengthInQuarters (positionInfo);
-        positionInfo.ppqPositionOfLastBarStart = std::floor (positionInfo.ppqPosition / barLength) * barLength;
-    }
+    lastBpm.store (transport.bpm);
+    lastNumerator.store (transport.numerator);
+    lastDenominator.store (transport.denominator);
 }
 
-void OstinalAudioProcessor::publishMeter() noexcept
-{
-    lastBpm.store (positionInfo.bpm);
-    lastNumerator.store (positionInfo.timeSigNumerator);
-    lastDenominator.store (positionInfo.timeSigDenominator);
-}
-
-void OstinalAudioProcessor::runBlockDriver (int numSamples, juce::MidiBuffer& midiMessages)
+void OstinalAudioProcessor::runBlockDriver (const Transport& transport, int numSamples, juce::MidiBuffer& midiMessages)
 {
     const auto& scheduler = sequencer.midiController;
 
     // Not prepared yet, or prepared with an unusable rate: nothing can be timed.
-    if (! positionInfo.isPlaying || ! (sampleRate > 0.0))
+    if (! transport.isPlaying || ! (sampleRate > 0.0))
     {
         if (wasPlaying)
             scheduler->releasePendingNotes (midiMessages);
@@ -271,8 +191,13 @@ void OstinalAudioProcessor::runBlockDriver (int numSamples, juce::MidiBuffer& mi
         return;
     }
 
+    // A loop or a locate: nothing sounding may hang across it, and queued positions of the
+    // old place must not fire at the new one.
+    if (wasPlaying && transport.jumped)
+        scheduler->followJump (midiMessages);
+
     wasPlaying = true;
-    const auto newBar = scheduler->calculatePPQ (positionInfo, numSamples);
+    const auto newBar = scheduler->calculatePPQ (transport, numSamples);
 
     for (auto& row : sequencer.rhythms)
         if (row->isOn())

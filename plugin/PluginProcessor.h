@@ -5,6 +5,7 @@
 #include "NativeFileDialog.h"
 #include "PresetFolder.h"
 #include "StateTree.h"
+#include "TransportReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -66,7 +67,9 @@ public:
     std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const { return parameterTree; }
     const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
     SequencerModule& getSequencer() noexcept { return sequencer; }
-    const juce::AudioPlayHead::CurrentPositionInfo& getPositionInfo() const noexcept { return positionInfo; }
+    // The transport of the last processed block, as the engine read it.
+    const Transport& getTransport() const noexcept { return transportReader.getTransport(); }
+    const TransportReader& getTransportReader() const noexcept { return transportReader; }
 
     // Tempo and time signature of the last processed block, safe to read from any thread
     // (120 BPM in 4/4 before the first block).
@@ -76,7 +79,7 @@ public:
         int numerator, denominator;
     };
     Meter getLastMeter() const noexcept { return { lastBpm.load(), lastNumerator.load(), lastDenominator.load() }; }
-    juce::int64 getFallbackSampleCounter() const noexcept { return fallbackSampleCounter; }
+    juce::int64 getFallbackSampleCounter() const noexcept { return transportReader.getFreeClockSamples(); }
 
     // The preset name: the first property name of the tree's name child ("untitled" when new).
     juce::String getPresetName() const;
@@ -87,9 +90,8 @@ public:
     void stateEditedByUser();
 
 private:
-    void readTransport (int numSamples);
-    void publishMeter() noexcept;
-    void runBlockDriver (int numSamples, juce::MidiBuffer& midiMessages);
+    void publishMeter (const Transport& transport) noexcept;
+    void runBlockDriver (const Transport& transport, int numSamples, juce::MidiBuffer& midiMessages);
 
     void raiseStateReloadedSignal();
     void repaintEditor();
@@ -101,11 +103,10 @@ private:
     juce::UndoManager undoManager;
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     SequencerModule sequencer;
-    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
+    TransportReader transportReader;
     double sampleRate = 0.0;
     int samplesPerBlock = 0;
     juce::ValueTree defaultState;
-    juce::int64 fallbackSampleCounter = 0;   // 64-bit: no wrap in any realistic session
     bool wasPlaying = false;
     std::atomic<double> lastBpm { 120.0 };
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };

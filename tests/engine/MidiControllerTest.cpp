@@ -5,14 +5,14 @@
 
 namespace
 {
-    juce::AudioPlayHead::CurrentPositionInfo transport (double ppq, double barStart = 0.0, int numerator = 4, int denominator = 4)
+    Transport transport (double ppq, double barStart = 0.0, int numerator = 4, int denominator = 4)
     {
-        juce::AudioPlayHead::CurrentPositionInfo info;
+        Transport info;
         info.bpm = 120.0;
-        info.timeSigNumerator = numerator;
-        info.timeSigDenominator = denominator;
+        info.numerator = numerator;
+        info.denominator = denominator;
         info.ppqPosition = ppq;
-        info.ppqPositionOfLastBarStart = barStart;
+        info.ppqBarStart = barStart;
         info.isPlaying = true;
         return info;
     }
@@ -196,4 +196,43 @@ TEST_F (Scheduler, ReleasingSendsEachPendingNoteOffOnceAndEmptiesTheQueue)
     midi.releasePendingNotes (buffer);
     EXPECT_EQ (eventsOf (buffer), (std::vector<MidiEvent> { noteOffAt (0, 0, 36), noteOffAt (0, 0, 40) }));
     EXPECT_EQ (midi.getNumPendingMessages(), 0);
+}
+
+TEST_F (Scheduler, ReleasingAlsoEndsNotesWhoseNoteOffWasAlreadyDelivered)
+{
+    // A note-off delivered before its note-on (both due in one block, the off earlier) leaves
+    // the note sounding with nothing queued; a stop or a jump must still end it.
+    auto info = transport (0.0);
+    midi.calculatePPQ (info, 512);
+    midi.addMidiMessage (noteOff36, 0.0);
+    midi.addMidiMessage (noteOn36, 0.001);
+    flush();
+    ASSERT_EQ (midi.getNumPendingMessages(), 0);
+
+    buffer.clear();
+    midi.releasePendingNotes (buffer);
+    EXPECT_EQ (eventsOf (buffer), (std::vector<MidiEvent> { noteOffAt (0, 0, 36) }));
+
+    // Once ended, a note is not ended again.
+    buffer.clear();
+    midi.releasePendingNotes (buffer);
+    EXPECT_TRUE (eventsOf (buffer).empty());
+}
+
+TEST_F (Scheduler, AJumpEndsWhatSoundsAndEmptiesTheQueue)
+{
+    auto before = transport (3.9, 0.0);
+    midi.calculatePPQ (before, 2399);
+    midi.addMidiMessage (noteOn36, 0.976);
+    midi.addMidiMessage (noteOff36, 0.99999);
+    flush();
+
+    auto after = transport (0.0, 0.0);
+    buffer.clear();
+    midi.followJump (buffer);
+    EXPECT_EQ (eventsOf (buffer), (std::vector<MidiEvent> { noteOffAt (0, 0, 36) }));
+    EXPECT_EQ (midi.getNumPendingMessages(), 0);
+
+    // A jump that reached no bar end brings no new bar.
+    EXPECT_FALSE (midi.calculatePPQ (after, 512));
 }

@@ -73,23 +73,23 @@ TEST (Processor, FallbackClockRunsAt120BpmIn44)
     juce::MidiBuffer midi;
 
     p.processBlock (audio, midi);
-    EXPECT_EQ (p.getPositionInfo().ppqPosition, 0.0);
-    EXPECT_TRUE (p.getPositionInfo().isPlaying);
-    EXPECT_EQ (p.getPositionInfo().bpm, 120.0);
+    EXPECT_EQ (p.getTransport().ppqPosition, 0.0);
+    EXPECT_TRUE (p.getTransport().isPlaying);
+    EXPECT_EQ (p.getTransport().bpm, 120.0);
 
     p.processBlock (audio, midi);
-    EXPECT_NEAR (p.getPositionInfo().ppqPosition, 0.0213, 0.00005);
-    EXPECT_EQ (p.getPositionInfo().ppqPositionOfLastBarStart, 0.0);
+    EXPECT_NEAR (p.getTransport().ppqPosition, 0.0213, 0.00005);
+    EXPECT_EQ (p.getTransport().ppqBarStart, 0.0);
 
     // 4 quarter notes at 120 BPM and 48 kHz are 96000 samples: block 188 starts past them.
     for (int i = 2; i < 189; ++i)
     {
         p.processBlock (audio, midi);
-        const auto& info = p.getPositionInfo();
-        EXPECT_EQ (info.ppqPositionOfLastBarStart, info.ppqPosition < 4.0 ? 0.0 : 4.0) << info.ppqPosition;
+        const auto& info = p.getTransport();
+        EXPECT_EQ (info.ppqBarStart, info.ppqPosition < 4.0 ? 0.0 : 4.0) << info.ppqPosition;
     }
 
-    EXPECT_GE (p.getPositionInfo().ppqPosition, 4.0);
+    EXPECT_GE (p.getTransport().ppqPosition, 4.0);
     EXPECT_EQ (p.getFallbackSampleCounter(), 189 * 512);
 }
 
@@ -105,8 +105,8 @@ TEST (Processor, FallbackClockDoesNotWrapAfterManyHours)
     for (int i = 0; i < 2100; ++i)
     {
         p.processBlock (audio, midi);
-        ASSERT_GT (p.getPositionInfo().ppqPosition, last);
-        last = p.getPositionInfo().ppqPosition;
+        ASSERT_GT (p.getTransport().ppqPosition, last);
+        last = p.getTransport().ppqPosition;
     }
 
     EXPECT_GT (p.getFallbackSampleCounter(), (juce::int64) 1 << 31);
@@ -119,25 +119,27 @@ TEST (Processor, HostPositionIsUsedAsGivenAndLeavesTheFallbackClockAlone)
     pos.setTimeInSamples (123456);
     t.block (pos, 512);
 
-    const auto& info = t.processor->getPositionInfo();
+    const auto& info = t.processor->getTransport();
     EXPECT_EQ (info.ppqPosition, 13.5);
     EXPECT_EQ (info.bpm, 97.0);
-    EXPECT_EQ (info.timeSigNumerator, 7);
-    EXPECT_EQ (info.timeSigDenominator, 8);
+    EXPECT_EQ (info.numerator, 7);
+    EXPECT_EQ (info.denominator, 8);
     EXPECT_EQ (info.timeInSamples, 123456);
     EXPECT_EQ (t.processor->getFallbackSampleCounter(), 0);
 }
 
-TEST (Processor, MissingHostPositionKeepsThePreviousBlocksTransport)
+TEST (Processor, MissingHostPositionContinuesThePreviousBlock)
 {
     TestProcessor t;
     t.block (ScriptedPlayHead::playing (9.25, 140.0), 512);
     t.block ({}, 512);
 
-    const auto& info = t.processor->getPositionInfo();
-    EXPECT_EQ (info.ppqPosition, 9.25);
+    // The previous block's transport, advanced by that block's length at its tempo.
+    const auto& info = t.processor->getTransport();
+    EXPECT_DOUBLE_EQ (info.ppqPosition, 9.25 + 512.0 / 48000.0 * (140.0 / 60.0));
     EXPECT_EQ (info.bpm, 140.0);
     EXPECT_TRUE (info.isPlaying);
+    EXPECT_FALSE (info.jumped);
 }
 
 // Hosts that leave out parts of the position: the missing parts are derived.
@@ -174,8 +176,8 @@ TEST (Processor, DerivesMissingPositionFields)
         pos.setTimeInSamples (c.samples);
         t.block (pos, 512);
 
-        EXPECT_DOUBLE_EQ (t.processor->getPositionInfo().ppqPosition, c.expectedPpq);
-        EXPECT_DOUBLE_EQ (t.processor->getPositionInfo().ppqPositionOfLastBarStart, c.expectedBarStart);
+        EXPECT_DOUBLE_EQ (t.processor->getTransport().ppqPosition, c.expectedPpq);
+        EXPECT_DOUBLE_EQ (t.processor->getTransport().ppqBarStart, c.expectedBarStart);
     }
 }
 
@@ -237,8 +239,8 @@ TEST (Processor, UnpreparedOrRatelessBlocksProduceNothing)
         {
             p.processBlock (audio, midi);
             EXPECT_TRUE (midi.isEmpty());
-            EXPECT_TRUE (std::isfinite (p.getPositionInfo().ppqPosition));
-            EXPECT_TRUE (std::isfinite (p.getPositionInfo().ppqPositionOfLastBarStart));
+            EXPECT_TRUE (std::isfinite (p.getTransport().ppqPosition));
+            EXPECT_TRUE (std::isfinite (p.getTransport().ppqBarStart));
         }
 
         auto& scheduler = p.getSequencer().getScheduler();

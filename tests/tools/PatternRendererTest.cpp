@@ -90,7 +90,7 @@ TEST (PatternRenderer, ExportWritesTheCurrentStateForItsLongestCycle)
         { "never played", false, 0.0, 0, 0, 0.5, 4, 4 },
         { "host transport", true, 100.0, 6, 8, 0.6, 6, 8 },
         { "tempo too slow for a file", true, 2.0, 6, 8, 0.5, 4, 4 },
-        { "denominator not a power of two", true, 100.0, 5, 3, 0.5, 4, 4 },
+        { "denominator not a power of two: the valid tempo stays", true, 100.0, 5, 3, 0.6, 4, 4 },
     };
 
     for (const auto& c : cases)
