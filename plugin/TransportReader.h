@@ -11,13 +11,12 @@
 // and locates. The reader checks every value before the engine sees it:
 //
 // - Tempo missing, zero, negative, not finite or above 100,000 BPM: the last valid tempo
-//   (120 BPM if none).
-//   Time signature with a numerator below 1 or a denominator that is not a power of two up
-//   to 64: the last valid one (4/4 if none).
-// - Position missing, not finite or beyond 10^12 quarter notes: derived from the sample time
-//   and the tempo; while
-//   playing without either (or with the same position again after a block that moved), the
-//   previous block's position advanced by its length, so no window is scheduled twice.
+//   (120 BPM if none). Time signature with a numerator below 1 or a denominator that is not
+//   a power of two up to 64: the last valid one (4/4 if none).
+// - Position missing, not finite or beyond 10^12 quarter notes: derived from the sample
+//   time and the tempo; while playing without either (or with the same position again after
+//   a block that moved), the previous block's position advanced by its length, so no window
+//   is scheduled twice.
 // - Bar start: the host's, while it holds the position and moves one bar at a time; once a
 //   host has sent one that does not, its bar starts are not trusted again and the bar start
 //   is floor(position / bar length) x bar length, as for hosts that send none. Negative
