@@ -125,14 +125,47 @@ std::uint32_t MidiController::pack (const juce::MidiMessage& message) noexcept
     return bytes;
 }
 
+void MidiController::deliver (juce::MidiBuffer& buffer, std::uint32_t bytes, int sampleOffset)
+{
+    const auto isNote = (bytes & 0xe0u) == 0x80u;   // note-on or note-off
+
+    if (isNote && ! isNoteOff (bytes))
+        for (int i = 0; i < numDeliveredNotes; ++i)
+            if (deliveredNotes[(size_t) i].bytes == bytes && deliveredNotes[(size_t) i].sampleOffset == sampleOffset)
+                return;
+
+    if (isNote)
+    {
+        if (numDeliveredNotes < static_cast<int> (deliveredNotes.size()))
+            deliveredNotes[(size_t) numDeliveredNotes++] = { bytes, sampleOffset };
+        else if (isNoteOff (bytes))
+            soundingNotes.reset (noteSlotOf (bytes));   // past the record: in delivery order
+        else
+            soundingNotes.set (noteSlotOf (bytes));
+    }
+
+    addPacked (buffer, bytes, sampleOffset);
+}
+
+void MidiController::updateSoundingNotes() noexcept
+{
+    // A stable insertion sort by sample offset (events at one offset reach the host in the
+    // order they were added), then the events in the order the host hears them.
+    for (int i = 1; i < numDeliveredNotes; ++i)
+        for (int j = i; j > 0 && deliveredNotes[(size_t) j - 1].sampleOffset > deliveredNotes[(size_t) j].sampleOffset; --j)
+            std::swap (deliveredNotes[(size_t) j - 1], deliveredNotes[(size_t) j]);
+
+    for (int i = 0; i < numDeliveredNotes; ++i)
+    {
+        const auto bytes = deliveredNotes[(size_t) i].bytes;
+        soundingNotes.set (noteSlotOf (bytes), ! isNoteOff (bytes));
+    }
+
+    numDeliveredNotes = 0;
+}
+
 void MidiController::addPacked (juce::MidiBuffer& buffer, std::uint32_t bytes, int sampleOffset)
 {
-    const auto status = bytes & 0xf0u;
-    if (isNoteOff (bytes))
-        soundingNotes.reset ((bytes & 0x0fu) * 128u + ((bytes >> 8) & 0x7fu));
-    else if (status == 0x90u)
-        soundingNotes.set ((bytes & 0x0fu) * 128u + ((bytes >> 8) & 0x7fu));
-
     const juce::uint8 data[3] = { static_cast<juce::uint8> (bytes & 0xffu),
                                   static_cast<juce::uint8> ((bytes >> 8) & 0xffu),
                                   static_cast<juce::uint8> ((bytes >> 16) & 0xffu) };
@@ -249,10 +282,12 @@ void MidiController::applyMidiMessages (juce::MidiBuffer& buffer)
         const auto entry = pending[static_cast<size_t> (i)];
 
         if (checkLocation (entry.position))
-            addPacked (buffer, entry.bytes, sampleOffsetOf (entry.position));
+            deliver (buffer, entry.bytes, sampleOffsetOf (entry.position));
         else if (kept++ != i)
             pending[static_cast<size_t> (kept - 1)] = entry;
     }
+
+    updateSoundingNotes();
 
     if (kept != numPending)
     {

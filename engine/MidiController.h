@@ -85,7 +85,10 @@ private:
     };
 
     static std::uint32_t pack (const juce::MidiMessage& message) noexcept;
-    void addPacked (juce::MidiBuffer& buffer, std::uint32_t bytes, int sampleOffset);
+    static void addPacked (juce::MidiBuffer& buffer, std::uint32_t bytes, int sampleOffset);
+    void deliver (juce::MidiBuffer& buffer, std::uint32_t bytes, int sampleOffset);
+    void updateSoundingNotes() noexcept;
+    static size_t noteSlotOf (std::uint32_t bytes) noexcept { return (bytes & 0x0fu) * 128u + ((bytes >> 8) & 0x7fu); }
     int sampleOffsetOf (double barPosition) const noexcept;
 
     bool isPending (std::uint32_t bytes, double position) const noexcept;
@@ -128,6 +131,17 @@ private:
     // Notes this scheduler has started and not yet ended (one flag per channel and note), so
     // that a stop or a jump ends them even when their own note-off is no longer due.
     std::bitset<16 * 128> soundingNotes;
+
+    // Note events delivered by the current flush. Rows that share a note and a beat position
+    // within one sample send that note-on once, not twice at the same instant; and the host
+    // hears the flush in sample order, not in delivery order, which decides what sounds.
+    struct DeliveredNote
+    {
+        std::uint32_t bytes;
+        int sampleOffset;
+    };
+    std::array<DeliveredNote, 512> deliveredNotes {};
+    int numDeliveredNotes = 0;
 
     std::atomic<float>* barsToRepeatOver = nullptr;
 };

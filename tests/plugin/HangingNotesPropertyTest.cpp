@@ -1,0 +1,203 @@
+// Random host behaviour (play, stop, loops, locates, tempo and meter changes, missing
+// positions, wrong bar starts, odd block sizes) mixed with random edits of the pattern: no
+// note may keep sounding once the transport stops, and no block may send the same note-on
+// twice at one sample.
+
+#include "engine/ParameterIds.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+
+namespace
+{
+    using PositionInfo = juce::AudioPlayHead::PositionInfo;
+    using namespace ParameterIds;
+
+    constexpr double rate = 44100.0;
+
+    // A host with its own ways: how it reports the bar start, whether it leaves out
+    // positions, and the transport it runs.
+    class RandomHost
+    {
+    public:
+        explicit RandomHost (unsigned seed) : random (seed), barStartStyle (static_cast<int> (seed % 4)) {}
+
+        int nextBlockSize()
+        {
+            const int common[] = { 32, 64, 128, 256, 441, 512, 1024, 2048, 4096 };
+            return chance (0.7) ? common[pick (std::size (common))] : 1 + pick (4096);
+        }
+
+        // The transport for the next block of n samples, after random host actions.
+        juce::Optional<PositionInfo> next (int n)
+        {
+            if (playing)
+            {
+                if (chance (0.004))      playing = false;
+                else if (chance (0.01))  ppq = loopStart;                                   // loop back
+                else if (chance (0.004)) ppq = std::uniform_real_distribution<double> (-8.0, 200.0) (random);   // locate
+            }
+            else if (chance (0.1))
+            {
+                playing = true;
+                if (chance (0.5))
+                    ppq = loopStart = 4.0 * pick (8) - (chance (0.2) ? 4.0 : 0.0);
+            }
+
+            if (chance (0.01))
+                bpm = std::uniform_real_distribution<double> (30.0, 300.0) (random);
+
+            if (chance (0.005))
+            {
+                const std::pair<int, int> meters[] = { { 4, 4 }, { 3, 4 }, { 7, 8 }, { 6, 8 }, { 5, 4 }, { 2, 2 } };
+                std::tie (numerator, denominator) = meters[pick (std::size (meters))];
+            }
+
+            PositionInfo info;
+            info.setIsPlaying (playing);
+            info.setBpm (chance (0.01) ? 0.0 : bpm);
+            info.setTimeSignature (juce::AudioPlayHead::TimeSignature { numerator, denominator });
+            info.setPpqPosition (ppq);
+            info.setPpqPositionOfLastBarStart (reportedBarStart());
+
+            if (playing)
+                ppq += n / rate * (bpm / 60.0);
+
+            if (chance (0.02))
+                return {};
+
+            return info;
+        }
+
+        bool chance (double p) { return std::uniform_real_distribution<double> (0.0, 1.0) (random) < p; }
+        int pick (size_t n) { return static_cast<int> (random() % n); }
+        float between (float lo, float hi) { return std::uniform_real_distribution<float> (lo, hi) (random); }
+
+        bool playing = false;
+
+    private:
+        juce::Optional<double> reportedBarStart() const
+        {
+            const auto length = numerator * 4.0 / denominator;
+            const auto bar = std::floor (ppq / length);
+
+            switch (barStartStyle)
+            {
+                case 0:  return bar * length;
+                case 1:  return 4.0 * (bar + 1.0);    // one bar ahead, in 4/4 units
+                case 2:  return 4.0 * bar;            // 4/4 units
+                default: return {};
+            }
+        }
+
+        std::mt19937 random;
+        int barStartStyle;
+        double ppq = 0.0, loopStart = 0.0, bpm = 120.0;
+        int numerator = 4, denominator = 4;
+    };
+
+    void randomEdit (TestProcessor& t, RandomHost& host)
+    {
+        const auto r = host.pick (numRhythms);
+        const auto b = 1 + host.pick (numBeats);
+
+        switch (host.pick (9))
+        {
+            case 0: t.set (beatOnOff (r, b), host.chance (0.5) ? 1.0f : 0.0f); break;
+            case 1: t.set (barOnOff (r, b, 1 + host.pick (4)), host.chance (0.5) ? 1.0f : 0.0f); break;
+            case 2: t.set (midiNoteNumber (r), static_cast<float> (36 + host.pick (4))); break;   // rows share notes
+            case 3: t.set (rhythmOnOff (r), host.chance (0.7) ? 1.0f : 0.0f); break;
+            case 4: t.set (selectedNumberOfBeats (r), 1.0f + 0.5f * static_cast<float> (host.pick (63))); break;
+            case 5: t.set (beatLength (r), host.between (0.0f, 1.0f)); break;
+            case 6: t.set (userSetSwing (r, b), host.between (-1.0f, 1.0f)); break;
+            case 7: t.set (beatBarsToRepeatOver (r, b), static_cast<float> (1 + host.pick (4))); break;
+            default: t.set (barVelocity (r, b, 1 + host.pick (4)), host.between (0.0f, 1.0f)); break;
+        }
+    }
+
+    // What a receiving instrument hears: which notes sound on which channel.
+    struct NoteState
+    {
+        std::array<bool, 16 * 128> sounding {};
+
+        void apply (const MidiEvent& e)
+        {
+            const auto slot = static_cast<size_t> ((e.bytes[0] & 0x0f) * 128 + e.note());
+            if (e.isNoteOn())
+                sounding[slot] = true;
+            else if (e.isNoteOff())
+                sounding[slot] = false;
+        }
+
+        int countSounding() const { return static_cast<int> (std::count (sounding.begin(), sounding.end(), true)); }
+    };
+}
+
+TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
+{
+    for (unsigned seed : { 11u, 12u, 13u, 14u, 15u, 16u })
+    {
+        SCOPED_TRACE (seed);
+        RandomHost host (seed);
+        TestProcessor t (rate, 4096);
+        NoteState notes;
+        bool wasPlaying = false;
+        int stops = 0, jumps = 0, noteOns = 0;
+
+        auto runBlock = [&] (long long i, const juce::Optional<PositionInfo>& position, int n)
+        {
+            const auto events = t.block (position, n, i);
+
+            // A loop or a locate ends everything that sounded before it.
+            if (t.processor->getTransport().jumped)
+            {
+                NoteState beforeJump = notes;
+                for (const auto& e : events)
+                    if (e.isNoteOff())
+                        beforeJump.apply (e);
+                ASSERT_EQ (beforeJump.countSounding(), 0) << "notes from before the jump in block " << i;
+            }
+
+            for (size_t a = 0; a < events.size(); ++a)
+            {
+                notes.apply (events[a]);
+                noteOns += events[a].isNoteOn() ? 1 : 0;
+
+                for (size_t c = a + 1; c < events.size() && events[c].offset == events[a].offset; ++c)
+                    if (events[a].isNoteOn())
+                        ASSERT_FALSE (events[c] == events[a]) << "block " << i << ": " << events[a] << " twice";
+            }
+        };
+
+        for (long long i = 0; i < 10000; ++i)
+        {
+            if (host.chance (0.03))
+                randomEdit (t, host);
+
+            const auto n = host.nextBlockSize();
+            runBlock (i, host.next (n), n);
+            ASSERT_FALSE (testing::Test::HasFatalFailure());
+
+            const auto playing = t.processor->getTransport().isPlaying;
+            jumps += t.processor->getTransport().jumped ? 1 : 0;
+            if (wasPlaying && ! playing)
+            {
+                ++stops;
+                ASSERT_EQ (notes.countSounding(), 0) << "after the stop in block " << i;
+            }
+            wasPlaying = playing;
+        }
+
+        PositionInfo stopped;
+        stopped.setIsPlaying (false);
+        runBlock (10000, stopped, 512);
+        EXPECT_EQ (notes.countSounding(), 0) << "at the end";
+        EXPECT_GT (stops, 5);
+        EXPECT_GT (jumps, 20);
+        EXPECT_GT (noteOns, 1000);
+    }
+}
