@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the Release build (unit, engine, state, editor, render and hosted-bundle
-# tests, then the standalone app in a virtual display), and the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (a crash in a plug-in takes the host down).
+# tests, the bundles recorded in Ardour, then the standalone app in a virtual display), and the
+# same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (a crash in a plug-in
+# takes the host down); the bundles are loaded by hosts only in the Release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,4 +20,4 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTINAL_SA
 ninja -C build-asan ostinal_tests ostinal_realtime_tests
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && env -u DISPLAY ctest --output-on-failure -j2 -E 'hosted')
+(cd build-asan && env -u DISPLAY ctest --output-on-failure -j2 -E 'hosted|daw')
