@@ -7,6 +7,10 @@ namespace
     // Quarter notes by which a host's bar start may miss the position through rounding.
     constexpr double roundingSlack = 1.0e-9;
 
+    // Quarter notes within which two positions are the same instant for any host: the
+    // rounding of doubles summed over a long session, far below a sample.
+    constexpr double sameInstant = 1.0e-9;
+
     // Quarter notes by which a host's bar start may differ from one bar after the previous
     // one: far below one sample at any tempo and rate, far above double rounding.
     constexpr double barStepSlack = 1.0e-6;
@@ -162,7 +166,14 @@ void TransportReader::readPosition (const juce::AudioPlayHead::PositionInfo& pos
         transport.ppqPosition = 0.0;
 
     transport.timeInSamples = hostSamples.hasValue() ? *hostSamples : (continuing ? expectedSamples : 0);
-    transport.jumped = continuing && std::abs (transport.ppqPosition - expectedPpq) > jumpTolerance;
+
+    // A host that reports exact positions keeps its own (the two differ only by double
+    // rounding); one that rounds its positions is continued exactly.
+    const auto offBy = std::abs (transport.ppqPosition - expectedPpq);
+    if (continuing && offBy > sameInstant && offBy <= positionJitter)
+        transport.ppqPosition = expectedPpq;
+
+    transport.jumped = continuing && offBy > jumpTolerance;
     transport.ppqBarStart = readBarStart (position, transport.jumped);
 }
 

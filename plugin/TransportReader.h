@@ -21,8 +21,10 @@
 //   host has sent one that does not, its bar starts are not trusted again and the bar start
 //   is floor(position / bar length) x bar length, as for hosts that send none. Negative
 //   positions (pre-roll, count-in) continue the same grid below 0.
-// - A position that does not continue the previous playing block by more than
-//   jumpTolerance quarter notes is a jump (loop or locate), flagged for the engine.
+// - A position within positionJitter of where the previous playing block ended continues
+//   that block exactly (hosts that round their positions would otherwise make windows
+//   overlap, sending a note twice, or leave gaps, losing one). One further off by more than
+//   jumpTolerance is a jump (loop or locate), flagged for the engine.
 //
 // Without a play head the reader runs the free clock: 120 BPM in 4/4 from the first block.
 //
@@ -30,6 +32,13 @@
 class TransportReader
 {
 public:
+    // Quarter notes by which a host's position may miss where the previous block ended and
+    // still be taken as exactly there: one and a half steps of the coarsest grid a host is
+    // known to round its positions to (one DAW's VST3 positions lie on a 1/1920-quarter
+    // grid). At a steady tempo the continuation is exact; under a tempo ramp it may drift
+    // from the host by up to this much before the host's position is taken as given.
+    static constexpr double positionJitter = 1.5 / 1920.0;
+
     // Positions closer than this to where the previous block ended continue it (tempo ramps
     // inside a block make hosts differ from the extrapolation by far less); a 256th note.
     static constexpr double jumpTolerance = 1.0 / 64.0;

@@ -231,6 +231,14 @@ namespace
           barStartAs ([] (double bar, double) { return 4.0 * bar; }) },
         { "bar start in beats of a 6/8 bar", 6, 8, 120.0, 0.0, 5, fixedBlocks (512),
           barStartAs ([] (double bar, double) { return 6.0 * bar; }) },
+        { "positions rounded to a 1/1920-quarter grid, bar start 4 x 1-based bar", 4, 4, 97.0, 0.0, 4, fixedBlocks (1024),
+          [] (const Block& b)
+          {
+              auto info = b.exact;
+              info.setPpqPosition (std::round (*info.getPpqPosition() * 1920.0) / 1920.0);
+              info.setPpqPositionOfLastBarStart (4.0 * (std::floor (*info.getPpqPosition() / 4.0) + 1.0));
+              return juce::Optional<PositionInfo> (info);
+          } },
         { "no bar start", 3, 4, 120.0, 0.0, 4, fixedBlocks (480),
           [] (const Block& b)
           {

@@ -180,6 +180,26 @@ TEST (TransportReader, MissingOrRepeatedPositionsContinueThePreviousBlock)
     EXPECT_EQ (still.ppqPosition, 2.0);
 }
 
+TEST (TransportReader, PositionsRoundedByTheHostContinueThePreviousBlockExactly)
+{
+    // A host that rounds its positions to 1/1920 quarter: taken as given, consecutive
+    // windows would overlap or leave gaps of up to that much.
+    TransportReader reader;
+    reader.prepare (rate);
+    const auto samplesPerQuarter = rate / (97.0 / 60.0);
+    double expected = 0.0;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto exact = i * 1024 / samplesPerQuarter;
+        const auto rounded = std::round (exact * 1920.0) / 1920.0;
+        const auto& t = reader.read (playingAt (rounded, std::floor (rounded / 4.0) * 4.0, 97.0), 1024);
+        ASSERT_NEAR (t.ppqPosition, i == 0 ? 0.0 : expected, 1.0e-9) << i;
+        ASSERT_FALSE (t.jumped);
+        expected = t.ppqPosition + 1024.0 / rate * (97.0 / 60.0);
+    }
+}
+
 TEST (TransportReader, JumpsAreFlaggedOnlyWhereThePositionBreaksOff)
 {
     struct Case
