@@ -109,3 +109,47 @@ TEST (RealtimeSafety, FreeClockBlocksNeverAllocate)
 
     EXPECT_EQ (allocations.load(), 0);
 }
+
+TEST (RealtimeSafety, OddHostTransportsNeverAllocate)
+{
+    // The transport reader's paths: wrong and missing bar starts, missing and repeated
+    // positions, invalid tempos and meters, loops, locates, pre-roll and changing block sizes.
+    TestProcessor t (48000.0, 4096);
+    t.set (ParameterIds::selectedNumberOfBeats (1), 32.0f);
+    t.set (ParameterIds::beatLength (1), 1.0f);
+    t.play (10);
+
+    juce::Random random (42);
+    double ppq = -4.0;
+    long noteOns = 0;
+    allocations = 0;
+
+    for (long long i = 0; i < 20000; ++i)
+    {
+        const auto n = 1 + random.nextInt (4096);
+        juce::AudioPlayHead::PositionInfo position;
+        position.setIsPlaying (i % 3000 < 2950);
+        position.setBpm (i % 97 == 0 ? 0.0 : (i % 89 == 0 ? std::nan ("") : 120.0));
+        position.setTimeSignature (juce::AudioPlayHead::TimeSignature { i % 83 == 0 ? 0 : 3, 4 });
+        position.setPpqPosition (i % 7 == 0 ? ppq - 0.01 * (i % 5) : ppq);   // repeats and small steps back
+        position.setPpqPositionOfLastBarStart (4.0 * (std::floor (ppq / 3.0) + 1.0));
+
+        if (i % 500 == 0)
+            ppq = 0.0;                                   // loop back
+        else if (i % 777 == 0)
+            ppq += 37.25;                                // locate
+        else
+            ppq += n / 24000.0;
+
+        t.playHead.position = i % 11 == 0 ? juce::Optional<juce::AudioPlayHead::PositionInfo>() : position;
+        t.audio.setSize (2, n, false, false, true);
+        t.midi.clear();
+        processCounted (*t.processor, t.audio, t.midi);
+
+        for (const auto metadata : t.midi)
+            noteOns += metadata.getMessage().isNoteOn() ? 1 : 0;
+    }
+
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_GT (noteOns, 10000);
+}
