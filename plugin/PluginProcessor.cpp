@@ -33,6 +33,8 @@ namespace
     constexpr Family swingFamily               { "userSetSwing",          -1.0f, 1.0f, 0.0f, 0.0f, true, false, false };
     constexpr Family beatLengthPerBeatFamily   { "userSetbeatLength",     0.0f, 1.0f, 0.0f, 0.4f, true, false, false };
     constexpr Family velocityFamily            { "velocity",              0.0f, 1.0f, 0.0f, 0.75f, true, false, false };
+    constexpr Family probabilityFamily         { "probability",           0.0f, 1.0f, 0.0f, 1.0f,  true, false, false };
+    constexpr Family ratchetFamily             { "ratchet",               1.0f, 8.0f, 1.0f, 1.0f,  true, true,  false };
 
     // The twelve global swing and humanisation parameters; their name is their ID.
     constexpr Family globalFamilies[] = {
@@ -109,6 +111,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout OstinalAudioProcessor::creat
 
     for (const auto& family : globalFamilies)
         add (family.name, family, family.defaultValue);
+
+    // Appended after the original layout, so every earlier index, ID and stored state stays valid.
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    {
+        for (int b = 1; b <= ParameterIds::numBeats; ++b)
+        {
+            add (ParameterIds::probability (r, b), probabilityFamily, probabilityFamily.defaultValue);
+            add (ParameterIds::ratchet (r, b), ratchetFamily, ratchetFamily.defaultValue);
+        }
+    }
 
     return { parameters.begin(), parameters.end() };
 }
