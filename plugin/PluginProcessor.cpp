@@ -315,6 +315,7 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
         return false;
 
     parameterTree->replaceState (restored.tree);
+    sequencer.setSeed (restored.seed);
 
     // The framework sets each parameter through its normalised value, which can move a value
     // by a rounding step; the live values take the stored values exactly, so that saving
@@ -324,6 +325,27 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 
     raiseStateReloadedSignal();
     return true;
+}
+
+void OstinalAudioProcessor::setSeed (std::uint32_t seed)
+{
+    auto state = stateTree.copyWithLiveValues();
+    StateTree::setSeed (state, seed);
+
+    if (const auto xml = state.createXml())
+        restoreState (*xml);
+}
+
+void OstinalAudioProcessor::rollNewSeed()
+{
+    auto& random = juce::Random::getSystemRandom();
+    const auto old = getSeed();
+    auto seed = old;
+
+    while (seed == old)
+        seed = static_cast<std::uint32_t> (random.nextInt (juce::Range<int> (0, static_cast<int> (BeatChance::maxSeed))));
+
+    setSeed (seed);
 }
 
 void OstinalAudioProcessor::raiseStateReloadedSignal()
@@ -364,6 +386,11 @@ void OstinalAudioProcessor::buttonClicked (juce::Button* button)
     {
         fileDialog->launch ({ "save to file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::save },
                             [this] (const juce::File& chosen) { savePresetTo (chosen); });
+    }
+    else if (action == "newseed")
+    {
+        rollNewSeed();
+        repaintEditor();
     }
     else if (action == "export")
     {
