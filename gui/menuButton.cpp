@@ -1,18 +1,12 @@
 #include "menuButton.h"
 
 #include "MenuBarButtonFace.h"
-#include "Palette.h"
 
 #include <utility>
 
 menuButton::menuButton()
     : juce::Button (juce::String())
 {
-    menuLook.setColour (juce::PopupMenu::backgroundColourId, Palette::plum);
-    menuLook.setColour (juce::PopupMenu::headerTextColourId, Palette::pink);
-    menuLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, Palette::plum);
-    menuLook.setColour (juce::PopupMenu::highlightedTextColourId, Palette::rose);
-    menuLook.setColour (juce::PopupMenu::textColourId, Palette::pink);
 }
 
 menuButton::~menuButton()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaletteMenuLook.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The "file" button of the menu bar. A click opens a pop-up ("new beat", "load beat",
@@ -33,7 +35,7 @@ public:
     void menuItemChosen (int itemId);
 
 private:
-    juce::LookAndFeel_V4 menuLook;
+    PaletteMenuLook menuLook;
 
     // Non-empty only while a chosen action is being dispatched to the listeners.
     juce::String chosenAction;
