@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "FactoryPatterns.h"
 #include "PatternRenderer.h"
 #include "PluginEditor.h"
 #include "PresetFile.h"
@@ -386,6 +387,13 @@ void OstinalAudioProcessor::buttonClicked (juce::Button* button)
     {
         fileDialog->launch ({ "save to file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::save },
                             [this] (const juce::File& chosen) { savePresetTo (chosen); });
+    }
+    else if (action.startsWith (factoryActionPrefix))
+    {
+        // Factory patterns hold only what differs from a new pattern: start from the defaults.
+        if (auto pattern = FactoryPatterns::load (action.fromFirstOccurrenceOf (factoryActionPrefix, false, false)))
+            if (auto defaults = defaultState.createXml(); defaults != nullptr && restoreState (*defaults) && restoreState (*pattern))
+                repaintEditor();
     }
     else if (action == "newseed")
     {

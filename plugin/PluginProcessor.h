@@ -57,8 +57,10 @@ public:
     void rollNewSeed();
 
     // The file actions "new", "load" and "save", chosen by the clicked button's component ID;
-    // "load" and "save" continue when the file dialog answers; "newseed" rolls a new seed.
+    // "load" and "save" continue when the file dialog answers; "newseed" rolls a new seed;
+    // factoryActionPrefix followed by a factory pattern's name loads that pattern.
     // Message thread.
+    static constexpr const char* factoryActionPrefix = "factory:";
     void buttonClicked (juce::Button* button) override;
 
     // The folder the dialogs open in (the user's one unless a test gives another).
