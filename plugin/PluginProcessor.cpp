@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "FactoryPatterns.h"
 #include "PatternRenderer.h"
 #include "PluginEditor.h"
 #include "PresetFile.h"
@@ -33,6 +34,8 @@ namespace
     constexpr Family swingFamily               { "userSetSwing",          -1.0f, 1.0f, 0.0f, 0.0f, true, false, false };
     constexpr Family beatLengthPerBeatFamily   { "userSetbeatLength",     0.0f, 1.0f, 0.0f, 0.4f, true, false, false };
     constexpr Family velocityFamily            { "velocity",              0.0f, 1.0f, 0.0f, 0.75f, true, false, false };
+    constexpr Family probabilityFamily         { "probability",           0.0f, 1.0f, 0.0f, 1.0f,  true, false, false };
+    constexpr Family ratchetFamily             { "ratchet",               1.0f, 8.0f, 1.0f, 1.0f,  true, true,  false };
 
     // The twelve global swing and humanisation parameters; their name is their ID.
     constexpr Family globalFamilies[] = {
@@ -102,6 +105,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout OstinalAudioProcessor::creat
 
     for (const auto& family : globalFamilies)
         add (family.name, family, family.defaultValue);
+
+    // Appended after the original layout, so every earlier index, ID and stored state stays valid.
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    {
+        for (int b = 1; b <= ParameterIds::numBeats; ++b)
+        {
+            add (ParameterIds::probability (r, b), probabilityFamily, probabilityFamily.defaultValue);
+            add (ParameterIds::ratchet (r, b), ratchetFamily, ratchetFamily.defaultValue);
+        }
+    }
 
     return { parameters.begin(), parameters.end() };
 }
@@ -228,6 +241,7 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
         return false;
 
     parameterTree->replaceState (restored.tree);
+    sequencer.setSeed (restored.seed);
 
     // The framework sets each parameter through its normalised value, which can move a value
     // by a rounding step; the live values take the stored values exactly, so that saving
@@ -237,6 +251,27 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 
     raiseStateReloadedSignal();
     return true;
+}
+
+void OstinalAudioProcessor::setSeed (std::uint32_t seed)
+{
+    auto state = stateTree.copyWithLiveValues();
+    StateTree::setSeed (state, seed);
+
+    if (const auto xml = state.createXml())
+        restoreState (*xml);
+}
+
+void OstinalAudioProcessor::rollNewSeed()
+{
+    auto& random = juce::Random::getSystemRandom();
+    const auto old = getSeed();
+    auto seed = old;
+
+    while (seed == old)
+        seed = static_cast<std::uint32_t> (random.nextInt (juce::Range<int> (0, static_cast<int> (BeatChance::maxSeed))));
+
+    setSeed (seed);
 }
 
 void OstinalAudioProcessor::raiseStateReloadedSignal()
@@ -277,6 +312,18 @@ void OstinalAudioProcessor::buttonClicked (juce::Button* button)
     {
         fileDialog->launch ({ "save to file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::save },
                             [this] (const juce::File& chosen) { savePresetTo (chosen); });
+    }
+    else if (action.startsWith (factoryActionPrefix))
+    {
+        // Factory patterns hold only what differs from a new pattern: start from the defaults.
+        if (auto pattern = FactoryPatterns::load (action.fromFirstOccurrenceOf (factoryActionPrefix, false, false)))
+            if (auto defaults = defaultState.createXml(); defaults != nullptr && restoreState (*defaults) && restoreState (*pattern))
+                repaintEditor();
+    }
+    else if (action == "newseed")
+    {
+        rollNewSeed();
+        repaintEditor();
     }
     else if (action == "export")
     {

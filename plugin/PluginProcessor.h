@@ -50,8 +50,18 @@ public:
     // whether the state was replaced. Runs on the message thread or a host thread.
     bool restoreState (const juce::XmlElement& xml);
 
+    // The seed of the probability draws, stored with the state. setSeed replaces the state
+    // with one that carries the new seed (so it is saved with it and the editor refreshes);
+    // rollNewSeed picks a new one at random. Message thread.
+    std::uint32_t getSeed() const noexcept { return sequencer.getSeed(); }
+    void setSeed (std::uint32_t seed);
+    void rollNewSeed();
+
     // The file actions "new", "load" and "save", chosen by the clicked button's component ID;
-    // "load" and "save" continue when the file dialog answers. Message thread.
+    // "load" and "save" continue when the file dialog answers; "newseed" rolls a new seed;
+    // factoryActionPrefix followed by a factory pattern's name loads that pattern.
+    // Message thread.
+    static constexpr const char* factoryActionPrefix = "factory:";
     void buttonClicked (juce::Button* button) override;
 
     // The folder the dialogs open in (the user's one unless a test gives another).

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 // Counts every heap allocation of this executable while a scope is armed, so a test can show
@@ -43,53 +44,77 @@ void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
-TEST (RealtimeSafety, ProcessBlockNeverAllocates)
+namespace
 {
     // Small blocks, every row at 32 beats with off beats, off bars, swing and short cycles, so
-    // the queue, bar crossings, stops and parameter changes are all exercised.
-    TestProcessor t (48000.0, 64);
-
-    for (int r = 0; r < 5; ++r)
+    // the queue, bar crossings, stops and parameter changes are all exercised. `perBeat` sets
+    // more of each beat before playback.
+    long allocationsWhilePlaying (const std::function<void (TestProcessor&, int r, int b)>& perBeat = {})
     {
-        t.set (ParameterIds::selectedNumberOfBeats (r), r == 4 ? 4.5f : 32.0f);
+        TestProcessor t (48000.0, 64);
 
-        for (int b = 1; b <= 32; ++b)
+        for (int r = 0; r < 5; ++r)
         {
-            t.set (ParameterIds::beatOnOff (r, b), b % 3 == 0 ? 0.0f : 1.0f);
-            t.set (ParameterIds::userSetSwing (r, b), (b % 5 - 2) * 0.4f);
-            t.set (ParameterIds::beatBarsToRepeatOver (r, b), (float) (1 + b % 4));
-            t.set (ParameterIds::barOnOff (r, b, 2), 0.0f);
+            t.set (ParameterIds::selectedNumberOfBeats (r), r == 4 ? 4.5f : 32.0f);
+
+            for (int b = 1; b <= 32; ++b)
+            {
+                t.set (ParameterIds::beatOnOff (r, b), b % 3 == 0 ? 0.0f : 1.0f);
+                t.set (ParameterIds::userSetSwing (r, b), (b % 5 - 2) * 0.4f);
+                t.set (ParameterIds::beatBarsToRepeatOver (r, b), (float) (1 + b % 4));
+                t.set (ParameterIds::barOnOff (r, b, 2), 0.0f);
+
+                if (perBeat)
+                    perBeat (t, r, b);
+            }
         }
+
+        // Warm up the host's buffers as a host does before playback.
+        t.play (10);
+        juce::MidiBuffer incoming;
+        incoming.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
+
+        const auto quarters = t.quartersPerBlock();
+        allocations = 0;
+
+        for (long long i = 0; i < 20000; ++i)
+        {
+            auto position = ScriptedPlayHead::playing (static_cast<double> (i) * quarters);
+
+            if (i % 4000 > 3900)
+                position.setIsPlaying (false);             // stop and restart
+
+            if (i % 1000 == 500)
+                t.set (ParameterIds::midiNoteNumber (i % 5), (float) (40 + i % 50));
+
+            if (i % 700 == 0)
+                t.set (ParameterIds::rhythmOnOff (2), (i / 700) % 2 == 0 ? 0.0f : 1.0f);
+
+            t.playHead.position = position;
+            t.midi.clear();
+            t.midi.addEvents (incoming, 0, -1, 0);
+            processCounted (*t.processor, t.audio, t.midi);
+        }
+
+        return allocations.load();
     }
+}
 
-    // Warm up the host's buffers as a host does before playback.
-    t.play (10);
-    juce::MidiBuffer incoming;
-    incoming.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
+TEST (RealtimeSafety, ProcessBlockNeverAllocates)
+{
+    EXPECT_EQ (allocationsWhilePlaying(), 0);
+}
 
-    const auto quarters = t.quartersPerBlock();
-    allocations = 0;
-
-    for (long long i = 0; i < 20000; ++i)
-    {
-        auto position = ScriptedPlayHead::playing (static_cast<double> (i) * quarters);
-
-        if (i % 4000 > 3900)
-            position.setIsPlaying (false);             // stop and restart
-
-        if (i % 1000 == 500)
-            t.set (ParameterIds::midiNoteNumber (i % 5), (float) (40 + i % 50));
-
-        if (i % 700 == 0)
-            t.set (ParameterIds::rhythmOnOff (2), (i / 700) % 2 == 0 ? 0.0f : 1.0f);
-
-        t.playHead.position = position;
-        t.midi.clear();
-        t.midi.addEvents (incoming, 0, -1, 0);
-        processCounted (*t.processor, t.audio, t.midi);
-    }
-
-    EXPECT_EQ (allocations.load(), 0);
+TEST (RealtimeSafety, ProbabilityAndRatchetsNeverAllocate)
+{
+    // Every ratchet count and a spread of probabilities, 0 and 1 included.
+    EXPECT_EQ (allocationsWhilePlaying ([] (TestProcessor& t, int r, int b)
+                                        {
+                                            t.set (ParameterIds::ratchet (r, b), (float) (1 + (b + r) % 8));
+                                            t.set (ParameterIds::probability (r, b), (float) (b % 5) * 0.25f);
+                                            t.processor->getSequencer().setSeed ((std::uint32_t) (r * 32 + b));
+                                        }),
+               0);
 }
 
 TEST (RealtimeSafety, FreeClockBlocksNeverAllocate)
