@@ -1,5 +1,6 @@
 #include "beatStrip.h"
 
+#include "PlayheadRing.h"
 #include "engine/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 
@@ -10,7 +11,8 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
       beatsPerBarSelector (state, r),
       onOff (state),
       tools (*state, r),
-      processor (state->processor)
+      processor (state->processor),
+      rhythmIndex (r)
 {
     beats.keyboardState.addListener (&note);
 
@@ -62,6 +64,44 @@ void beatStrip::refreshUnboundLabels()
 
 void beatStrip::paint (juce::Graphics&)
 {
+}
+
+juce::Component* beatStrip::visibleBeatButton (int beat) const
+{
+    if (beat < 0 || beat >= static_cast<int> (beats.beatButtons.size()) || beats.keyboardShown || isStripShown())
+        return nullptr;
+
+    auto* button = beats.beatButtons[(size_t) beat].get();
+    return button->isVisible() && ! button->getBounds().isEmpty() ? button : nullptr;
+}
+
+bool beatStrip::isStripShown() const
+{
+    return std::any_of (barStrips.begin(), barStrips.end(), [] (const auto& strip) { return strip->shown; });
+}
+
+void beatStrip::paintOverChildren (juce::Graphics& g)
+{
+    if (auto* button = visibleBeatButton (shownBeat))
+        paintPlayheadRing (g, button->getBounds() + beats.getPosition());
+}
+
+void beatStrip::showPlayhead (const PlayheadState& playhead)
+{
+    const auto beat = playhead.getCurrentBeat (rhythmIndex);
+
+    if (beat != shownBeat)
+    {
+        for (auto b : { shownBeat, beat })
+            if (auto* button = visibleBeatButton (b))
+                repaint (button->getBounds() + beats.getPosition());
+
+        shownBeat = beat;
+    }
+
+    for (auto& strip : barStrips)
+        if (strip->shown)
+            strip->showCurrentBar (beat >= 0 ? playhead.getCurrentBar (rhythmIndex, strip->beatNumber - 1) : -1);
 }
 
 void beatStrip::resized()

@@ -7,6 +7,7 @@
 #include "buttonStrip.h"
 #include "noteSelector.h"
 #include "repeatOverButton.h"
+#include "engine/PlayheadState.h"
 #include "plugin/RowTools.h"
 
 #include <memory>
@@ -31,7 +32,12 @@ public:
     void refreshUnboundLabels();
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+
+    // Marks the beat that is playing (or, with a bar strip open, the bar of that beat's cycle
+    // that is playing) and repaints only what changed. Message thread, from the editor's timer.
+    void showPlayhead (const PlayheadState& playhead);
 
     // The note button closes any open bar strip; an Alt-click on a beat opens that beat's strip.
     void buttonClicked (juce::Button*) override;
@@ -70,4 +76,9 @@ private:
     juce::AudioProcessor& processor;
     PaletteMenuLook menuLook;
     bool menuOpen = false;
+    const int rhythmIndex;
+    int shownBeat = -1;
+
+    juce::Component* visibleBeatButton (int beat) const;
+    bool isStripShown() const;
 };

@@ -199,8 +199,9 @@ void OstinalAudioProcessor::runBlockDriver (const Transport& transport, int numS
         if (wasPlaying)
             scheduler->releasePendingNotes (midiMessages);
 
-        wasPlaying = false;
         sequencer.initialise (static_cast<float> (sampleRate), samplesPerBlock);
+        publishPlayhead (transport, wasPlaying);
+        wasPlaying = false;
         return;
     }
 
@@ -209,6 +210,7 @@ void OstinalAudioProcessor::runBlockDriver (const Transport& transport, int numS
     if (wasPlaying && transport.jumped)
         scheduler->followJump (midiMessages);
 
+    const auto starting = ! wasPlaying;
     wasPlaying = true;
     const auto newBar = scheduler->calculatePPQ (transport, numSamples);
 
@@ -217,6 +219,30 @@ void OstinalAudioProcessor::runBlockDriver (const Transport& transport, int numS
             row->scheduleBlock (newBar);
 
     scheduler->applyMidiMessages (midiMessages);
+    publishPlayhead (transport, newBar || starting);
+}
+
+void OstinalAudioProcessor::publishPlayhead (const Transport& transport, bool barsChanged) noexcept
+{
+    const auto playing = transport.isPlaying && sampleRate > 0.0;
+    const auto barFraction = (transport.ppqPosition - transport.ppqBarStart) / (transport.numerator * 4.0 / transport.denominator);
+
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    {
+        const auto& row = *sequencer.rhythms[(size_t) r];
+        auto beat = -1;
+
+        if (playing && row.isOn())
+            beat = juce::jlimit (0, row.getNumScheduledBeats() - 1,
+                                 static_cast<int> (std::floor (barFraction * row.getBeatsPerBar())));
+
+        playhead.setCurrentBeat (r, beat);
+
+        // Bar counters change only at bar crossings and when playback starts or stops.
+        if (barsChanged)
+            for (int b = 0; b < ParameterIds::numBeats; ++b)
+                playhead.setCurrentBar (r, b, row.beats[(size_t) b]->barCounter);
+    }
 }
 
 void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

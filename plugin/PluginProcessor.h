@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PlayheadState.h"
 #include "engine/SequencerModule.h"
 #include "FileDialog.h"
 #include "NativeFileDialog.h"
@@ -81,6 +82,9 @@ public:
     const Transport& getTransport() const noexcept { return transportReader.getTransport(); }
     const TransportReader& getTransportReader() const noexcept { return transportReader; }
 
+    // Where playback is, for the editor (written by the audio thread after every block).
+    const PlayheadState& getPlayhead() const noexcept { return playhead; }
+
     // Tempo and time signature of the last processed block, safe to read from any thread
     // (120 BPM in 4/4 before the first block).
     struct Meter
@@ -102,6 +106,7 @@ public:
 private:
     void publishMeter (const Transport& transport) noexcept;
     void runBlockDriver (const Transport& transport, int numSamples, juce::MidiBuffer& midiMessages);
+    void publishPlayhead (const Transport& transport, bool barsChanged) noexcept;
 
     void raiseStateReloadedSignal();
     void repaintEditor();
@@ -114,6 +119,7 @@ private:
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     SequencerModule sequencer;
     TransportReader transportReader;
+    PlayheadState playhead;
     double sampleRate = 0.0;
     int samplesPerBlock = 0;
     juce::ValueTree defaultState;
