@@ -25,4 +25,6 @@ void Beat::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState
     swing = parameterTree->getRawParameterValue (ParameterIds::userSetSwing (r, b));
     velocity = parameterTree->getRawParameterValue (ParameterIds::velocity (r, b));
     barsToRepeatOver = parameterTree->getRawParameterValue (ParameterIds::beatBarsToRepeatOver (r, b));
+    probability = parameterTree->getRawParameterValue (ParameterIds::probability (r, b));
+    ratchet = parameterTree->getRawParameterValue (ParameterIds::ratchet (r, b));
 }

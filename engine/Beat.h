@@ -24,6 +24,10 @@ public:
     std::atomic<float>* swing = nullptr;
     std::atomic<float>* velocity = nullptr;
     std::atomic<float>* barsToRepeatOver = nullptr;
+    std::atomic<float>* probability = nullptr;
+    std::atomic<float>* ratchet = nullptr;
+    // The last ratchet part queued, as bar x 8 + part (-1: none since the transport started).
+    std::int64_t lastPartQueued = -1;
     float length = 0.0f;
     float start = 0.0f;
     float end = 0.0f;

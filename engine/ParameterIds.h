@@ -10,7 +10,9 @@ namespace ParameterIds
     constexpr int numRhythms = 5;
     constexpr int numBeats = 32;
     constexpr int numBars = 32;
-    constexpr int numParameters = 11079;
+    // The original layout, then the per-beat probability and ratchet pairs appended after it.
+    constexpr int numOriginalParameters = 11079;
+    constexpr int numParameters = numOriginalParameters + numRhythms * numBeats * 2;
 
     inline const juce::String loadSaveState { "loadSaveState" };
     inline const juce::String globalBarsToRepeatOver { "barsToRepeatOver" };
@@ -26,6 +28,9 @@ namespace ParameterIds
     inline juce::String userSetSwing (int r, int b)     { return "userSetSwingR" + juce::String (r) + "B" + juce::String (b); }
     inline juce::String userSetBeatLength (int r, int b) { return "userSetBeatLengthR" + juce::String (r) + "B" + juce::String (b); }
     inline juce::String velocity (int r, int b)         { return "velocityR" + juce::String (r) + "B" + juce::String (b); }
+
+    inline juce::String probability (int r, int b)      { return "probabilityR" + juce::String (r) + "B" + juce::String (b); }
+    inline juce::String ratchet (int r, int b)          { return "ratchetR" + juce::String (r) + "B" + juce::String (b); }
 
     inline juce::String barOnOff (int r, int b, int k)
     {

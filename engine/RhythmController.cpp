@@ -92,8 +92,12 @@ void RhythmController::initialise()
     noteOff = juce::MidiMessage (0x80, note, 0);
 
     for (auto& beat : beats)
+    {
         beat->barCounter = 0;
+        beat->lastPartQueued = -1;
+    }
 
+    barsPlayed = 0;
     updatePositions();
 }
 
@@ -129,6 +133,8 @@ void RhythmController::applyNoteNumber()
 
 void RhythmController::advanceBarCounters()
 {
+    ++barsPlayed;
+
     for (auto& beat : beats)
     {
         beat->barCounter += 1;
@@ -145,6 +151,8 @@ void RhythmController::scheduleBlock (bool newBar)
     if (newBar)
         advanceBarCounters();
 
+    const auto seedOfBlock = seed->load (std::memory_order_relaxed);
+
     // Positions are brought up to date beat by beat just before each beat is scheduled; a
     // beat's scheduling reads only its own position, so this equals updating them all first.
     const auto step = 1.0f / getBeatsPerBar();
@@ -155,11 +163,40 @@ void RhythmController::scheduleBlock (bool newBar)
     {
         auto& beat = *beats[(size_t) i];
         updatePosition (beat, i, step, length);
-        scheduleBeat (beat);
+        scheduleBeat (beat, seedOfBlock);
     }
 }
 
-void RhythmController::scheduleBeat (Beat& beat)
+int RhythmController::ratchetOf (const Beat& beat) noexcept
+{
+    const auto value = beat.ratchet->load();
+    return value >= 1.0f ? static_cast<int> (juce::jmin (value, 8.0f) + 0.5f) : 1;
+}
+
+int RhythmController::patternBarOf (const Beat& beat, int barOffset) const noexcept
+{
+    auto bar = beat.barCounter;
+
+    if (barOffset > 0)
+    {
+        // The next bar's counter, as the next bar crossing will set it.
+        bar = beat.barCounter + 1;
+
+        if (! (static_cast<float> (bar) < beat.barsToRepeatOver->load()))
+            bar = 0;
+    }
+    else if (barOffset < 0)
+    {
+        // The previous bar's counter: a counter returns to 0 once it reaches the cycle value,
+        // so a cycle lasts that value rounded up.
+        const auto cycle = juce::jlimit (1, ParameterIds::numBars, static_cast<int> (std::ceil (beat.barsToRepeatOver->load())));
+        bar = beat.barCounter > 0 ? beat.barCounter - 1 : cycle - 1;
+    }
+
+    return juce::jlimit (0, ParameterIds::numBars - 1, bar);
+}
+
+void RhythmController::scheduleBeat (Beat& beat, std::uint32_t seedOfBlock)
 {
     // The swung end and the bar lookup are computed only where they are used; neither has
     // side effects, so the order below gives the same notes as computing everything first.
@@ -172,29 +209,83 @@ void RhythmController::scheduleBeat (Beat& beat)
         return;
     }
 
-    auto patternBar = beat.barCounter;
-
-    if (midi->getBarNumber (s))
+    if (const auto repeats = ratchetOf (beat); repeats > 1)
     {
-        // The start lies before the window: it is the next bar's occurrence, with its pattern.
-        patternBar = beat.barCounter + 1;
-
-        if (! (static_cast<float> (patternBar) < beat.barsToRepeatOver->load()))
-            patternBar = 0;
-    }
-
-    patternBar = juce::jlimit (0, ParameterIds::numBars - 1, patternBar);
-
-    if (! isSwitchedOn (beat.barOnOff[(size_t) patternBar]))
-    {
-        midi->addMidiMessage (noteOff, static_cast<double> (s));
+        scheduleRatchet (beat, s, repeats, seedOfBlock);
         return;
     }
 
-    if (! midi->checkLocation (static_cast<double> (s)))
+    // An unratcheted beat: its silent bars queue their note-off in every block, as they
+    // always did, so that patterns without ratchets play exactly as before.
+    playHit (beat, { s, wrapToBar (beat.end + swing * beat.step), false, -1 }, true, seedOfBlock);
+}
+
+void RhythmController::scheduleRatchet (Beat& beat, float swungStart, int repeats, std::uint32_t seedOfBlock)
+{
+    // The step is cut into equal parts, each starting one note of the row's note length
+    // divided by the count. Swing moves the whole group with the beat's start. A note ends
+    // no later than the next part starts, so a note-on never meets its own group's note
+    // still sounding; the notes of one bar's group that fall past the bar line are that
+    // group's, not the next bar's.
+    const auto part = beat.step / static_cast<float> (repeats);
+    const auto noteLength = part * juce::jlimit (0.0f, 1.0f, beat.length);
+
+    for (int j = 0; j < repeats; ++j)
+    {
+        const auto offset = part * static_cast<float> (j);
+        const auto unwrappedOn = swungStart + offset;
+        const auto on = wrapToBar (unwrappedOn);
+
+        // Only the part that starts in this block is scheduled; a silent part queues its
+        // note-off then too, which is when it falls due.
+        if (! midi->checkLocation (static_cast<double> (on)))
+            continue;
+
+        const auto unwrappedOff = juce::jmin (unwrappedOn + noteLength, swungStart + part * static_cast<float> (j + 1));
+        playHit (beat, { on, wrapToBar (unwrappedOff), unwrappedOn >= 1.0f, j }, false, seedOfBlock);
+    }
+}
+
+void RhythmController::playHit (Beat& beat, const Hit& hit, bool silentNoteOffEveryBlock, std::uint32_t seedOfBlock)
+{
+    // A start before the window is the next bar's occurrence, with its pattern.
+    auto barOffset = midi->getBarNumber (hit.on) ? 1 : 0;
+
+    if (hit.startedBefore)
+        --barOffset;
+
+    const auto bar = barsPlayed + barOffset;
+
+    // The rest of a group that began before the transport started: nothing to play or end.
+    if (bar < 0)
         return;
 
-    const auto e = wrapToBar (beat.end + swing * beat.step);
+    const auto patternBar = patternBarOf (beat, barOffset);
+
+    if (! isSwitchedOn (beat.barOnOff[(size_t) patternBar])
+        || ! BeatChance::sounds (beat.probability->load(), seedOfBlock, rhythmIndex, beat.beatNumber, bar))
+    {
+        if (silentNoteOffEveryBlock || midi->checkLocation (static_cast<double> (hit.on)))
+            midi->addMidiMessage (noteOff, static_cast<double> (hit.on));
+
+        return;
+    }
+
+    if (! midi->checkLocation (static_cast<double> (hit.on)))
+        return;
+
+    // Each part of a group is queued once: the single-precision windows of two consecutive
+    // blocks can overlap by a rounding step, and a part inside the overlap would otherwise
+    // start again while it sounds.
+    if (hit.part >= 0)
+    {
+        const auto key = bar * 8 + hit.part;
+
+        if (key == beat.lastPartQueued)
+            return;
+
+        beat.lastPartQueued = key;
+    }
 
     // The float product rounded as the framework does (halves to even), clamped to a byte.
     const auto product = beat.barVelocity[(size_t) patternBar]->load() * beat.velocity->load();
@@ -205,6 +296,6 @@ void RhythmController::scheduleBeat (Beat& beat)
 
     noteOn = juce::MidiMessage (noteOn.getRawData()[0], noteOn.getRawData()[1], juce::jlimit (0, 127, v));
 
-    midi->addMidiMessage (noteOn, static_cast<double> (s));
-    midi->addMidiMessage (noteOff, static_cast<double> (e));
+    midi->addMidiMessage (noteOn, static_cast<double> (hit.on));
+    midi->addMidiMessage (noteOff, static_cast<double> (hit.off));
 }

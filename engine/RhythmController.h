@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Beat.h"
+#include "BeatChance.h"
 #include "HumanisationFunctions.h"
 #include "MidiController.h"
 #include "PushPullSwing.h"
@@ -23,7 +24,8 @@ public:
                             std::shared_ptr<PushPullSwing> pushPull,
                             std::shared_ptr<HumanisationFunction> humanisationFunction);
 
-    // Rebuilds the note messages, resets every bar counter and updates the positions.
+    // Rebuilds the note messages, resets every bar counter and the count of bars played, and
+    // updates the positions.
     void initialise();
 
     // Recomputes start, end and step of every scheduled beat from the live values.
@@ -53,9 +55,30 @@ public:
     juce::MidiMessage noteOn;
     juce::MidiMessage noteOff;
 
+    // The seed of the probability draws, shared by the rows of one sequencer; written on the
+    // message thread, read once per block.
+    std::shared_ptr<std::atomic<std::uint32_t>> seed = std::make_shared<std::atomic<std::uint32_t>> (BeatChance::defaultSeed);
+
+    // Bars this row has played since the transport started: advanced with the bar counters,
+    // reset with them. The probability draws count bars by it.
+    std::int64_t barsPlayed = 0;
+
 private:
+    // One note of a beat: the whole beat, or one part of a ratchet.
+    struct Hit
+    {
+        float on;            // bar position of the note-on
+        float off;           // bar position of the note-off
+        bool startedBefore;  // part of the group that started in the bar before this position's
+        int part;            // the part of a ratchet, or -1 for an unratcheted beat
+    };
+
     static void updatePosition (Beat& beat, int index, float step, float length) noexcept;
+    static int ratchetOf (const Beat& beat) noexcept;
     void applyNoteNumber();
     void advanceBarCounters();
-    void scheduleBeat (Beat& beat);
+    void scheduleBeat (Beat& beat, std::uint32_t seedOfBlock);
+    void scheduleRatchet (Beat& beat, float swungStart, int repeats, std::uint32_t seedOfBlock);
+    void playHit (Beat& beat, const Hit& hit, bool silentNoteOffEveryBlock, std::uint32_t seedOfBlock);
+    int patternBarOf (const Beat& beat, int barOffset) const noexcept;
 };

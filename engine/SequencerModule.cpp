@@ -9,7 +9,10 @@ SequencerModule::SequencerModule()
     midiController = scheduler;
 
     for (auto& row : rhythms)
+    {
         row->midi = scheduler;
+        row->seed = seed;
+    }
 }
 
 void SequencerModule::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree)

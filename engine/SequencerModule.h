@@ -20,6 +20,12 @@ public:
     // Re-initialises the scheduler and every row, on or off (prepareToPlay and stopped blocks).
     void initialise (float sampleRate, int samplesPerBlock);
 
+    // The seed of every row's probability draws. Any thread; a new seed takes effect from the
+    // next block.
+    void setSeed (std::uint32_t newSeed) noexcept { seed->store (newSeed, std::memory_order_relaxed); }
+    std::uint32_t getSeed() const noexcept { return seed->load (std::memory_order_relaxed); }
+
+    std::shared_ptr<std::atomic<std::uint32_t>> seed = std::make_shared<std::atomic<std::uint32_t>> (BeatChance::defaultSeed);
     ObjectArray<RhythmController> rhythms;
     std::shared_ptr<InterfaceSequencerToMidi> midiController;
 

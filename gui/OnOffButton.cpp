@@ -52,3 +52,16 @@ void OnOffButton::paintButton (juce::Graphics& g, bool highlighted, bool)
     g.setOpacity (1.0f);
     g.drawEllipse (ring, ringThickness);
 }
+
+void OnOffButton::mouseDown (const juce::MouseEvent& event)
+{
+    // Not pressed, so the release that follows clicks nothing.
+    if (! event.mods.isPopupMenu())
+    {
+        juce::ToggleButton::mouseDown (event);
+        return;
+    }
+
+    if (onPopupMenu)
+        onPopupMenu();
+}

@@ -1,5 +1,7 @@
 #include "barButtonStrip.h"
 
+#include "PlayheadRing.h"
+
 #include "RowCaptions.h"
 #include "Palette.h"
 #include "selectorLabel.h"
@@ -127,4 +129,31 @@ void barButtonStrip::close()
         row->repaint();
         row->resized();
     }
+}
+
+juce::Component* barButtonStrip::visibleBarButton (int bar) const
+{
+    if (bar < 0 || bar >= static_cast<int> (barButtons.size()))
+        return nullptr;
+
+    auto* button = barButtons[(size_t) bar].get();
+    return button->isVisible() && ! button->getBounds().isEmpty() ? button : nullptr;
+}
+
+void barButtonStrip::paintOverChildren (juce::Graphics& g)
+{
+    if (auto* button = visibleBarButton (currentBar))
+        paintPlayheadRing (g, button->getBounds());
+}
+
+void barButtonStrip::showCurrentBar (int bar)
+{
+    if (bar == currentBar)
+        return;
+
+    for (auto b : { currentBar, bar })
+        if (auto* button = visibleBarButton (b))
+            repaint (button->getBounds());
+
+    currentBar = bar;
 }

@@ -18,7 +18,11 @@ public:
     barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex, int beatNumber);
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+
+    // Marks the bar of the cycle that is playing (-1: none) and repaints what changed.
+    void showCurrentBar (int bar);
 
     // Stores a committed bar count as the nearest whole number from 1 to 32 (what a restore of
     // the saved state would make of it), shows it, lays the bars out again and tells the host.
@@ -37,7 +41,10 @@ public:
 private:
     void close();
 
+    juce::Component* visibleBarButton (int bar) const;
+
     bool headerStyled = false;
+    int currentBar = -1;
     const juce::NormalisableRange<float> barCountRange;
     OstinalAudioProcessor* const processor;
 };

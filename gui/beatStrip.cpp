@@ -1,13 +1,18 @@
 #include "beatStrip.h"
 
+#include "PlayheadRing.h"
 #include "engine/ParameterIds.h"
+#include "plugin/PluginProcessor.h"
 
 beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r)
     : beats (state, r, *this),
       note (state, r),
       repeatOver (state, r),
       beatsPerBarSelector (state, r),
-      onOff (state)
+      onOff (state),
+      tools (*state, r),
+      processor (state->processor),
+      rhythmIndex (r)
 {
     beats.keyboardState.addListener (&note);
 
@@ -33,10 +38,17 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
 
     // A new beats per bar shows at once, not only at the strip's next repaint.
     beatsPerBarSelector.label.onTextChange = [this] { beats.repaint(); };
+
+    note.onPopupMenu = [this] { showRowMenu (note); };
+    onOff.onPopupMenu = [this] { showRowMenu (onOff); };
 }
 
 beatStrip::~beatStrip()
 {
+    // The editor closed while the menu was open: close it too (it uses this row's look).
+    if (menuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
+
     // The keyboard state outlives the note button (members go in reverse order): end the
     // registration with the button, as every listener registration ends with its component.
     beats.keyboardState.removeListener (&note);
@@ -52,6 +64,44 @@ void beatStrip::refreshUnboundLabels()
 
 void beatStrip::paint (juce::Graphics&)
 {
+}
+
+juce::Component* beatStrip::visibleBeatButton (int beat) const
+{
+    if (beat < 0 || beat >= static_cast<int> (beats.beatButtons.size()) || beats.keyboardShown || isStripShown())
+        return nullptr;
+
+    auto* button = beats.beatButtons[(size_t) beat].get();
+    return button->isVisible() && ! button->getBounds().isEmpty() ? button : nullptr;
+}
+
+bool beatStrip::isStripShown() const
+{
+    return std::any_of (barStrips.begin(), barStrips.end(), [] (const auto& strip) { return strip->shown; });
+}
+
+void beatStrip::paintOverChildren (juce::Graphics& g)
+{
+    if (auto* button = visibleBeatButton (shownBeat))
+        paintPlayheadRing (g, button->getBounds() + beats.getPosition());
+}
+
+void beatStrip::showPlayhead (const PlayheadState& playhead)
+{
+    const auto beat = playhead.getCurrentBeat (rhythmIndex);
+
+    if (beat != shownBeat)
+    {
+        for (auto b : { shownBeat, beat })
+            if (auto* button = visibleBeatButton (b))
+                repaint (button->getBounds() + beats.getPosition());
+
+        shownBeat = beat;
+    }
+
+    for (auto& strip : barStrips)
+        if (strip->shown)
+            strip->showCurrentBar (beat >= 0 ? playhead.getCurrentBar (rhythmIndex, strip->beatNumber - 1) : -1);
 }
 
 void beatStrip::resized()
@@ -89,6 +139,88 @@ void beatStrip::buttonClicked (juce::Button* button)
 
         barStrips[static_cast<size_t> (beat - 1)]->shown = true;
     }
+
+    repaint();
+    resized();
+}
+
+juce::PopupMenu beatStrip::makeRowMenu() const
+{
+    const auto n = tools.visibleBeats();
+    juce::PopupMenu euclidean;
+
+    for (int hits = 0; hits <= n; ++hits)
+    {
+        juce::PopupMenu rotations;
+        for (int rotation = 0; rotation < n; ++rotation)
+            rotations.addItem (euclideanItems + 100 * hits + rotation, "rotation " + juce::String (rotation));
+
+        euclidean.addSubMenu (juce::String (hits) + " of " + juce::String (n), rotations);
+    }
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (const_cast<PaletteMenuLook*> (&menuLook));
+    menu.addSubMenu ("euclidean fill", euclidean);
+    menu.addItem (rotateLeftItem, "rotate left");
+    menu.addItem (rotateRightItem, "rotate right");
+    menu.addItem (invertItem, "invert");
+    menu.addItem (allOnItem, "all on");
+    menu.addItem (clearItem, "clear");
+    menu.addSeparator();
+    menu.addItem (copyItem, "copy row");
+    menu.addItem (pasteItem, "paste row", RowTools::clipboard().has_value());
+    return menu;
+}
+
+void beatStrip::showRowMenu (juce::Component& target)
+{
+    // Asynchronous: a modal loop inside a plug-in window can hang hosts.
+    menuOpen = true;
+    makeRowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
+                                 [safeThis = juce::Component::SafePointer<beatStrip> (this)] (int itemId)
+                                 {
+                                     if (safeThis == nullptr)
+                                         return;
+
+                                     safeThis->menuOpen = false;
+                                     safeThis->rowMenuItemChosen (itemId);
+                                 });
+}
+
+void beatStrip::rowMenuItemChosen (int itemId)
+{
+    switch (itemId)
+    {
+        case rotateLeftItem:  tools.rotate (true); break;
+        case rotateRightItem: tools.rotate (false); break;
+        case invertItem:      tools.invert(); break;
+        case allOnItem:       tools.allOn(); break;
+        case clearItem:       tools.clear(); break;
+        case copyItem:        RowTools::clipboard() = tools.copy(); return;   // nothing changed
+
+        case pasteItem:
+            if (! RowTools::clipboard().has_value())
+                return;
+
+            tools.paste (*RowTools::clipboard());
+            refreshUnboundLabels();
+            break;
+
+        default:
+        {
+            const auto hits = (itemId - euclideanItems) / 100;
+            const auto rotation = (itemId - euclideanItems) % 100;
+
+            if (itemId < euclideanItems || hits > tools.visibleBeats() || rotation >= tools.visibleBeats())
+                return;
+
+            tools.euclideanFill (hits, rotation);
+            break;
+        }
+    }
+
+    if (auto* ostinal = dynamic_cast<OstinalAudioProcessor*> (&processor))
+        ostinal->stateEditedByUser();
 
     repaint();
     resized();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "OnOffButton.h"
+#include "PaletteMenuLook.h"
 #include "barButtonStrip.h"
 #include "beatsPerBar.h"
 #include "buttonStrip.h"
 #include "noteSelector.h"
 #include "repeatOverButton.h"
+#include "engine/PlayheadState.h"
+#include "plugin/RowTools.h"
 
 #include <memory>
 #include <vector>
@@ -14,7 +17,8 @@
 // button with its keyboard, the beat buttons, and one bar strip per beat that an Alt-click on
 // the beat shows in place of the beat buttons. Everything shown is read from live values at
 // paint time, so after a preset load, a restore or automation the row is right at its next
-// repaint. Message thread only.
+// repaint. A right-click on the note button or the on/off button opens the row tools.
+// Message thread only.
 class beatStrip : public juce::Component,
                   public juce::Button::Listener
 {
@@ -28,10 +32,34 @@ public:
     void refreshUnboundLabels();
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+
+    // Marks the beat that is playing (or, with a bar strip open, the bar of that beat's cycle
+    // that is playing) and repaints only what changed. Message thread, from the editor's timer.
+    void showPlayhead (const PlayheadState& playhead);
 
     // The note button closes any open bar strip; an Alt-click on a beat opens that beat's strip.
     void buttonClicked (juce::Button*) override;
+
+    // The row tools menu. Item IDs: the single actions below, and for the Euclidean fill
+    // euclideanItems + 100 x hits + rotation (hits 0 to the visible beats, rotation below them).
+    enum RowMenuItem
+    {
+        rotateLeftItem = 1,
+        rotateRightItem,
+        invertItem,
+        allOnItem,
+        clearItem,
+        copyItem,
+        pasteItem,
+        euclideanItems = 1000
+    };
+
+    juce::PopupMenu makeRowMenu() const;
+
+    // Carries out a chosen item (0: dismissed) and tells the host. Message thread.
+    void rowMenuItemChosen (int itemId);
 
     buttonStrip beats;
     noteSelector note;
@@ -40,4 +68,17 @@ public:
     OnOffButton onOff;
     std::vector<std::unique_ptr<barButtonStrip>> barStrips;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onOffAttachment;
+    RowTools tools;
+
+private:
+    void showRowMenu (juce::Component& target);
+
+    juce::AudioProcessor& processor;
+    PaletteMenuLook menuLook;
+    bool menuOpen = false;
+    const int rhythmIndex;
+    int shownBeat = -1;
+
+    juce::Component* visibleBeatButton (int beat) const;
+    bool isStripShown() const;
 };

@@ -14,6 +14,7 @@ public:
     void resized() override;
 
     void refreshUnboundLabels();
+    void showPlayhead (const PlayheadState& playhead) { rhythms.showPlayhead (playhead); }
 
 private:
     // Sized but never added to the tree, so it is never seen: nothing in the editor scrolls.

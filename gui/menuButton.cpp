@@ -1,18 +1,14 @@
 #include "menuButton.h"
 
 #include "MenuBarButtonFace.h"
-#include "Palette.h"
+#include "plugin/FactoryPatterns.h"
+#include "plugin/PluginProcessor.h"
 
 #include <utility>
 
 menuButton::menuButton()
     : juce::Button (juce::String())
 {
-    menuLook.setColour (juce::PopupMenu::backgroundColourId, Palette::plum);
-    menuLook.setColour (juce::PopupMenu::headerTextColourId, Palette::pink);
-    menuLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, Palette::plum);
-    menuLook.setColour (juce::PopupMenu::highlightedTextColourId, Palette::rose);
-    menuLook.setColour (juce::PopupMenu::textColourId, Palette::pink);
 }
 
 menuButton::~menuButton()
@@ -47,6 +43,13 @@ void menuButton::clicked (const juce::ModifierKeys&)
     menu.addItem (newItem, "new beat");
     menu.addItem (loadItem, "load beat");
     menu.addItem (exportItem, "export midi");
+    menu.addItem (newSeedItem, "new seed");
+
+    juce::PopupMenu factory;
+    const auto patterns = FactoryPatterns::names();
+    for (int i = 0; i < patterns.size(); ++i)
+        factory.addItem (firstFactoryItem + i, FactoryPatterns::displayName (patterns[i]));
+    menu.addSubMenu ("factory patterns", factory);
     menu.setLookAndFeel (&menuLook);
 
     // The mouse position, set after the target, places the menu.
@@ -69,7 +72,21 @@ void menuButton::menuItemChosen (int itemId)
         case newItem:    chosenAction = "new"; break;
         case loadItem:   chosenAction = "load"; break;
         case exportItem: chosenAction = "export"; break;
-        default:         setComponentID ({}); return;
+        case newSeedItem: chosenAction = "newseed"; break;
+        default:
+        {
+            const auto patterns = FactoryPatterns::names();
+            const auto index = itemId - firstFactoryItem;
+
+            if (index < 0 || index >= patterns.size())
+            {
+                setComponentID ({});
+                return;
+            }
+
+            chosenAction = OstinalAudioProcessor::factoryActionPrefix + patterns[index];
+            break;
+        }
     }
 
     // The framework's own click dispatch: clicked() takes the chosen action into the

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "PaletteMenuLook.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The "file" button of the menu bar. A click opens a pop-up ("new beat", "load beat",
-// "export midi"); the chosen item is stamped into the component ID ("new", "load",
-// "export") and the button's listeners are called again, so the processor's buttonClicked
+// "export midi", "new seed" and the "factory patterns" submenu); the chosen item is stamped
+// into the component ID ("new", "load", "export", "newseed", "factory:" and the pattern's
+// name) and the button's listeners are called again, so the processor's buttonClicked
 // carries the action out.
 //
 // The pop-up runs asynchronously: a modal loop inside a plug-in window can hang hosts. So a
@@ -17,7 +20,9 @@ public:
     {
         newItem = 1,
         loadItem = 2,
-        exportItem = 3
+        exportItem = 3,
+        newSeedItem = 4,
+        firstFactoryItem = 100   // then one item per factory pattern, in menu order
     };
 
     menuButton();
@@ -33,7 +38,7 @@ public:
     void menuItemChosen (int itemId);
 
 private:
-    juce::LookAndFeel_V4 menuLook;
+    PaletteMenuLook menuLook;
 
     // Non-empty only while a chosen action is being dispatched to the listeners.
     juce::String chosenAction;

@@ -26,8 +26,16 @@ juce::String noteSelector::noteName (int noteNumber)
     return juce::MidiMessage::getMidiNoteName (noteNumber, true, true, 3);
 }
 
-void noteSelector::mouseDown (const juce::MouseEvent&)
+void noteSelector::mouseDown (const juce::MouseEvent& event)
 {
+    if (event.mods.isPopupMenu())
+    {
+        if (onPopupMenu)
+            onPopupMenu();
+
+        return;
+    }
+
     triggerClick();
 }
 

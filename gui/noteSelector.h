@@ -16,8 +16,10 @@ public:
     // Note names with sharps and the octave, middle C (60) in octave 3.
     static juce::String noteName (int noteNumber);
 
-    // A press anywhere on the button, its label included, clicks at once.
+    // A press anywhere on the button, its label included, clicks at once; a right-click
+    // calls onPopupMenu instead.
     void mouseDown (const juce::MouseEvent&) override;
+    std::function<void()> onPopupMenu;
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void resized() override;
 

@@ -21,6 +21,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // Shows where playback is in the rows (the editor's timer calls this).
+    void showPlayhead (const PlayheadState& playhead) { frame.showPlayhead (playhead); }
+
     // Called on whichever thread changed loadSaveState: the host's state-restoring thread
     // or the message thread.
     void parameterChanged (const juce::String& parameterID, float newValue) override;

@@ -31,3 +31,9 @@ void rhythmFrame::refreshUnboundLabels()
     for (auto& row : rows)
         row->refreshUnboundLabels();
 }
+
+void rhythmFrame::showPlayhead (const PlayheadState& playhead)
+{
+    for (auto& row : rows)
+        row->showPlayhead (playhead);
+}

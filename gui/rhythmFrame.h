@@ -16,6 +16,9 @@ public:
     // Asks every row to re-read the labels that no attachment keeps up to date.
     void refreshUnboundLabels();
 
+    // Hands the playhead to every row.
+    void showPlayhead (const PlayheadState& playhead);
+
 private:
     std::vector<std::unique_ptr<beatStrip>> rows;
 

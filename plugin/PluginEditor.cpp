@@ -5,7 +5,8 @@
 OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       parameterTree (p.getParameterTree()),
-      background (parameterTree, p)
+      background (parameterTree, p),
+      playhead (p.getPlayhead())
 {
     setSize (986, 623);
     setResizable (false, false);
@@ -14,6 +15,12 @@ OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor&
     // manager that maximises it) go through the constrainer, which holds the fixed size.
     setResizeLimits (986, 623, 986, 623);
     addAndMakeVisible (background);
+    startTimerHz (playheadRefreshHz);
+}
+
+void OstinalAudioProcessorEditor::showPlayhead()
+{
+    background.showPlayhead (playhead);
 }
 
 void OstinalAudioProcessorEditor::paint (juce::Graphics&)

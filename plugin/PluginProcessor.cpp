@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "FactoryPatterns.h"
 #include "PatternRenderer.h"
 #include "PluginEditor.h"
 #include "PresetFile.h"
@@ -33,6 +34,8 @@ namespace
     constexpr Family swingFamily               { "userSetSwing",          -1.0f, 1.0f, 0.0f, 0.0f, true, false, false };
     constexpr Family beatLengthPerBeatFamily   { "userSetbeatLength",     0.0f, 1.0f, 0.0f, 0.4f, true, false, false };
     constexpr Family velocityFamily            { "velocity",              0.0f, 1.0f, 0.0f, 0.75f, true, false, false };
+    constexpr Family probabilityFamily         { "probability",           0.0f, 1.0f, 0.0f, 1.0f,  true, false, false };
+    constexpr Family ratchetFamily             { "ratchet",               1.0f, 8.0f, 1.0f, 1.0f,  true, true,  false };
 
     // The twelve global swing and humanisation parameters; their name is their ID.
     constexpr Family globalFamilies[] = {
@@ -102,6 +105,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout OstinalAudioProcessor::creat
 
     for (const auto& family : globalFamilies)
         add (family.name, family, family.defaultValue);
+
+    // Appended after the original layout, so every earlier index, ID and stored state stays valid.
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    {
+        for (int b = 1; b <= ParameterIds::numBeats; ++b)
+        {
+            add (ParameterIds::probability (r, b), probabilityFamily, probabilityFamily.defaultValue);
+            add (ParameterIds::ratchet (r, b), ratchetFamily, ratchetFamily.defaultValue);
+        }
+    }
 
     return { parameters.begin(), parameters.end() };
 }
@@ -186,8 +199,9 @@ void OstinalAudioProcessor::runBlockDriver (const Transport& transport, int numS
         if (wasPlaying)
             scheduler->releasePendingNotes (midiMessages);
 
-        wasPlaying = false;
         sequencer.initialise (static_cast<float> (sampleRate), samplesPerBlock);
+        publishPlayhead (transport, wasPlaying);
+        wasPlaying = false;
         return;
     }
 
@@ -196,6 +210,7 @@ void OstinalAudioProcessor::runBlockDriver (const Transport& transport, int numS
     if (wasPlaying && transport.jumped)
         scheduler->followJump (midiMessages);
 
+    const auto starting = ! wasPlaying;
     wasPlaying = true;
     const auto newBar = scheduler->calculatePPQ (transport, numSamples);
 
@@ -204,6 +219,30 @@ void OstinalAudioProcessor::runBlockDriver (const Transport& transport, int numS
             row->scheduleBlock (newBar);
 
     scheduler->applyMidiMessages (midiMessages);
+    publishPlayhead (transport, newBar || starting);
+}
+
+void OstinalAudioProcessor::publishPlayhead (const Transport& transport, bool barsChanged) noexcept
+{
+    const auto playing = transport.isPlaying && sampleRate > 0.0;
+    const auto barFraction = (transport.ppqPosition - transport.ppqBarStart) / (transport.numerator * 4.0 / transport.denominator);
+
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    {
+        const auto& row = *sequencer.rhythms[(size_t) r];
+        auto beat = -1;
+
+        if (playing && row.isOn())
+            beat = juce::jlimit (0, row.getNumScheduledBeats() - 1,
+                                 static_cast<int> (std::floor (barFraction * row.getBeatsPerBar())));
+
+        playhead.setCurrentBeat (r, beat);
+
+        // Bar counters change only at bar crossings and when playback starts or stops.
+        if (barsChanged)
+            for (int b = 0; b < ParameterIds::numBeats; ++b)
+                playhead.setCurrentBar (r, b, row.beats[(size_t) b]->barCounter);
+    }
 }
 
 void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -228,6 +267,7 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
         return false;
 
     parameterTree->replaceState (restored.tree);
+    sequencer.setSeed (restored.seed);
 
     // The framework sets each parameter through its normalised value, which can move a value
     // by a rounding step; the live values take the stored values exactly, so that saving
@@ -237,6 +277,27 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 
     raiseStateReloadedSignal();
     return true;
+}
+
+void OstinalAudioProcessor::setSeed (std::uint32_t seed)
+{
+    auto state = stateTree.copyWithLiveValues();
+    StateTree::setSeed (state, seed);
+
+    if (const auto xml = state.createXml())
+        restoreState (*xml);
+}
+
+void OstinalAudioProcessor::rollNewSeed()
+{
+    auto& random = juce::Random::getSystemRandom();
+    const auto old = getSeed();
+    auto seed = old;
+
+    while (seed == old)
+        seed = static_cast<std::uint32_t> (random.nextInt (juce::Range<int> (0, static_cast<int> (BeatChance::maxSeed))));
+
+    setSeed (seed);
 }
 
 void OstinalAudioProcessor::raiseStateReloadedSignal()
@@ -277,6 +338,18 @@ void OstinalAudioProcessor::buttonClicked (juce::Button* button)
     {
         fileDialog->launch ({ "save to file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::save },
                             [this] (const juce::File& chosen) { savePresetTo (chosen); });
+    }
+    else if (action.startsWith (factoryActionPrefix))
+    {
+        // Factory patterns hold only what differs from a new pattern: start from the defaults.
+        if (auto pattern = FactoryPatterns::load (action.fromFirstOccurrenceOf (factoryActionPrefix, false, false)))
+            if (auto defaults = defaultState.createXml(); defaults != nullptr && restoreState (*defaults) && restoreState (*pattern))
+                repaintEditor();
+    }
+    else if (action == "newseed")
+    {
+        rollNewSeed();
+        repaintEditor();
     }
     else if (action == "export")
     {

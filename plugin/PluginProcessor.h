@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PlayheadState.h"
 #include "engine/SequencerModule.h"
 #include "FileDialog.h"
 #include "NativeFileDialog.h"
@@ -50,8 +51,18 @@ public:
     // whether the state was replaced. Runs on the message thread or a host thread.
     bool restoreState (const juce::XmlElement& xml);
 
+    // The seed of the probability draws, stored with the state. setSeed replaces the state
+    // with one that carries the new seed (so it is saved with it and the editor refreshes);
+    // rollNewSeed picks a new one at random. Message thread.
+    std::uint32_t getSeed() const noexcept { return sequencer.getSeed(); }
+    void setSeed (std::uint32_t seed);
+    void rollNewSeed();
+
     // The file actions "new", "load" and "save", chosen by the clicked button's component ID;
-    // "load" and "save" continue when the file dialog answers. Message thread.
+    // "load" and "save" continue when the file dialog answers; "newseed" rolls a new seed;
+    // factoryActionPrefix followed by a factory pattern's name loads that pattern.
+    // Message thread.
+    static constexpr const char* factoryActionPrefix = "factory:";
     void buttonClicked (juce::Button* button) override;
 
     // The folder the dialogs open in (the user's one unless a test gives another).
@@ -70,6 +81,9 @@ public:
     // The transport of the last processed block, as the engine read it.
     const Transport& getTransport() const noexcept { return transportReader.getTransport(); }
     const TransportReader& getTransportReader() const noexcept { return transportReader; }
+
+    // Where playback is, for the editor (written by the audio thread after every block).
+    const PlayheadState& getPlayhead() const noexcept { return playhead; }
 
     // Tempo and time signature of the last processed block, safe to read from any thread
     // (120 BPM in 4/4 before the first block).
@@ -92,6 +106,7 @@ public:
 private:
     void publishMeter (const Transport& transport) noexcept;
     void runBlockDriver (const Transport& transport, int numSamples, juce::MidiBuffer& midiMessages);
+    void publishPlayhead (const Transport& transport, bool barsChanged) noexcept;
 
     void raiseStateReloadedSignal();
     void repaintEditor();
@@ -104,6 +119,7 @@ private:
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     SequencerModule sequencer;
     TransportReader transportReader;
+    PlayheadState playhead;
     double sampleRate = 0.0;
     int samplesPerBlock = 0;
     juce::ValueTree defaultState;

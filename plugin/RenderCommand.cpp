@@ -2,6 +2,7 @@
 
 #include "PatternRenderer.h"
 #include "PianoRoll.h"
+#include "engine/BeatChance.h"
 
 #include <cerrno>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace
         juce::File presetFile;
         juce::File stateFile;
         juce::File output;
+        int seed = -1;   // -1: the seed the pattern carries
         bool help = false;
     };
 
@@ -116,6 +118,11 @@ namespace
             {
                 if (! parseWholeNumber (value, settings.blockSize))
                     return "--block-size needs a whole number of samples, not \"" + value + "\"";
+            }
+            else if (argument == "--seed")
+            {
+                if (! parseWholeNumber (value, options.seed) || options.seed < 0)
+                    return "--seed needs a whole number from 0 to " + juce::String (BeatChance::maxSeed) + ", not \"" + value + "\"";
             }
             else if (argument == "--preset")
             {
@@ -223,6 +230,8 @@ juce::String RenderCommand::usage()
          << S::maxDenominator << " (default " << defaults.numerator << "/" << defaults.denominator << ")\n"
          << "  --sample-rate HZ       " << S::minSampleRate << " to " << S::maxSampleRate << " (default " << defaults.sampleRate << ")\n"
          << "  --block-size N         samples per processed block, at most half a bar (default " << defaults.blockSize << ")\n"
+         << "  --seed N               seed of the beats' probability draws, 0 to " << (juce::int64) BeatChance::maxSeed
+         << " (default: the pattern's own)\n"
          << "  --help                 show this text\n\n"
          << "Exit status: " << succeeded << " written, " << failed << " an input could not be read or the output could not"
          << " be written, " << usageError << " bad arguments.\n";
@@ -255,6 +264,9 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
         return failed;
     }
 
+    if (options.seed >= 0)
+        renderer.getProcessor().setSeed (static_cast<std::uint32_t> (options.seed));
+
     const auto& settings = options.settings;
     const auto pattern = renderer.render (settings);
     const auto written = pattern.writeTo (options.output);
@@ -267,7 +279,8 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
 
     out << "ostinal-render: " << settings.bars << (settings.bars == 1 ? " bar" : " bars") << " of "
         << settings.numerator << "/" << settings.denominator << " at " << juce::String (settings.bpm) << " BPM ("
-        << settings.sampleRate << " Hz, " << settings.blockSize << "-sample blocks) written to "
+        << settings.sampleRate << " Hz, " << settings.blockSize << "-sample blocks, seed "
+        << (juce::int64) renderer.getProcessor().getSeed() << ") written to "
         << options.output.getFullPathName() << "\n\n"
         << PianoRoll::draw (pattern);
 

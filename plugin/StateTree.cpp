@@ -1,5 +1,8 @@
 #include "StateTree.h"
 
+#include "engine/BeatChance.h"
+#include "engine/ParameterIds.h"
+
 #include <cmath>
 #include <optional>
 
@@ -8,6 +11,7 @@ const juce::Identifier StateTree::nameType { "nameTree" };
 const juce::Identifier StateTree::paramType { "PARAM" };
 const juce::Identifier StateTree::idProperty { "id" };
 const juce::Identifier StateTree::valueProperty { "value" };
+const juce::Identifier StateTree::seedProperty { "seed" };
 const juce::String StateTree::untitled { "untitled" };
 
 namespace
@@ -42,9 +46,16 @@ StateTree::StateTree (juce::AudioProcessorValueTreeState& parameterState, const 
     : parameters (parameterState)
 {
     index.reserve (parameterIds.size());
+    int position = 0;
 
     for (const auto& id : parameterIds)
-        index.emplace (id, Parameter { parameters.getParameter (id), parameters.getRawParameterValue (id) });
+    {
+        const auto appended = position++ >= ParameterIds::numOriginalParameters;
+        index.emplace (id, Parameter { parameters.getParameter (id), parameters.getRawParameterValue (id),
+                                       appended ? static_cast<int> (appendedIds.size()) : -1 });
+        if (appended)
+            appendedIds.push_back (id);
+    }
 }
 
 const StateTree::Parameter* StateTree::find (const juce::ValueTree& child) const
@@ -81,6 +92,40 @@ void StateTree::setPresetName (juce::ValueTree& tree, const juce::String& preset
     tree.addChild (makeNameChild (presetName), 0, nullptr);
 }
 
+namespace
+{
+    // A stored seed: decimal digits only (at most ten), within 0 to BeatChance::maxSeed.
+    std::optional<std::uint32_t> readSeed (const juce::ValueTree& tree)
+    {
+        const auto* stored = tree.getPropertyPointer (StateTree::seedProperty);
+
+        if (stored == nullptr)
+            return std::nullopt;
+
+        const auto text = stored->toString();
+
+        if (text.isEmpty() || text.length() > 10 || ! text.containsOnly ("0123456789"))
+            return std::nullopt;
+
+        const auto value = text.getLargeIntValue();
+
+        if (value > static_cast<juce::int64> (BeatChance::maxSeed))
+            return std::nullopt;
+
+        return static_cast<std::uint32_t> (value);
+    }
+}
+
+std::uint32_t StateTree::seedOf (const juce::ValueTree& tree)
+{
+    return readSeed (tree).value_or (BeatChance::defaultSeed);
+}
+
+void StateTree::setSeed (juce::ValueTree& tree, std::uint32_t seed)
+{
+    tree.setProperty (seedProperty, static_cast<int> (juce::jmin (seed, BeatChance::maxSeed)), nullptr);
+}
+
 juce::ValueTree StateTree::copyWithLiveValues() const
 {
     auto copy = parameters.copyState();
@@ -106,13 +151,18 @@ StateTree::Restored StateTree::fromXml (const juce::XmlElement& xml) const
         return restored;
 
     ensureNameChildFirst (restored.tree);
-    restored.values.reserve (static_cast<size_t> (restored.tree.getNumChildren()));
+    restored.values.reserve (static_cast<size_t> (restored.tree.getNumChildren()) + appendedIds.size());
+    std::vector<bool> mentioned (appendedIds.size(), false);
 
     for (auto child : restored.tree)
     {
         // The framework connects every child that carries a registered "id", whatever its
         // type is, so every such child is checked.
         const auto* p = find (child);
+
+        if (p != nullptr && p->appendedIndex >= 0)
+            mentioned[static_cast<size_t> (p->appendedIndex)] = true;
+
         const auto* stored = child.getPropertyPointer (valueProperty);
 
         if (p == nullptr || stored == nullptr)
@@ -123,7 +173,37 @@ StateTree::Restored StateTree::fromXml (const juce::XmlElement& xml) const
         restored.values.push_back ({ p->liveValue, value });
     }
 
+    addMissingAppended (restored, mentioned);
+
+    if (const auto seed = readSeed (restored.tree))
+    {
+        restored.seed = *seed;
+        setSeed (restored.tree, *seed);
+    }
+    else
+    {
+        restored.seed = BeatChance::defaultSeed;
+        restored.tree.removeProperty (seedProperty, nullptr);
+    }
+
     return restored;
+}
+
+void StateTree::addMissingAppended (Restored& restored, const std::vector<bool>& mentioned) const
+{
+    for (size_t i = 0; i < appendedIds.size(); ++i)
+    {
+        if (mentioned[i])
+            continue;
+
+        const auto& p = index.at (appendedIds[i]);
+        const auto value = p.parameter->convertFrom0to1 (p.parameter->getDefaultValue());
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, appendedIds[i], nullptr);
+        child.setProperty (valueProperty, static_cast<double> (value), nullptr);
+        restored.tree.appendChild (child, nullptr);
+        restored.values.push_back ({ p.liveValue, value });
+    }
 }
 
 void StateTree::ensureNameChildFirst (juce::ValueTree& tree)

@@ -9,7 +9,9 @@
 
 // The parameter tree as it is stored and restored: root "state", the name child "nameTree" at
 // index 0 whose one property is named after the preset, and one "PARAM" child per parameter
-// with the properties "id" and "value". Holds a hashed index of the parameters, because the
+// with the properties "id" and "value". The root carries the seed of the probability draws
+// as its property "seed" once one was rolled; without it the default seed plays.
+// Holds a hashed index of the parameters, because the
 // parameter state's own lookup by ID (an ordered map of strings) would take most of the time
 // of a full save or restore.
 class StateTree
@@ -22,6 +24,7 @@ public:
     static const juce::Identifier paramType;
     static const juce::Identifier idProperty;
     static const juce::Identifier valueProperty;
+    static const juce::Identifier seedProperty;
     static const juce::String untitled;
 
     // A name child whose only property is named after the preset, with the value 0.
@@ -35,6 +38,11 @@ public:
     // Replaces child 0 of the tree by a name child for the preset.
     static void setPresetName (juce::ValueTree& tree, const juce::String& presetName);
 
+    // The seed the tree carries: its "seed" property when that is a whole number from 0 to
+    // BeatChance::maxSeed in decimal digits, else the default seed.
+    static std::uint32_t seedOf (const juce::ValueTree& tree);
+    static void setSeed (juce::ValueTree& tree, std::uint32_t seed);
+
     // A copy of the parameter state whose "value" properties hold the current live values.
     // Only the copy is written: the shared tree is read under the parameter state's own lock,
     // so this is safe on a host thread while the message thread changes the shared tree.
@@ -44,6 +52,7 @@ public:
     struct Restored
     {
         juce::ValueTree tree;   // invalid when the XML is not a stored state
+        std::uint32_t seed = 0;   // the seed the tree carries (the default seed when none)
 
         // The legal value of each registered parameter the tree mentions, in tree order.
         struct Value
@@ -57,7 +66,10 @@ public:
     // Accepts a root "state" in any letter case; anything else gives an invalid tree. Puts a
     // name child "untitled" at index 0 when there is none (a name child found further down is
     // moved there) and gives every "value" that is not a number, not finite or out of range
-    // the parameter's nearest legal value, or its default where there is none.
+    // the parameter's nearest legal value, or its default where there is none. Parameters
+    // appended to the layout after the original 11,079 that the tree does not mention are
+    // added at their defaults, so a state saved before them plays as it did; a seed that is
+    // not a valid one is removed, so the default seed plays.
     Restored fromXml (const juce::XmlElement& xml) const;
 
 private:
@@ -65,12 +77,16 @@ private:
     {
         const juce::RangedAudioParameter* parameter;
         std::atomic<float>* liveValue;
+        int appendedIndex;   // position among the appended parameters, or -1
     };
 
     const Parameter* find (const juce::ValueTree& child) const;
     static void ensureNameChildFirst (juce::ValueTree& tree);
     static float legalValue (const juce::var& stored, const juce::RangedAudioParameter& parameter);
 
+    void addMissingAppended (Restored& restored, const std::vector<bool>& mentioned) const;
+
     juce::AudioProcessorValueTreeState& parameters;
     std::unordered_map<juce::String, Parameter> index;
+    std::vector<juce::String> appendedIds;
 };

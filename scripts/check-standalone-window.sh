@@ -56,4 +56,4 @@ if [ "$editor_size" != "986x623" ]; then
 fi
 
 # The editor tests that need a real window (they skip without a display).
-"$tests" --gtest_filter='EditorMenu.ClickOpensThePopup*:EditorMenu.ClosingTheEditorWithThePopupOpen*:EditorLifetime.RestoreFromAnotherThread*'
+bash "$(dirname "$0")/run-display-tests.sh" "$build_dir"

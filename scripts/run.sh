@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Ostinal, installs the plug-in bundles, checks that the installed
-# VST3 loads as a host loads it, and renders the default pattern to a MIDI file.
+# VST3 loads as a host loads it, and renders the default pattern and a factory pattern to MIDI files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +14,5 @@ build/tools/probe/ostinal-probe "$HOME/.vst3/Ostinal.vst3"
 echo
 mkdir -p out
 build/tools/render/ostinal-render --bars 4 out/default-4-bars.mid
+echo
+build/tools/render/ostinal-render --preset presets/factory/euclidean_groove.ostnl --bars 4 out/euclidean_groove-4-bars.mid

@@ -21,3 +21,4 @@ ninja -C build-asan ostinal_tests ostinal_realtime_tests
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && env -u DISPLAY ctest --output-on-failure -j2 -E 'hosted|daw')
+env -u DISPLAY bash scripts/run-display-tests.sh build-asan

@@ -94,3 +94,42 @@ TEST (BeatButtonDraw, BarButtonsHaveNoSwingView)
     EXPECT_TRUE (coloursMatch (image.getPixelAt (85, 30), pink));
     EXPECT_TRUE (coloursMatch (image.getPixelAt (20, 30), plum));
 }
+
+TEST (BeatButtonDraw, ProbabilityDarkensTheTopAndRatchetsDrawTicksWithoutHidingTheState)
+{
+    const juce::Colour deepPlum (0xff362134);
+    const juce::Colour faintDeepPlum = deepPlum.withAlpha ((juce::uint8) 51);
+
+    RowFixture f;
+    auto& button = f.beat (1);
+    button.setSize (171, 81);
+
+    // Probability 0.5: the face (7 px in from the edges, 157 x 66) is dark in its top half.
+    f.setLive (ParameterIds::probability (0, 1), 0.5f);
+    auto image = paintAs (button, Mouse::away, 0);
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (85, 20), deepPlum));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (85, 60), plum));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (1, 40), pink));   // the frame still shows "on"
+
+    // Off: the marks as faint as the frame.
+    f.setLive (ParameterIds::beatOnOff (0, 1), 0.0f);
+    image = paintAs (button, Mouse::away, 0);
+    EXPECT_FALSE (coloursMatch (image.getPixelAt (85, 20), deepPlum));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (1, 40), faintPink));
+
+    // Ratchet 4: four ticks centred in quarters of the face, 6 px high above its bottom.
+    f.setLive (ParameterIds::beatOnOff (0, 1), 1.0f);
+    f.setLive (ParameterIds::probability (0, 1), 1.0f);
+    f.setLive (ParameterIds::ratchet (0, 1), 4.0f);
+    image = paintAs (button, Mouse::away, 0);
+    for (auto x : { 26, 65, 105, 144 })
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (x, 70), pink)) << x;
+    for (auto x : { 45, 85, 124 })
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (x, 70), plum)) << x;
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (26, 60), plum));
+
+    // The value views show only their value.
+    f.setLive (ParameterIds::velocity (0, 1), 1.0f);
+    image = paintAs (button, Mouse::over, juce::ModifierKeys::shiftModifier);
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (45, 70), pink));
+}

@@ -30,6 +30,9 @@ TEST_F (EditorMenu, EachChosenItemReachesTheProcessorAsItsActionWord)
         { menuButton::newItem, "new" },
         { menuButton::loadItem, "load" },
         { menuButton::exportItem, "export" },
+        { menuButton::newSeedItem, "newseed" },
+        { menuButton::firstFactoryItem, "factory:three_against_four" },
+        { menuButton::firstFactoryItem + 9, "factory:probabilistic_hi_hat" },
     };
 
     for (const auto& [item, action] : table)
@@ -47,6 +50,7 @@ TEST_F (EditorMenu, DismissingThePopupStartsNothingWhateverWasChosenBefore)
     processor.actions.clear();
 
     fileButton.menuItemChosen (0);
+    fileButton.menuItemChosen (menuButton::firstFactoryItem + 10);   // past the last pattern
 
     EXPECT_TRUE (processor.actions.isEmpty());
     EXPECT_EQ (fileButton.getComponentID(), "");

@@ -76,6 +76,7 @@ TEST (HostedVst3, ExposesTheParametersInOrder)
     OstinalAudioProcessor reference;
     const auto& expected = reference.getParameters();
     const auto& hosted = plugin->getParameters();
+    ASSERT_EQ (expected.size(), 11399);   // the original 11,079, then the probability and ratchet pairs
     ASSERT_GE (hosted.size(), expected.size());
 
     for (int i = 0; i < expected.size(); ++i)

@@ -24,12 +24,15 @@ namespace
 
     int rhythmStart (int r) { return 2 + 2213 * r; }
     int beatStart (int r, int b) { return rhythmStart (r) + 5 + 69 * (b - 1); }
+
+    // The probability and ratchet pairs appended after the original 11,079 parameters.
+    int chanceStart (int r, int b) { return 11079 + 2 * (32 * r + b - 1); }
 }
 
 TEST_F (ParameterLayoutTest, HoldsEveryParameterOnceInRegistrationOrder)
 {
-    ASSERT_EQ (processor.getParameters().size(), 11079);
-    ASSERT_EQ (processor.getParameterIdList().size(), 11079u);
+    ASSERT_EQ (processor.getParameters().size(), 11399);
+    ASSERT_EQ (processor.getParameterIdList().size(), 11399u);
 
     int index = 0;
     for (const auto& id : processor.getParameterIdList())
@@ -46,6 +49,12 @@ TEST_F (ParameterLayoutTest, FixedIndices)
         { 11066, "velocityR4B32" },
         { 11067, "GlobalHumanisationScalingFactor" },
         { 11078, "GlobalPushPullrateOfSwingInBars" },
+        { 11079, "probabilityR0B1" },
+        { 11080, "ratchetR0B1" },
+        { 11081, "probabilityR0B2" },
+        { 11143, "probabilityR1B1" },
+        { 11397, "probabilityR4B32" },
+        { 11398, "ratchetR4B32" },
     };
 
     for (const auto& [index, id] : cases)
@@ -74,6 +83,15 @@ TEST_F (ParameterLayoutTest, RhythmAndBeatBlockFormulas)
         EXPECT_EQ (idAt (B + 66), ParameterIds::userSetSwing (r, b));
         EXPECT_EQ (idAt (B + 67), ParameterIds::userSetBeatLength (r, b));
         EXPECT_EQ (idAt (B + 68), ParameterIds::velocity (r, b));
+    }
+
+    for (int r = 0; r < 5; ++r)
+    {
+        for (int b = 1; b <= 32; ++b)
+        {
+            ASSERT_EQ (idAt (chanceStart (r, b)), ParameterIds::probability (r, b));
+            ASSERT_EQ (idAt (chanceStart (r, b) + 1), ParameterIds::ratchet (r, b));
+        }
     }
 
     EXPECT_EQ (idAt (beatStart (0, 1)), "beatOnOff0B1");
@@ -110,6 +128,10 @@ TEST_F (ParameterLayoutTest, FamiliesHaveTheirRangesFlagsAndNames)
         { "GlobalPushPullswingReset", "GlobalPushPullswingReset", 0, 1, 1, 0, true, true, true },
         { "GlobalPushPullpwm", "GlobalPushPullpwm", 0, 1, 0, 0, true, false, false },
         { "GlobalPushPullrateOfSwingInBars", "GlobalPushPullrateOfSwingInBars", 0, 1, 0, 0, true, false, false },
+        { "probabilityR0B1", "probability", 0, 1, 0, 1, true, false, false },
+        { "probabilityR3B17", "probability", 0, 1, 0, 1, true, false, false },
+        { "ratchetR0B1", "ratchet", 1, 8, 1, 1, true, true, false },
+        { "ratchetR4B32", "ratchet", 1, 8, 1, 1, true, true, false },
     };
 
     for (const auto& row : rows)
@@ -150,6 +172,8 @@ TEST_F (ParameterLayoutTest, FreshInstanceHoldsTheDefaults)
             EXPECT_FLOAT_EQ (live (ParameterIds::velocity (r, b)), 0.75f);
             EXPECT_FLOAT_EQ (live (ParameterIds::userSetBeatLength (r, b)), 0.4f);
             EXPECT_EQ (live (ParameterIds::userSetSwing (r, b)), 0.0f);
+            EXPECT_EQ (live (ParameterIds::probability (r, b)), 1.0f);
+            EXPECT_EQ (live (ParameterIds::ratchet (r, b)), 1.0f);
 
             for (int k = 1; k <= 32; ++k)
             {
@@ -183,4 +207,6 @@ TEST_F (ParameterLayoutTest, LookupsAreCaseSensitive)
     EXPECT_EQ (tree.getRawParameterValue ("rhythmOnOff0"), nullptr);
     EXPECT_EQ (tree.getRawParameterValue ("barOnOffR0B01Bar1"), nullptr);
     EXPECT_EQ (tree.getRawParameterValue ("velocityR5B1"), nullptr);
+    EXPECT_EQ (tree.getRawParameterValue ("probabilityR0B0"), nullptr);
+    EXPECT_EQ (tree.getRawParameterValue ("ratchetR0B33"), nullptr);
 }

@@ -4,11 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bitset>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
-// Counts every heap allocation of this executable while a scope is armed, so a test can show
-// that the audio path allocates nothing.
+// Counts every heap allocation and release of this executable while a scope is armed, so a
+// test can show that the audio path neither allocates nor frees: operator new and delete in
+// all their forms, and, unless a sanitizer owns them, malloc, calloc, realloc, the aligned
+// allocators and free themselves (the framework and the C++ library call those directly).
+#if defined (__SANITIZE_ADDRESS__)
+ #define OSTINAL_COUNTS_MALLOC 0
+#else
+ #define OSTINAL_COUNTS_MALLOC 1
+#endif
+
 namespace
 {
     std::atomic<bool> counting { false };
@@ -22,74 +32,209 @@ namespace
         counting = false;
     }
 
-    void* allocate (std::size_t size)
+    void countOne() noexcept
     {
         if (counting.load (std::memory_order_relaxed))
             allocations.fetch_add (1, std::memory_order_relaxed);
+    }
+
+    void* allocate (std::size_t size)
+    {
+        if (! OSTINAL_COUNTS_MALLOC)
+            countOne();
 
         if (auto* p = std::malloc (size == 0 ? 1 : size))
             return p;
 
         throw std::bad_alloc();
     }
+
+    void* allocateAligned (std::size_t size, std::align_val_t alignment)
+    {
+        if (! OSTINAL_COUNTS_MALLOC)
+            countOne();
+
+        const auto a = juce::jmax (static_cast<std::size_t> (alignment), sizeof (void*));
+        void* p = nullptr;
+        if (posix_memalign (&p, a, size == 0 ? 1 : size) == 0)
+            return p;
+
+        throw std::bad_alloc();
+    }
+
+    void release (void* p) noexcept
+    {
+        if (! OSTINAL_COUNTS_MALLOC && p != nullptr)
+            countOne();
+
+        std::free (p);
+    }
 }
+
+#if OSTINAL_COUNTS_MALLOC
+extern "C"
+{
+    // glibc's own entry points, under the names it exports for programs that replace malloc.
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
+
+    void* malloc (std::size_t size) { countOne(); return __libc_malloc (size); }
+    void* calloc (std::size_t n, std::size_t size) { countOne(); return __libc_calloc (n, size); }
+    void* realloc (void* p, std::size_t size) { countOne(); return __libc_realloc (p, size); }
+    void* memalign (std::size_t alignment, std::size_t size) { countOne(); return __libc_memalign (alignment, size); }
+    void* aligned_alloc (std::size_t alignment, std::size_t size) { countOne(); return __libc_memalign (alignment, size); }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        countOne();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+
+    void free (void* p)
+    {
+        if (p != nullptr)
+            countOne();
+
+        __libc_free (p);
+    }
+}
+#endif
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+
+TEST (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)
+{
+    // The counter itself: each form is seen while armed (the volatile pointers keep the
+    // compiler from removing the pairs).
+    auto counted = [] (const std::function<void()>& f)
+    {
+        allocations = 0;
+        counting = true;
+        f();
+        counting = false;
+        return allocations.load();
+    };
+
+    EXPECT_GE (counted ([] { delete new int (1); }), 2);
+    EXPECT_GE (counted ([] { auto* volatile p = new (std::align_val_t (64)) double; operator delete (p, std::align_val_t (64)); }), 2);
+   #if OSTINAL_COUNTS_MALLOC
+    EXPECT_EQ (counted ([] { void* volatile p = std::malloc (16); std::free (p); }), 2);
+    EXPECT_EQ (counted ([] { void* volatile p = std::calloc (4, 4); p = std::realloc (p, 64); std::free (p); }), 3);
+   #endif
+}
+
+namespace
+{
+    // Small blocks, every row at 32 beats with off beats, off bars, swing and short cycles, so
+    // the queue, bar crossings, stops and parameter changes are all exercised. `perBeat` sets
+    // more of each beat before playback.
+    struct Played
+    {
+        long allocations = 0;
+        std::bitset<128> notesPlayed;   // note numbers of the note-ons sent
+    };
+
+    Played allocationsWhilePlaying (const std::function<void (TestProcessor&, int r, int b)>& perBeat = {})
+    {
+        TestProcessor t (48000.0, 64);
+
+        for (int r = 0; r < 5; ++r)
+        {
+            t.set (ParameterIds::selectedNumberOfBeats (r), r == 4 ? 4.5f : 32.0f);
+
+            for (int b = 1; b <= 32; ++b)
+            {
+                t.set (ParameterIds::beatOnOff (r, b), b % 3 == 0 ? 0.0f : 1.0f);
+                t.set (ParameterIds::userSetSwing (r, b), (b % 5 - 2) * 0.4f);
+                t.set (ParameterIds::beatBarsToRepeatOver (r, b), (float) (1 + b % 4));
+                t.set (ParameterIds::barOnOff (r, b, 2), 0.0f);
+
+                if (perBeat)
+                    perBeat (t, r, b);
+            }
+        }
+
+        // Warm up the host's buffers as a host does before playback.
+        t.play (10);
+        juce::MidiBuffer incoming;
+        incoming.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
+
+        const auto quarters = t.quartersPerBlock();
+        Played played;
+        allocations = 0;
+
+        for (long long i = 0; i < 20000; ++i)
+        {
+            auto position = ScriptedPlayHead::playing (static_cast<double> (i) * quarters);
+
+            if (i % 4000 > 3900)
+                position.setIsPlaying (false);             // stop and restart
+
+            if (i % 1000 == 500)
+                t.set (ParameterIds::midiNoteNumber (i % 5), (float) (40 + i / 1000));   // 40 to 59
+
+            if (i % 700 == 0)
+                t.set (ParameterIds::rhythmOnOff (2), (i / 700) % 2 == 0 ? 0.0f : 1.0f);
+
+            t.playHead.position = position;
+            t.midi.clear();
+            t.midi.addEvents (incoming, 0, -1, 0);
+            processCounted (*t.processor, t.audio, t.midi);
+
+            for (const auto metadata : t.midi)
+                if (const auto* data = metadata.data; metadata.numBytes == 3 && (data[0] & 0xf0) == 0x90 && data[2] > 0)
+                    played.notesPlayed.set (data[1]);
+        }
+
+        played.allocations = allocations.load();
+        return played;
+    }
+
+    // Every note the note changes chose (40 to 59) was played.
+    bool playedEveryChosenNote (const Played& played)
+    {
+        for (int note = 41; note < 60; ++note)
+            if (! played.notesPlayed.test ((size_t) note))
+                return false;
+        return true;
+    }
+}
 
 TEST (RealtimeSafety, ProcessBlockNeverAllocates)
 {
-    // Small blocks, every row at 32 beats with off beats, off bars, swing and short cycles, so
-    // the queue, bar crossings, stops and parameter changes are all exercised.
-    TestProcessor t (48000.0, 64);
+    const auto played = allocationsWhilePlaying();
+    EXPECT_EQ (played.allocations, 0);
+    EXPECT_TRUE (playedEveryChosenNote (played));
+}
 
-    for (int r = 0; r < 5; ++r)
-    {
-        t.set (ParameterIds::selectedNumberOfBeats (r), r == 4 ? 4.5f : 32.0f);
-
-        for (int b = 1; b <= 32; ++b)
-        {
-            t.set (ParameterIds::beatOnOff (r, b), b % 3 == 0 ? 0.0f : 1.0f);
-            t.set (ParameterIds::userSetSwing (r, b), (b % 5 - 2) * 0.4f);
-            t.set (ParameterIds::beatBarsToRepeatOver (r, b), (float) (1 + b % 4));
-            t.set (ParameterIds::barOnOff (r, b, 2), 0.0f);
-        }
-    }
-
-    // Warm up the host's buffers as a host does before playback.
-    t.play (10);
-    juce::MidiBuffer incoming;
-    incoming.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
-
-    const auto quarters = t.quartersPerBlock();
-    allocations = 0;
-
-    for (long long i = 0; i < 20000; ++i)
-    {
-        auto position = ScriptedPlayHead::playing (static_cast<double> (i) * quarters);
-
-        if (i % 4000 > 3900)
-            position.setIsPlaying (false);             // stop and restart
-
-        if (i % 1000 == 500)
-            t.set (ParameterIds::midiNoteNumber (i % 5), (float) (40 + i % 50));
-
-        if (i % 700 == 0)
-            t.set (ParameterIds::rhythmOnOff (2), (i / 700) % 2 == 0 ? 0.0f : 1.0f);
-
-        t.playHead.position = position;
-        t.midi.clear();
-        t.midi.addEvents (incoming, 0, -1, 0);
-        processCounted (*t.processor, t.audio, t.midi);
-    }
-
-    EXPECT_EQ (allocations.load(), 0);
+TEST (RealtimeSafety, ProbabilityAndRatchetsNeverAllocate)
+{
+    // Every ratchet count and a spread of probabilities, 0 and 1 included.
+    const auto played = allocationsWhilePlaying ([] (TestProcessor& t, int r, int b)
+                                                 {
+                                                     t.set (ParameterIds::ratchet (r, b), (float) (1 + (b + r) % 8));
+                                                     t.set (ParameterIds::probability (r, b), (float) (b % 5) * 0.25f);
+                                                     t.processor->getSequencer().setSeed ((std::uint32_t) (r * 32 + b));
+                                                 });
+    EXPECT_EQ (played.allocations, 0);
+    EXPECT_TRUE (playedEveryChosenNote (played));
 }
 
 TEST (RealtimeSafety, FreeClockBlocksNeverAllocate)

@@ -67,6 +67,8 @@ TEST (StateBlock, RoundTripOfEveryParameterIsExact)
         setLive (original, id, value);
     }
 
+    original.setSeed (1234567);
+
     // Both instances hold the signal cleared, as an open editor leaves it.
     setLive (original, ParameterIds::loadSaveState, 0.0f);
     const auto first = stateOf (original);
@@ -74,6 +76,7 @@ TEST (StateBlock, RoundTripOfEveryParameterIsExact)
     OstinalAudioProcessor restored;
     restored.setStateInformation (first.getData(), (int) first.getSize());
     EXPECT_EQ (live (restored, ParameterIds::loadSaveState), 1.0f);
+    EXPECT_EQ (restored.getSeed(), 1234567u);
     setLive (restored, ParameterIds::loadSaveState, 0.0f);
     const auto second = stateOf (restored);
 
@@ -326,4 +329,52 @@ TEST (StateBlock, StoredValuesBecomeLegalValues)
 
         EXPECT_EQ (live (p, c.id), c.expected);
     }
+}
+
+TEST (StateBlock, SeedIsReadOnlyWhenItIsOne)
+{
+    // A seed is decimal digits for 0 to 2^31 - 1; anything else plays the default seed and
+    // is not written back.
+    struct Case
+    {
+        const char* stored;
+        std::uint32_t expected;
+        const char* written;   // the root's seed attribute when saved again, or null
+    };
+
+    const Case cases[] = {
+        { "12", 12, "12" },
+        { "007", 7, "7" },
+        { "2147483647", 2147483647u, "2147483647" },
+        { "2147483648", 0, nullptr },
+        { "-1", 0, nullptr },
+        { "1e3", 0, nullptr },
+        { "", 0, nullptr },
+        { "seven", 0, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("seed=\"") + c.stored + "\"");
+        OstinalAudioProcessor p;
+        p.setSeed (55);
+        const auto block = blockOf ("<state seed=\"" + juce::String (c.stored) + "\"><nameTree untitled=\"0\"/></state>");
+        p.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (p.getSeed(), c.expected);
+
+        const auto saved = juce::parseXML (textOf (stateOf (p)));
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->hasAttribute ("seed"), c.written != nullptr);
+        if (c.written != nullptr)
+        {
+            EXPECT_EQ (saved->getStringAttribute ("seed"), c.written);
+        }
+    }
+
+    // A state without a seed plays the default one.
+    OstinalAudioProcessor p;
+    p.setSeed (55);
+    const auto block = blockOf (smallState);
+    p.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (p.getSeed(), 0u);
 }

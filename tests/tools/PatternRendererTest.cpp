@@ -133,3 +133,47 @@ TEST (PatternRenderer, ExportWritesTheCurrentStateForItsLongestCycle)
         EXPECT_EQ (source.get (ParameterIds::loadSaveState), 0.0f);
     }
 }
+
+TEST (PatternRenderer, ExportPlaysTheSourcesProbabilityRatchetsAndSeed)
+{
+    // Row 0 alone over a 16-bar cycle, probability 0.5 on every beat, the third ratcheted
+    // in four: the export is the processor's own render with the source's seed.
+    ScratchFolder scratch;
+    TestProcessor source;
+    for (int r = 1; r < 5; ++r)
+        source.set (ParameterIds::rhythmOnOff (r), 0.0f);
+    for (int b = 1; b <= 4; ++b)
+        source.set (ParameterIds::probability (0, b), 0.5f);
+    source.set (ParameterIds::ratchet (0, 3), 4.0f);
+    source.set (ParameterIds::beatBarsToRepeatOver (0, 1), 16.0f);
+
+    const auto exportWithSeed = [&] (std::uint32_t seed, const char* name)
+    {
+        source.processor->setSeed (seed);
+        EXPECT_TRUE (PatternRenderer::exportMidi (*source.processor, scratch[name]).wasOk());
+        return ::noteEventsOf (*readMidiFile (scratch[name]).getTrack (1));
+    };
+
+    const auto first = exportWithSeed (3, "first.mid");
+    EXPECT_EQ (exportWithSeed (3, "again.mid"), first);
+    EXPECT_NE (exportWithSeed (4, "other.mid"), first);
+
+    PatternRenderer renderer;
+    juce::MemoryBlock state;
+    source.processor->setSeed (3);
+    source.processor->getStateInformation (state);
+    ASSERT_TRUE (renderer.loadState (state).wasOk());
+    RenderSettings settings;
+    settings.bars = 16;
+    const auto pattern = renderer.render (settings);
+    ASSERT_EQ (pattern.getTracks().size(), 1u);
+    EXPECT_EQ (noteEventsOf (pattern.getTracks()[0]), first);
+
+    // Four-part groups: the note-ons of the third beat come in fours.
+    int thirdBeatOns = 0;
+    for (const auto& e : first)
+        if (e.bytes[0] == 0x90 && e.tick % 3840 >= 1920 && e.tick % 3840 < 2880)
+            ++thirdBeatOns;
+    EXPECT_EQ (thirdBeatOns % 4, 0);
+    EXPECT_GT (thirdBeatOns, 0);
+}

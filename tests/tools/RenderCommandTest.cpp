@@ -155,6 +155,57 @@ TEST (RenderCommand, PresetRenderAgreesWithTheProcessorPlayedBlockByBlock)
     EXPECT_EQ (actual, expected);
 }
 
+TEST (RenderCommand, SeedPicksTheProbabilityDrawsAndTheRenderAgreesWithTheProcessor)
+{
+    // Row 0 alone: four beats at probability 0.5, the second one ratcheted in three; the
+    // preset carries seed 5.
+    constexpr int blockSize = 512, bars = 16;
+    TestProcessor live (48000.0, blockSize);
+    for (int r = 1; r < 5; ++r)
+        live.set (ParameterIds::rhythmOnOff (r), 0.0f);
+    for (int b = 1; b <= 4; ++b)
+        live.set (ParameterIds::probability (0, b), 0.5f);
+    live.set (ParameterIds::ratchet (0, 2), 3.0f);
+    live.processor->setSeed (5);
+
+    ScratchFolder scratch;
+    writePreset (*live.processor, scratch["chance.ostnl"]);
+
+    const auto render = [&] (const char* name, const juce::StringArray& extra)
+    {
+        juce::StringArray arguments { "--preset", scratch["chance.ostnl"].getFullPathName(), "--bars", juce::String (bars),
+                                      "--block-size", juce::String (blockSize) };
+        arguments.addArray (extra);
+        arguments.add (scratch[name].getFullPathName());
+        const auto outcome = runCommand (arguments);
+        EXPECT_EQ (outcome.status, 0) << outcome.err;
+        return noteEventsByNote (readMidiFile (scratch[name]))[36];
+    };
+
+    const auto own = render ("own.mid", {});
+    EXPECT_EQ (render ("five.mid", { "--seed", "5" }), own);
+    EXPECT_EQ (render ("again.mid", { "--seed", "5" }), own);
+    EXPECT_NE (render ("six.mid", { "--seed", "6" }), own);
+
+    // The processor played block by block with the same seed sends the same note-ons.
+    std::vector<int> liveOns, renderedOns;
+    const auto numBlocks = (long long) std::ceil (bars * 96000.0 / blockSize);
+    for (const auto& e : live.play (numBlocks))
+    {
+        const auto tick = (int) std::llround ((double) (e.block * blockSize + e.offset) / 48000.0 * 2.0 * 960.0);
+        if (e.isNoteOn() && tick < bars * 4 * 960)
+            liveOns.push_back (tick);
+    }
+    for (const auto& e : own)
+        if (e.bytes[0] == 0x90 && e.bytes[2] > 0)
+            renderedOns.push_back (e.tick);
+
+    // Half of 16 bars x (3 single beats + one group of 3 parts), within a generous band.
+    EXPECT_GT (renderedOns.size(), 40u);
+    EXPECT_LT (renderedOns.size(), 80u);
+    EXPECT_EQ (renderedOns, liveOns);
+}
+
 TEST (RenderCommand, RendersASavedHostStateBlock)
 {
     ScratchFolder scratch;
@@ -216,6 +267,9 @@ TEST (RenderCommand, RejectsBadInputWithAMessageAndLeavesTheTargetAlone)
         { { "--time-signature", "0/4", out }, 2, "numerator must be from 1 to 32 (got 0)" },
         { { "--time-signature", "7", out }, 2, "--time-signature needs the form N/D" },
         { { "--bars" }, 2, "--bars needs a value" },
+        { { "--seed", "-3", out }, 2, "--seed needs a whole number from 0 to 2147483647, not \"-3\"" },
+        { { "--seed", "2147483648", out }, 2, "--seed needs a whole number from 0 to 2147483647" },
+        { { "--seed", "lucky", out }, 2, "--seed needs a whole number from 0 to 2147483647" },
         { { "--loop", "2", out }, 2, "unknown option --loop" },
         { {}, 2, "no output file given" },
         { { out, scratch["second.mid"].getFullPathName() }, 2, "one output file expected, got 2" },

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+// The reproducible draw behind a beat's probability. Each draw is a pure function of the
+// seed stored with the state, the row, the beat and the number of bars the row has played
+// since the transport started, so playing the same pattern from the start gives the same
+// notes every time, in the plug-in and in every offline render. Counter-based: no generator
+// state, no allocation, no lock; safe on the audio thread.
+namespace BeatChance
+{
+    // The seed a state without one plays with.
+    constexpr std::uint32_t defaultSeed = 0;
+
+    // Seeds as they are stored: 0 to 2^31 - 1, so that they fit the state's integer property.
+    constexpr std::uint32_t maxSeed = 0x7fffffffu;
+
+    // A value in [0, 1), uniformly distributed over the inputs.
+    float draw (std::uint32_t seed, int row, int beat, std::int64_t bar) noexcept;
+
+    // Whether a beat of the given probability sounds in that bar: always at 1, never at 0.
+    bool sounds (float probability, std::uint32_t seed, int row, int beat, std::int64_t bar) noexcept;
+}

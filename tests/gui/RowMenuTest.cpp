@@ -1,0 +1,111 @@
+#include "RowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    std::string onOffs (RowFixture& f, int r, int count)
+    {
+        std::string s;
+        for (int b = 1; b <= count; ++b)
+            s += f.state->getRawParameterValue (ParameterIds::beatOnOff (r, b))->load() != 0.0f ? 'x' : '.';
+        return s;
+    }
+
+    const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, const juce::String& text)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == text)
+                return &it.getItem();
+        return nullptr;
+    }
+}
+
+TEST (RowMenu, EuclideanFillOffersEveryCountAndRotationOfTheVisibleBeats)
+{
+    RowFixture f;
+    f.setLive (ParameterIds::selectedNumberOfBeats (0), 7.5f);   // eight visible beats
+    const auto menu = f.row->makeRowMenu();
+
+    const auto* fill = findItem (menu, "euclidean fill");
+    ASSERT_NE (fill, nullptr);
+    ASSERT_NE (fill->subMenu, nullptr);
+    juce::StringArray counts;
+    for (juce::PopupMenu::MenuItemIterator it (*fill->subMenu); it.next();)
+        counts.add (it.getItem().text);
+    EXPECT_EQ (counts.joinIntoString (","), "0 of 8,1 of 8,2 of 8,3 of 8,4 of 8,5 of 8,6 of 8,7 of 8,8 of 8");
+
+    const auto* five = findItem (*fill->subMenu, "5 of 8");
+    ASSERT_NE (five, nullptr);
+    const auto* rotation2 = findItem (*five->subMenu, "rotation 2");
+    ASSERT_NE (rotation2, nullptr);
+
+    f.row->rowMenuItemChosen (rotation2->itemID);
+    dispatchPendingMessages();
+    EXPECT_EQ (onOffs (f, 0, 8), "x.x.xx.x");   // x.xx.xx. two beats later
+    EXPECT_EQ (f.host.stateChanges, 1);
+
+    // An item out of range for the row does nothing.
+    f.row->rowMenuItemChosen (beatStrip::euclideanItems + 100 * 9);
+    f.row->rowMenuItemChosen (beatStrip::euclideanItems + 100 * 3 + 8);
+    EXPECT_EQ (onOffs (f, 0, 8), "x.x.xx.x");
+}
+
+TEST (RowMenu, SingleActionsAndCopyPasteBetweenRows)
+{
+    RowTools::clipboard().reset();
+    OstinalAudioProcessor processor;
+    RowFixture source (1, processor), target (4, processor);
+
+    EXPECT_FALSE (findItem (target.row->makeRowMenu(), "paste row")->isEnabled);
+
+    source.setLive (ParameterIds::beatOnOff (1, 2), 0.0f);
+    source.setLive (ParameterIds::probability (1, 3), 0.25f);
+    source.row->rowMenuItemChosen (beatStrip::rotateRightItem);
+    EXPECT_EQ (onOffs (source, 1, 4), "xx.x");
+    EXPECT_EQ (source.live (ParameterIds::probability (1, 4)), 0.25f);
+    source.row->rowMenuItemChosen (beatStrip::rotateLeftItem);
+    EXPECT_EQ (onOffs (source, 1, 4), "x.xx");
+    source.row->rowMenuItemChosen (beatStrip::invertItem);
+    EXPECT_EQ (onOffs (source, 1, 4), ".x..");
+
+    source.row->rowMenuItemChosen (beatStrip::copyItem);
+    EXPECT_TRUE (findItem (target.row->makeRowMenu(), "paste row")->isEnabled);
+    target.row->rowMenuItemChosen (beatStrip::pasteItem);
+    EXPECT_EQ (onOffs (target, 4, 4), ".x..");
+    EXPECT_EQ (target.live (ParameterIds::probability (4, 3)), 0.25f);
+
+    target.row->rowMenuItemChosen (beatStrip::allOnItem);
+    EXPECT_EQ (onOffs (target, 4, 4), "xxxx");
+    target.row->rowMenuItemChosen (beatStrip::clearItem);
+    EXPECT_EQ (onOffs (target, 4, 4), "....");
+    EXPECT_EQ (onOffs (source, 1, 4), ".x..");   // the source row is left alone
+    RowTools::clipboard().reset();
+}
+
+TEST (RowMenu, RightClicksOnTheNoteAndOnOffButtonsOpenTheMenuInsteadOfActing)
+{
+    RowFixture f;
+    int opened = 0;
+    f.row->note.onPopupMenu = [&] { ++opened; };
+    f.row->onOff.onPopupMenu = [&] { ++opened; };
+
+    const auto rightClick = [] (juce::Component& c)
+    {
+        const auto mods = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, mods,
+                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                                      juce::Time::getCurrentTime(), { 5.0f, 5.0f }, juce::Time::getCurrentTime(), 1, false);
+        c.mouseDown (press);
+        c.mouseUp (press);
+    };
+
+    rightClick (f.row->note);
+    rightClick (f.row->onOff);
+    dispatchPendingMessages();
+
+    EXPECT_EQ (opened, 2);
+    EXPECT_FALSE (f.row->beats.keyboardShown);
+    EXPECT_EQ (f.live (ParameterIds::rhythmOnOff (0)), 1.0f);
+    EXPECT_TRUE (f.row->onOff.getToggleState());
+}

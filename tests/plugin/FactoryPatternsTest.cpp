@@ -1,0 +1,85 @@
+#include "engine/ParameterIds.h"
+#include "plugin/FactoryPatterns.h"
+#include "plugin/PatternRenderer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    void runAction (OstinalAudioProcessor& processor, const juce::String& action)
+    {
+        juce::TextButton button;
+        button.setComponentID (action);
+        processor.buttonClicked (&button);
+    }
+
+    float live (OstinalAudioProcessor& p, const juce::String& id) { return p.getParameterTree()->getRawParameterValue (id)->load(); }
+}
+
+TEST (FactoryPatterns, TenPatternsInMenuOrderWithReadableNames)
+{
+    const auto names = FactoryPatterns::names();
+    EXPECT_EQ (names.joinIntoString (","),
+               "three_against_four,five_against_four,seven_against_eight,clave_over_half_beats,bar_cycle_builds_over_four_bars,"
+               "long_cycles,euclidean_groove,ratcheted_fill,triplet_ratchets,probabilistic_hi_hat");
+    EXPECT_EQ (FactoryPatterns::displayName ("three_against_four"), "three against four");
+    EXPECT_EQ (FactoryPatterns::load ("no_such_pattern"), nullptr);
+}
+
+TEST (FactoryPatterns, EachLoadsOverTheDefaultsAndPlays)
+{
+    for (const auto& name : FactoryPatterns::names())
+    {
+        SCOPED_TRACE (name);
+        PatternRenderer renderer;
+        auto& processor = renderer.getProcessor();
+        auto& tree = *processor.getParameterTree();
+
+        // A changed pattern before the load: the factory pattern replaces all of it.
+        tree.getRawParameterValue (ParameterIds::ratchet (4, 1))->store (7.0f);
+        tree.getRawParameterValue (ParameterIds::velocity (0, 2))->store (0.1f);
+        processor.setSeed (3);
+
+        runAction (processor, OstinalAudioProcessor::factoryActionPrefix + name);
+        EXPECT_EQ (processor.getPresetName(), name);
+
+        const auto xml = FactoryPatterns::load (name);
+        ASSERT_NE (xml, nullptr);
+        std::set<juce::String> mentioned;
+
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            const auto id = param->getStringAttribute ("id");
+            ASSERT_NE (tree.getParameter (id), nullptr) << id;
+            EXPECT_EQ (live (processor, id), (float) param->getDoubleAttribute ("value")) << id;
+            mentioned.insert (id);
+        }
+
+        for (const auto& id : processor.getParameterIdList())
+        {
+            if (mentioned.count (id) == 0 && id != ParameterIds::loadSaveState)
+            {
+                auto* p = tree.getParameter (id);
+                ASSERT_EQ (live (processor, id), p->convertFrom0to1 (p->getDefaultValue())) << id;
+            }
+        }
+
+        EXPECT_EQ (processor.getSeed(), (std::uint32_t) xml->getIntAttribute ("seed", 0));
+
+        RenderSettings settings;
+        settings.bars = 4;
+        const auto pattern = renderer.render (settings);
+        EXPECT_GE (pattern.getTracks().size(), 2u);
+        for (const auto& track : pattern.getTracks())
+            EXPECT_FALSE (track.notes.empty()) << track.name;
+    }
+}
+
+TEST (FactoryPatterns, AnUnknownNameChangesNothing)
+{
+    OstinalAudioProcessor processor;
+    processor.getParameterTree()->getRawParameterValue (ParameterIds::velocity (0, 2))->store (0.1f);
+    runAction (processor, juce::String (OstinalAudioProcessor::factoryActionPrefix) + "no_such_pattern");
+    EXPECT_EQ (live (processor, ParameterIds::velocity (0, 2)), 0.1f);
+    EXPECT_EQ (live (processor, ParameterIds::loadSaveState), 0.0f);
+}

@@ -1,0 +1,198 @@
+#include "engine/ParameterIds.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/RowTools.h"
+
+#include <gtest/gtest.h>
+
+using namespace ParameterIds;
+
+namespace
+{
+    std::string text (const std::vector<bool>& pattern)
+    {
+        std::string s;
+        for (auto hit : pattern)
+            s += hit ? 'x' : '.';
+        return s;
+    }
+
+    struct RowToolsTest : ::testing::Test
+    {
+        OstinalAudioProcessor processor;
+        juce::AudioProcessorValueTreeState& state = *processor.getParameterTree();
+
+        float live (const juce::String& id) { return state.getRawParameterValue (id)->load(); }
+        void set (const juce::String& id, float value) { state.getRawParameterValue (id)->store (value); }
+
+        // Every per-beat value of a row's 32 beats, in one list.
+        std::vector<float> beatFields (int r)
+        {
+            std::vector<float> values;
+            for (int b = 1; b <= numBeats; ++b)
+            {
+                for (const auto& id : { beatOnOff (r, b), beatBarsToRepeatOver (r, b), userSetSwing (r, b), userSetBeatLength (r, b),
+                                        velocity (r, b), probability (r, b), ratchet (r, b) })
+                    values.push_back (live (id));
+                for (int k = 1; k <= numBars; ++k)
+                {
+                    values.push_back (live (barOnOff (r, b, k)));
+                    values.push_back (live (barVelocity (r, b, k)));
+                }
+            }
+            return values;
+        }
+
+        // A different value in every field of every beat of the row.
+        void scramble (int r)
+        {
+            for (int b = 1; b <= numBeats; ++b)
+            {
+                set (beatOnOff (r, b), (float) (b % 2));
+                set (beatBarsToRepeatOver (r, b), (float) (1 + b % 7));
+                set (userSetSwing (r, b), -1.0f + (float) b / 16.0f);
+                set (userSetBeatLength (r, b), (float) b / 32.0f);
+                set (velocity (r, b), (float) b / 33.0f);
+                set (probability (r, b), (float) (b % 10) / 10.0f);
+                set (ratchet (r, b), (float) (1 + b % 8));
+                for (int k = 1; k <= numBars; ++k)
+                {
+                    set (barOnOff (r, b, k), (float) ((b + k) % 2));
+                    set (barVelocity (r, b, k), (float) ((b * k) % 100) / 100.0f);
+                }
+            }
+        }
+
+        std::string onOffs (int r, int count)
+        {
+            std::string s;
+            for (int b = 1; b <= count; ++b)
+                s += live (beatOnOff (r, b)) != 0.0f ? 'x' : '.';
+            return s;
+        }
+    };
+}
+
+TEST (Euclidean, KnownPatterns)
+{
+    const std::tuple<int, int, int, const char*> table[] = {
+        { 3, 8, 0, "x..x..x." }, { 5, 8, 0, "x.xx.xx." }, { 2, 5, 0, "x.x.." }, { 3, 4, 0, "x.xx" },
+        { 4, 7, 0, "x.x.x.x" }, { 0, 4, 0, "...." }, { 4, 4, 0, "xxxx" }, { 1, 1, 0, "x" }, { 0, 1, 0, "." },
+        { 3, 8, 1, ".x..x..x" }, { 3, 8, 2, "x.x..x.." }, { 5, 8, 8, "x.xx.xx." }, { 5, 8, -1, ".xx.xx.x" },
+        { 9, 8, 0, "xxxxxxxx" }, { -2, 3, 0, "..." },
+    };
+
+    for (const auto& [k, n, rotation, expected] : table)
+        EXPECT_EQ (text (RowTools::euclidean (k, n, rotation)), expected) << k << " of " << n << ", rotation " << rotation;
+
+    EXPECT_TRUE (RowTools::euclidean (3, 0, 0).empty());
+}
+
+TEST (Euclidean, EveryCountOverOneToSixteenStepsIsEvenAndRotates)
+{
+    for (int n = 1; n <= 16; ++n)
+    {
+        for (int k = 0; k <= n; ++k)
+        {
+            SCOPED_TRACE (testing::Message() << k << " of " << n);
+            const auto base = RowTools::euclidean (k, n, 0);
+            ASSERT_EQ ((int) base.size(), n);
+            EXPECT_EQ ((int) std::count (base.begin(), base.end(), true), k);
+
+            if (k == 0)
+                continue;
+
+            EXPECT_TRUE (base[0]) << "the first hit is on beat 1";
+
+            // Even: the gaps between neighbouring hits (around the bar) differ by at most 1.
+            std::vector<int> gaps;
+            int last = -1, first = -1;
+            for (int i = 0; i < n; ++i)
+            {
+                if (! base[(size_t) i])
+                    continue;
+                if (last >= 0)
+                    gaps.push_back (i - last);
+                else
+                    first = i;
+                last = i;
+            }
+            gaps.push_back (first + n - last);
+            const auto [smallest, largest] = std::minmax_element (gaps.begin(), gaps.end());
+            EXPECT_LE (*largest - *smallest, 1) << text (base);
+
+            // A rotation r moves every hit r steps later.
+            for (int r = 0; r < n; ++r)
+            {
+                const auto rotated = RowTools::euclidean (k, n, r);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (rotated[(size_t) ((i + r) % n)], base[(size_t) i]) << "rotation " << r;
+            }
+        }
+    }
+}
+
+TEST_F (RowToolsTest, FillActsOnTheVisibleBeatsOnly)
+{
+    set (selectedNumberOfBeats (1), 7.5f);   // eight beats show
+    RowTools tools (state, 1);
+    EXPECT_EQ (tools.visibleBeats(), 8);
+
+    tools.euclideanFill (5, 0);
+    EXPECT_EQ (onOffs (1, 10), "x.xx.xx.xx");   // beats 9 and 10 keep their default (on)
+    tools.euclideanFill (3, 1);
+    EXPECT_EQ (onOffs (1, 8), ".x..x..x");
+
+    tools.invert();
+    EXPECT_EQ (onOffs (1, 10), "x.xx.xx.xx");
+    tools.clear();
+    EXPECT_EQ (onOffs (1, 10), "........xx");
+    tools.allOn();
+    EXPECT_EQ (onOffs (1, 10), "xxxxxxxxxx");
+    EXPECT_EQ (onOffs (0, 4), "xxxx");   // other rows untouched
+}
+
+TEST_F (RowToolsTest, RotateMovesEveryFieldAndRotatingBackIsTheIdentity)
+{
+    scramble (2);
+    set (selectedNumberOfBeats (2), 32.0f);
+    RowTools tools (state, 2);
+    const auto before = beatFields (2);
+    const auto perBeat = before.size() / numBeats;
+
+    tools.rotate (true);
+    const auto left = beatFields (2);
+
+    // Beat 2 is now beat 1 and beat 1 the 32nd, every field with it.
+    EXPECT_TRUE (std::equal (left.begin(), left.begin() + (long) perBeat, before.begin() + (long) perBeat));
+    EXPECT_TRUE (std::equal (left.end() - (long) perBeat, left.end(), before.begin()));
+
+    tools.rotate (false);
+    EXPECT_EQ (beatFields (2), before);
+    tools.rotate (false);
+    tools.rotate (true);
+    EXPECT_EQ (beatFields (2), before);
+
+    // Over fewer visible beats the hidden ones stay where they are.
+    set (selectedNumberOfBeats (2), 3.0f);
+    tools.rotate (false);
+    const auto three = beatFields (2);
+    EXPECT_TRUE (std::equal (three.begin(), three.begin() + (long) perBeat, before.begin() + 2 * (long) perBeat));
+    EXPECT_TRUE (std::equal (three.begin() + 3 * (long) perBeat, three.end(), before.begin() + 3 * (long) perBeat));
+}
+
+TEST_F (RowToolsTest, CopyAndPasteBetweenRowsKeepTheTargetsNoteAndSwitch)
+{
+    scramble (0);
+    set (selectedNumberOfBeats (0), 5.5f);
+    set (beatLength (0), 0.7f);
+    set (midiNoteNumber (0), 50.0f);
+    set (rhythmOnOff (3), 0.0f);
+
+    RowTools (state, 3).paste (RowTools (state, 0).copy());
+
+    EXPECT_EQ (beatFields (3), beatFields (0));
+    EXPECT_EQ (live (selectedNumberOfBeats (3)), 5.5f);
+    EXPECT_FLOAT_EQ (live (beatLength (3)), 0.7f);
+    EXPECT_EQ (live (midiNoteNumber (3)), 39.0f);
+    EXPECT_EQ (live (rhythmOnOff (3)), 0.0f);
+}
