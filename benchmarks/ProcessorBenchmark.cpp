@@ -59,8 +59,36 @@ static void BM_ConstructionParts (benchmark::State& state)
 }
 BENCHMARK (BM_ConstructionParts)->Arg (0)->Arg (1)->ArgNames ({ "part(0=layout,1=binding)" })->Unit (benchmark::kMillisecond)->Iterations (20);
 
-// processBlock at 48 kHz with 64-sample blocks. Arg: beats per bar (32 with a mix of off
-// beats and bars, or the default 4). Each iteration is one block.
+// Times processBlock block by block at 48 kHz with 64-sample blocks; each iteration is one
+// block. Single-block times: the worst includes whatever the operating system did meanwhile,
+// so the count of blocks over 20 us and the 99.99th percentile are reported with it.
+static void timeBlocks (benchmark::State& state, TestProcessor& t)
+{
+    const auto quarters = t.quartersPerBlock();
+    long long i = 0;
+    std::vector<double> times;
+    times.reserve (static_cast<size_t> (state.max_iterations));
+
+    for (auto _ : state)
+    {
+        t.playHead.position = ScriptedPlayHead::playing (static_cast<double> (i++) * quarters);
+        t.midi.clear();
+        const auto start = std::chrono::steady_clock::now();
+        t.processor->processBlock (t.audio, t.midi);
+        const auto elapsed = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+        times.push_back (elapsed);
+        benchmark::DoNotOptimize (t.midi.data.getRawDataPointer());
+    }
+
+    state.counters["mean_us"] = std::accumulate (times.begin(), times.end(), 0.0) / static_cast<double> (times.size());
+    std::sort (times.begin(), times.end());
+    state.counters["median_us"] = times[times.size() / 2];
+    state.counters["worst_us"] = times.back();
+    state.counters["p9999_us"] = times[times.size() * 9999 / 10000];
+    state.counters["over_20us"] = static_cast<double> (times.end() - std::upper_bound (times.begin(), times.end(), 20.0));
+}
+
+// Arg: beats per bar (32 with a mix of off beats and bars, or the default 4).
 static void BM_ProcessBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
@@ -83,31 +111,30 @@ static void BM_ProcessBlock (benchmark::State& state)
         }
     }
 
-    const auto quarters = t.quartersPerBlock();
-    long long i = 0;
-    std::vector<double> times;
-    times.reserve (static_cast<size_t> (state.max_iterations));
-
-    for (auto _ : state)
-    {
-        t.playHead.position = ScriptedPlayHead::playing (static_cast<double> (i++) * quarters);
-        t.midi.clear();
-        const auto start = std::chrono::steady_clock::now();
-        t.processor->processBlock (t.audio, t.midi);
-        const auto elapsed = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
-        times.push_back (elapsed);
-        benchmark::DoNotOptimize (t.midi.data.getRawDataPointer());
-    }
-
-    // Single-block times: the worst includes whatever the operating system did meanwhile, so
-    // the count of blocks over 20 us and the 99.99th percentile are reported with it.
-    state.counters["mean_us"] = std::accumulate (times.begin(), times.end(), 0.0) / static_cast<double> (times.size());
-    std::sort (times.begin(), times.end());
-    state.counters["median_us"] = times[times.size() / 2];
-    state.counters["worst_us"] = times.back();
-    state.counters["p9999_us"] = times[times.size() * 9999 / 10000];
-    state.counters["over_20us"] = static_cast<double> (times.end() - std::upper_bound (times.begin(), times.end(), 20.0));
+    timeBlocks (state, t);
 }
 BENCHMARK (BM_ProcessBlock)->Arg (32)->Arg (4)->ArgNames ({ "beats" })->Unit (benchmark::kMicrosecond)->Iterations (200000);
+
+// The heaviest chance and repeat load: 5 rows x 32 beats, every beat on with ratchet 8 and
+// probability 0.5.
+static void BM_ProcessBlockRatchet8Probability50 (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    TestProcessor t (48000.0, 64);
+
+    for (int r = 0; r < 5; ++r)
+    {
+        t.set (ParameterIds::selectedNumberOfBeats (r), 32.0f);
+
+        for (int b = 1; b <= 32; ++b)
+        {
+            t.set (ParameterIds::ratchet (r, b), 8.0f);
+            t.set (ParameterIds::probability (r, b), 0.5f);
+        }
+    }
+
+    timeBlocks (state, t);
+}
+BENCHMARK (BM_ProcessBlockRatchet8Probability50)->Unit (benchmark::kMicrosecond)->Iterations (200000);
 
 BENCHMARK_MAIN();

@@ -230,6 +230,9 @@ void RhythmController::scheduleRatchet (Beat& beat, float swungStart, int repeat
     const auto part = beat.step / static_cast<float> (repeats);
     const auto noteLength = part * juce::jlimit (0.0f, 1.0f, beat.length);
 
+    if (! mayStartInWindow (swungStart, swungStart + part * static_cast<float> (repeats - 1)))
+        return;
+
     for (int j = 0; j < repeats; ++j)
     {
         const auto offset = part * static_cast<float> (j);
@@ -244,6 +247,26 @@ void RhythmController::scheduleRatchet (Beat& beat, float swungStart, int repeat
         const auto unwrappedOff = juce::jmin (unwrappedOn + noteLength, swungStart + part * static_cast<float> (j + 1));
         playHit (beat, { on, wrapToBar (unwrappedOff), unwrappedOn >= 1.0f, j }, false, seedOfBlock);
     }
+}
+
+bool RhythmController::mayStartInWindow (float first, float last) const noexcept
+{
+    if (window == nullptr)
+        return true;
+
+    // In bars, with a margin far wider than any rounding, so that only groups that certainly
+    // miss the window are passed over; each part is still tested exactly by the scheduler.
+    constexpr double margin = 1.0e-4;
+    const auto barLength = static_cast<double> (window->getBarLength());
+    const auto start = static_cast<double> (window->getWindowStart()) / barLength - margin;
+    const auto end = static_cast<double> (window->getWindowEnd()) / barLength + margin;
+    const auto wrappedEnd = window->isWrapped() ? static_cast<double> (window->getWrappedEnd()) / barLength + margin : -1.0;
+
+    const auto overlaps = [&] (double a, double b) { return (a < end && b >= start) || a < wrappedEnd; };
+
+    // The group runs from `first` (within the bar) to `last`, which may lie past the bar line.
+    const auto a = static_cast<double> (first), b = static_cast<double> (last);
+    return b < 1.0 ? overlaps (a, b) : overlaps (a, 1.0) || overlaps (0.0, b - 1.0);
 }
 
 void RhythmController::playHit (Beat& beat, const Hit& hit, bool silentNoteOffEveryBlock, std::uint32_t seedOfBlock)

@@ -51,6 +51,10 @@ public:
     std::shared_ptr<PushPullSwing> pushPullSwing;
     std::shared_ptr<HumanisationFunction> humanisation;
     std::shared_ptr<InterfaceRhythmToMidi> midi;
+
+    // The same scheduler, read for its current window so that a ratchet group that cannot
+    // start a part in this block is passed over at once; optional.
+    std::shared_ptr<const MidiController> window;
     std::vector<std::unique_ptr<Beat>> beats;
     juce::MidiMessage noteOn;
     juce::MidiMessage noteOff;
@@ -81,4 +85,5 @@ private:
     void scheduleRatchet (Beat& beat, float swungStart, int repeats, std::uint32_t seedOfBlock);
     void playHit (Beat& beat, const Hit& hit, bool silentNoteOffEveryBlock, std::uint32_t seedOfBlock);
     int patternBarOf (const Beat& beat, int barOffset) const noexcept;
+    bool mayStartInWindow (float first, float last) const noexcept;
 };

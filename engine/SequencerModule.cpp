@@ -11,6 +11,7 @@ SequencerModule::SequencerModule()
     for (auto& row : rhythms)
     {
         row->midi = scheduler;
+        row->window = scheduler;
         row->seed = seed;
     }
 }

@@ -75,7 +75,9 @@ std::vector<bool> RowTools::euclidean (int hits, int steps, int rotation)
 
 int RowTools::visibleBeats() const
 {
-    const auto n = juce::jlimit (1.0f, static_cast<float> (ParameterIds::numBeats), numberOfBeats->load());
+    // As the engine reads it: within 1 to 32 whatever was stored.
+    const auto value = numberOfBeats->load();
+    const auto n = value >= 1.0f ? juce::jmin (value, static_cast<float> (ParameterIds::numBeats)) : 1.0f;
     return static_cast<int> (std::ceil (n));
 }
 

@@ -94,18 +94,16 @@ TEST (Ratchet, EveryPartAtItsPositionWithItsLengthAtEveryBlockSizeAndSwing)
     // contains them; the engine works in single precision, so a position that falls on a
     // sample boundary may land one sample early.
     //
-    // One-sample blocks run only the counts and swings whose parts lie on binary fractions
-    // of the bar: the scheduler's single-precision windows of consecutive blocks can leave a
-    // gap of one rounding step between them, and a note-off inside it is delivered a bar late.
+    // One-sample blocks use swings that put the beats on binary fractions of the bar: the
+    // scheduler's single-precision windows of consecutive blocks can overlap by a rounding
+    // step, and an unratcheted beat inside the overlap is delivered twice (ratchet parts are
+    // queued once each whatever the windows do).
     const int bars = 2;
 
     for (int blockSize : { 1, 64, 4096 })
     {
         for (int n = 1; n <= 8; ++n)
         {
-            if (blockSize == 1 && (n & (n - 1)) != 0)
-                continue;
-
             for (float swing : { 0.0f, blockSize == 1 ? 0.5f : 0.6f, -1.0f })
             {
                 SCOPED_TRACE (testing::Message() << "block size " << blockSize << ", ratchet " << n << ", swing " << swing);
@@ -156,9 +154,6 @@ TEST (Ratchet, FullLengthPartsEndExactlyWhereTheNextBegins)
     {
         for (int n : { 3, 7, 8 })
         {
-            if (blockSize == 1 && n != 8)
-                continue;   // see above: one-sample blocks only where parts lie on binary fractions
-
             SCOPED_TRACE (testing::Message() << "block size " << blockSize << ", ratchet " << n);
             auto t = ratchetedRow (blockSize, n, blockSize == 1 ? 0.5f : 0.3f, 1.0f);
             const auto notes = playNotes (*t, blockSize == 1 ? 1 : 4);

@@ -101,10 +101,13 @@ TEST (BeatChanceMenu, RightClickOpensTheMenuAndNeverToggles)
     const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), { 20.0f, 20.0f }, mods,
                                   juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &button, &button,
                                   juce::Time::getCurrentTime(), { 20.0f, 20.0f }, juce::Time::getCurrentTime(), 1, false);
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windowsBefore = desktop.getNumComponents();
     button.mouseDown (press);
     static_cast<juce::Component&> (button).mouseUp (press);
-    dispatchPendingMessages();
 
+    EXPECT_TRUE (dispatchMessagesUntil ([&] { return desktop.getNumComponents() > windowsBefore; }));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_TRUE (dispatchMessagesUntil ([&] { return desktop.getNumComponents() == windowsBefore; }));
     EXPECT_EQ (f.live (ParameterIds::beatOnOff (0, 1)), 1.0f);
 }
