@@ -1,6 +1,7 @@
 #include "MidiController.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -38,11 +39,14 @@ void MidiController::initialise (int newSampleRate, int newSamplesPerBlock)
     sampleRate = newSampleRate;
     samplesPerBlock = newSamplesPerBlock;
     barEnded = false;
+    hasWindow = false;
 }
 
 bool MidiController::calculatePPQ (const Transport& transport, int n)
 {
     numSamples = juce::jmax (n, 0);
+    const auto previousBarLength = barLength;
+    const auto previousEnd = wrapped ? wrappedEnd : windowEnd;
 
     barLength = transport.denominator >= 1
                   ? static_cast<float> (transport.numerator) * 4.0f / static_cast<float> (transport.denominator)
@@ -67,6 +71,17 @@ bool MidiController::calculatePPQ (const Transport& transport, int n)
     }
 
     const auto end = pos + blockQuarters;
+
+    // Consecutive windows are rounded to float separately, so the start of this one can miss
+    // the end of the last by a rounding step: a position in the overlap would be played
+    // twice, one in the gap never. While the transport runs on, this window starts where the
+    // last one ended (its end stays where the transport puts it, so nothing accumulates).
+    const auto roundingStep = 4.0f * std::numeric_limits<float>::epsilon() * barLength;
+    if (hasWindow && ! transport.jumped && barLength == previousBarLength
+        && std::abs (pos - previousEnd) <= roundingStep && previousEnd < end)
+        pos = previousEnd;
+
+    hasWindow = true;
     windowStart = pos;
 
     if (end >= barLength)

@@ -107,6 +107,7 @@ private:
     float windowLength = 0.0f;
     bool wrapped = false;
     bool barEnded = false;
+    bool hasWindow = false;   // a window was computed since the last initialise
 
     // Pending messages in insertion order, plus an open-addressing index over them so that
     // an entry already pending (same bytes, same position) is never queued twice.

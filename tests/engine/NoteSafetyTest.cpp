@@ -137,3 +137,25 @@ TEST (SwingObjects, MissingRandomSourceDoesNotStopConstruction)
     HumanisationFunction missing ("/nonexistent/random-device");
     EXPECT_FALSE (missing.hasRandomSource());
 }
+
+TEST (NoteSafety, ConsecutiveWindowsNeitherOverlapNorLeaveGaps)
+{
+    // Windows are rounded to float block by block; without joining them a beat that falls
+    // where two of them overlap sounds twice (one-sample blocks with swing showed it), and
+    // one in a gap not at all. Every beat sounds exactly once per bar whatever the blocks.
+    for (int blockSize : { 1, 3, 64 })
+        for (float swing : { 0.3f, -0.7f, 0.55f })
+        {
+            SCOPED_TRACE (testing::Message() << blockSize << " samples, swing " << swing);
+            TestProcessor t (48000.0, blockSize);
+            for (int r = 1; r < numRhythms; ++r)
+                t.set (rhythmOnOff (r), 0.0f);
+            t.set (beatLength (0), 0.8f);
+            for (int b = 1; b <= 4; ++b)
+                t.set (userSetSwing (0, b), swing);
+
+            const auto events = t.play (2 * 96000 / blockSize);
+            const auto noteOns = std::count_if (events.begin(), events.end(), [] (const MidiEvent& e) { return e.isNoteOn(); });
+            EXPECT_EQ (noteOns, 8);
+        }
+}
