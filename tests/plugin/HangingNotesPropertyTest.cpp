@@ -168,8 +168,12 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
                 noteOns += events[a].isNoteOn() ? 1 : 0;
 
                 for (size_t c = a + 1; c < events.size() && events[c].offset == events[a].offset; ++c)
+                {
                     if (events[a].isNoteOn())
+                    {
                         ASSERT_FALSE (events[c] == events[a]) << "block " << i << ": " << events[a] << " twice";
+                    }
+                }
             }
         };
 
