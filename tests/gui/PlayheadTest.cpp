@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace EditorTestSupport;
 
 namespace
@@ -36,6 +38,18 @@ namespace
     {
         const auto topLeft = editor.getLocalPoint (&pad, juce::Point<int> (pad.getWidth() / 3, 1));
         return isRingGrey (image.getPixelAt (topLeft.x, topLeft.y));
+    }
+
+    // Lets the editor show the playhead as published, then lists which of the pads it rings.
+    std::vector<int> ringedPads (OstinalAudioProcessorEditor& editor, const std::function<juce::Component& (int)>& pad, int numPads)
+    {
+        editor.showPlayhead();
+        const auto image = render (editor);
+        std::vector<int> ringed;
+        for (int i = 0; i < numPads; ++i)
+            if (ringedIn (image, editor, pad (i)))
+                ringed.push_back (i);
+        return ringed;
     }
 }
 
@@ -86,16 +100,7 @@ TEST (Playhead, EditorMarksThePlayingBeatAcrossTheBarLineAndNothingWhenStopped)
     auto pad = [&] (int beat) -> juce::Component& { return *row.beats.beatButtons[(size_t) beat]; };
     long long block = 0;
 
-    auto ringedBeats = [&]
-    {
-        ostinalEditor.showPlayhead();
-        const auto image = render (*editor);
-        std::vector<int> ringed;
-        for (int b = 0; b < 4; ++b)
-            if (ringedIn (image, *editor, pad (b)))
-                ringed.push_back (b);
-        return ringed;
-    };
+    auto ringedBeats = [&] { return ringedPads (ostinalEditor, pad, 4); };
 
     EXPECT_TRUE (ringedBeats().empty());
 
@@ -123,16 +128,7 @@ TEST (Playhead, AnOpenBarStripMarksThePlayingBarOfItsCycle)
     strip.resized();
     long long block = 0;
 
-    auto ringedBars = [&]
-    {
-        ostinalEditor.showPlayhead();
-        const auto image = render (*editor);
-        std::vector<int> ringed;
-        for (int k = 0; k < 4; ++k)
-            if (ringedIn (image, *editor, *strip.barButtons[(size_t) k]))
-                ringed.push_back (k);
-        return ringed;
-    };
+    auto ringedBars = [&] { return ringedPads (ostinalEditor, [&] (int k) -> juce::Component& { return *strip.barButtons[(size_t) k]; }, 4); };
 
     EXPECT_TRUE (ringedBars().empty());
 
