@@ -73,8 +73,6 @@ public:
     void setFileDialog (std::unique_ptr<FileDialog> dialog) { fileDialog = std::move (dialog); }
     FileDialog& getFileDialog() noexcept { return *fileDialog; }
 
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
     std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const { return parameterTree; }
     const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
     SequencerModule& getSequencer() noexcept { return sequencer; }
