@@ -9,11 +9,13 @@ namespace
     // The five rows stacked as the editor stacks them, 104 px apart in a 906 x 530 frame.
     struct FiveRows : juce::Component
     {
-        explicit FiveRows (std::shared_ptr<juce::AudioProcessorValueTreeState> state)
+        explicit FiveRows (OstinalAudioProcessor& processor)
         {
+            const auto state = processor.getParameterTree();
+
             for (int r = 0; r < ParameterIds::numRhythms; ++r)
             {
-                rows.push_back (std::make_unique<beatStrip> (state, r));
+                rows.push_back (std::make_unique<beatStrip> (state, processor.getEditHistory(), r));
                 addAndMakeVisible (*rows.back());
             }
 
@@ -39,7 +41,7 @@ static void BM_ConstructFiveRows (benchmark::State& state)
 
     for (auto _ : state)
     {
-        FiveRows rows (processor.getParameterTree());
+        FiveRows rows (processor);
         benchmark::DoNotOptimize (&rows);
     }
 }
@@ -60,7 +62,7 @@ static void BM_PaintFiveRows (benchmark::State& state)
         tree->getRawParameterValue (ParameterIds::beatBarsToRepeatOver (r, 1))->store (32.0f);
     }
 
-    FiveRows rows (tree);
+    FiveRows rows (processor);
 
     if (state.range (1) != 0)
     {

@@ -7,7 +7,7 @@
 class BarButton : public padButton
 {
 public:
-    BarButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex, int beatNumber, int barNumber);
+    BarButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex, int beatNumber, int barNumber);
 
     void click (juce::ModifierKeys modifiers, const std::function<juce::Point<int>()>& mousePosition) override;
 

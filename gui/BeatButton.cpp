@@ -6,8 +6,10 @@
 #include <cmath>
 #include <iterator>
 
-BeatButton::BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r, int b)
-    : padButton (*state, ParameterIds::beatOnOff (r, b), ParameterIds::velocity (r, b)),
+BeatButton::BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r, int b)
+    : padButton (*state, edits, "beat", ParameterIds::beatOnOff (r, b), ParameterIds::velocity (r, b)),
+      rhythmIndex (r),
+      beatNumber (b),
       swingValue (state->getRawParameterValue (ParameterIds::userSetSwing (r, b))),
       probabilityValue (state->getRawParameterValue (ParameterIds::probability (r, b))),
       ratchetValue (state->getRawParameterValue (ParameterIds::ratchet (r, b)))
@@ -44,10 +46,7 @@ void BeatButton::click (juce::ModifierKeys modifiers, const std::function<juce::
     else if (modifiers.isCtrlDown())
     {
         if (const auto swing = swingAt (mousePosition().x, getWidth()))
-        {
-            swingValue->store (*swing);
-            tellHostOfEdit();
-        }
+            edit ("swing", ParameterIds::userSetSwing (rhythmIndex, beatNumber), *swing);
     }
     else
     {
@@ -84,13 +83,12 @@ void BeatButton::chanceMenuItemChosen (int itemId)
     constexpr auto numProbabilities = static_cast<int> (std::size (probabilityChoices));
 
     if (itemId >= firstProbabilityItem && itemId < firstProbabilityItem + numProbabilities)
-        probabilityValue->store (probabilityChoices[itemId - firstProbabilityItem]);
+        edit ("probability", ParameterIds::probability (rhythmIndex, beatNumber), probabilityChoices[itemId - firstProbabilityItem]);
     else if (itemId >= firstRatchetItem && itemId < firstRatchetItem + 8)
-        ratchetValue->store (static_cast<float> (itemId - firstRatchetItem + 1));
+        edit ("ratchet", ParameterIds::ratchet (rhythmIndex, beatNumber), static_cast<float> (itemId - firstRatchetItem + 1));
     else
         return;
 
-    tellHostOfEdit();
     repaint();
 }
 

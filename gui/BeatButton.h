@@ -10,7 +10,7 @@
 class BeatButton : public padButton
 {
 public:
-    BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex, int beatNumber);
+    BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex, int beatNumber);
     ~BeatButton() override;
 
     // Shift wins over Alt, Alt over Ctrl; the Command key is not tested.
@@ -39,6 +39,7 @@ private:
     // draws one tick per part along the bottom of the face.
     void paintChanceAndRepeats (juce::Graphics& g) const;
 
+    const int rhythmIndex, beatNumber;
     std::atomic<float>* const swingValue;
     std::atomic<float>* const probabilityValue;
     std::atomic<float>* const ratchetValue;

@@ -1,6 +1,7 @@
 #include "OnOffButton.h"
 
 #include "Palette.h"
+#include "engine/ParameterIds.h"
 
 namespace
 {
@@ -12,8 +13,21 @@ namespace
     constexpr float ringThickness = 3.0f;
 } // namespace
 
-OnOffButton::OnOffButton (std::shared_ptr<juce::AudioProcessorValueTreeState>)
+OnOffButton::OnOffButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& e, int r)
+    : edits (e),
+      parameterId (ParameterIds::rhythmOnOff (r)),
+      liveValue (state->getRawParameterValue (parameterId))
 {
+    jassert (liveValue != nullptr);
+
+    // Called on the message thread whenever the parameter changes (at once when it changes
+    // there, after a hand-over from any other thread).
+    follower = std::make_unique<juce::ParameterAttachment> (*state->getParameter (parameterId),
+                                                            [this] (float value) { setToggleState (value >= 0.5f, juce::dontSendNotification); });
+    follower->sendInitialUpdate();
+
+    setClickingTogglesState (false);
+    onClick = [this] { edits.apply ("row on/off", { { parameterId, liveValue->load() >= 0.5f ? 0.0f : 1.0f } }); };
 }
 
 void OnOffButton::paintButton (juce::Graphics& g, bool highlighted, bool)

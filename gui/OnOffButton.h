@@ -1,16 +1,27 @@
 #pragma once
 
+#include "PatternEdits.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The round on/off switch of a row. A click toggles it; the row's attachment keeps its
-// toggle state equal to RhythmOnOff{r}. A right-click calls onPopupMenu and never toggles.
+#include <memory>
+
+// The round on/off switch of a row. Its toggle state follows RhythmOnOff{r}; a click reports
+// the switched value as one edit, and the toggle state follows when the parameter has taken
+// it. A right-click calls onPopupMenu and never toggles.
 class OnOffButton : public juce::ToggleButton
 {
 public:
-    explicit OnOffButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state);
+    OnOffButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex);
 
     void mouseDown (const juce::MouseEvent&) override;
     std::function<void()> onPopupMenu;
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+private:
+    PatternEdits& edits;
+    const juce::String parameterId;
+    std::atomic<float>* const liveValue;
+    std::unique_ptr<juce::ParameterAttachment> follower;
 };

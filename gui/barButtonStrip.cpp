@@ -6,7 +6,6 @@
 #include "Palette.h"
 #include "selectorLabel.h"
 #include "engine/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
 
 namespace
 {
@@ -15,11 +14,12 @@ namespace
     constexpr int barGap = 2;
 } // namespace
 
-barButtonStrip::barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r, int b)
+barButtonStrip::barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& e, int r, int b)
     : beatNumber (b),
       barsToRepeatOverValue (state->getRawParameterValue (ParameterIds::beatBarsToRepeatOver (r, b))),
       barCountRange (state->getParameterRange (ParameterIds::beatBarsToRepeatOver (r, b))),
-      processor (dynamic_cast<OstinalAudioProcessor*> (&state->processor))
+      edits (e),
+      barCountId (ParameterIds::beatBarsToRepeatOver (r, b))
 {
     jassert (barsToRepeatOverValue != nullptr);
 
@@ -27,7 +27,7 @@ barButtonStrip::barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeSta
 
     for (int k = 1; k <= ParameterIds::numBars; ++k)
     {
-        barButtons.push_back (std::make_unique<BarButton> (state, r, b, k));
+        barButtons.push_back (std::make_unique<BarButton> (state, edits, r, b, k));
         addAndMakeVisible (*barButtons.back());
     }
 
@@ -111,13 +111,10 @@ void barButtonStrip::paint (juce::Graphics& g)
 
 void barButtonStrip::labelTextChanged (juce::Label*)
 {
-    barsToRepeatOverValue->store (barCountRange.snapToLegalValue (selectorLabel::parseEntry (header.getText())));
+    edits.apply ("bar count", { { barCountId, barCountRange.snapToLegalValue (selectorLabel::parseEntry (header.getText())) } });
     showBarCount();
     repaint();
     resized();
-
-    if (processor != nullptr)
-        processor->stateEditedByUser();
 }
 
 void barButtonStrip::close()

@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-class OstinalAudioProcessor;
-
 // The bar sequencer of one beat: a header with the beat number and the editable number of
 // bars in the beat's repeat cycle, over one bar button per bar of the cycle. The row shows it
 // in place of its beat buttons while `shown` is set; a click on the header closes it.
@@ -15,7 +13,7 @@ class barButtonStrip : public juce::Component,
                        public juce::Label::Listener
 {
 public:
-    barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex, int beatNumber);
+    barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex, int beatNumber);
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -25,7 +23,7 @@ public:
     void showCurrentBar (int bar);
 
     // Stores a committed bar count as the nearest whole number from 1 to 32 (what a restore of
-    // the saved state would make of it), shows it, lays the bars out again and tells the host.
+    // the saved state would make of it) as one edit, shows it and lays the bars out again.
     void labelTextChanged (juce::Label*) override;
 
     // Shows the live bar count (the refresh after the whole state was replaced).
@@ -46,5 +44,6 @@ private:
     bool headerStyled = false;
     int currentBar = -1;
     const juce::NormalisableRange<float> barCountRange;
-    OstinalAudioProcessor* const processor;
+    PatternEdits& edits;
+    const juce::String barCountId;
 };

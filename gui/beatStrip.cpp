@@ -2,16 +2,14 @@
 
 #include "PlayheadRing.h"
 #include "engine/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
 
-beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r)
-    : beats (state, r, *this),
-      note (state, r),
+beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r)
+    : beats (state, edits, r, *this),
+      note (state, edits, r),
       repeatOver (state, r),
-      beatsPerBarSelector (state, r),
-      onOff (state),
-      tools (*state, r),
-      processor (state->processor),
+      beatsPerBarSelector (state, edits, r),
+      onOff (state, edits, r),
+      tools (*state, edits, r),
       rhythmIndex (r)
 {
     beats.keyboardState.addListener (&note);
@@ -26,12 +24,9 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
 
     for (int b = 1; b <= ParameterIds::numBeats; ++b)
     {
-        barStrips.push_back (std::make_unique<barButtonStrip> (state, r, b));
+        barStrips.push_back (std::make_unique<barButtonStrip> (state, edits, r, b));
         addAndMakeVisible (*barStrips.back());
     }
-
-    onOffAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        *state, ParameterIds::rhythmOnOff (r), onOff);
 
     note.addListener (&beats);
     note.addListener (this);
@@ -218,9 +213,6 @@ void beatStrip::rowMenuItemChosen (int itemId)
             break;
         }
     }
-
-    if (auto* ostinal = dynamic_cast<OstinalAudioProcessor*> (&processor))
-        ostinal->stateEditedByUser();
 
     repaint();
     resized();

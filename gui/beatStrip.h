@@ -23,7 +23,7 @@ class beatStrip : public juce::Component,
                   public juce::Button::Listener
 {
 public:
-    beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex);
+    beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex);
     ~beatStrip() override;
 
     // Sets the labels that are not bound to parameters (beats per bar, bar counts) from the
@@ -58,7 +58,7 @@ public:
 
     juce::PopupMenu makeRowMenu() const;
 
-    // Carries out a chosen item (0: dismissed) and tells the host. Message thread.
+    // Carries out a chosen item (0: dismissed) as one edit. Message thread.
     void rowMenuItemChosen (int itemId);
 
     buttonStrip beats;
@@ -67,13 +67,11 @@ public:
     beatsPerBar beatsPerBarSelector;
     OnOffButton onOff;
     std::vector<std::unique_ptr<barButtonStrip>> barStrips;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onOffAttachment;
     RowTools tools;
 
 private:
     void showRowMenu (juce::Component& target);
 
-    juce::AudioProcessor& processor;
     PaletteMenuLook menuLook;
     bool menuOpen = false;
     const int rhythmIndex;

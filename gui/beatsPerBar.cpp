@@ -19,8 +19,8 @@ namespace
     }
 } // namespace
 
-beatsPerBar::beatsPerBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r)
-    : label (*state, r)
+beatsPerBar::beatsPerBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r)
+    : label (*state, edits, r)
 {
     addAndMakeVisible (label);
 }

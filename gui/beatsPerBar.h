@@ -7,7 +7,7 @@
 class beatsPerBar : public juce::Component
 {
 public:
-    beatsPerBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex);
+    beatsPerBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex);
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -1,13 +1,12 @@
 #include "beatsPerBarLabel.h"
 
 #include "engine/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
 
-beatsPerBarLabel::beatsPerBarLabel (juce::AudioProcessorValueTreeState& s, int r)
+beatsPerBarLabel::beatsPerBarLabel (juce::AudioProcessorValueTreeState& s, PatternEdits& e, int r)
     : selectorLabel (s, ParameterIds::selectedNumberOfBeats (r)),
       selectedNumberOfBeatsValue (s.getRawParameterValue (parameterId)),
       range (s.getParameterRange (parameterId)),
-      processor (dynamic_cast<OstinalAudioProcessor*> (&s.processor))
+      edits (e)
 {
     jassert (selectedNumberOfBeatsValue != nullptr);
     showLiveValue();
@@ -20,9 +19,6 @@ void beatsPerBarLabel::showLiveValue()
 
 void beatsPerBarLabel::textWasEdited()
 {
-    selectedNumberOfBeatsValue->store (range.snapToLegalValue (parseEntry (getText())));
+    edits.apply ("beats per bar", { { parameterId, range.snapToLegalValue (parseEntry (getText())) } });
     showLiveValue();
-
-    if (processor != nullptr)
-        processor->stateEditedByUser();
 }

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-buttonStrip::buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r, juce::Button::Listener& row)
+buttonStrip::buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r, juce::Button::Listener& row)
     : selectedNumberOfBeatsValue (state->getRawParameterValue (ParameterIds::selectedNumberOfBeats (r)))
 {
     jassert (selectedNumberOfBeatsValue != nullptr);
@@ -14,7 +14,7 @@ buttonStrip::buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> st
 
     for (int b = 1; b <= ParameterIds::numBeats; ++b)
     {
-        beatButtons.push_back (std::make_unique<BeatButton> (state, r, b));
+        beatButtons.push_back (std::make_unique<BeatButton> (state, edits, r, b));
         addAndMakeVisible (*beatButtons.back());
         beatButtons.back()->addListener (&row);
     }

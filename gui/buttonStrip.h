@@ -13,7 +13,7 @@ class buttonStrip : public juce::Component,
                     public juce::Button::Listener
 {
 public:
-    buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex, juce::Button::Listener& row);
+    buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex, juce::Button::Listener& row);
 
     // Lays the beats out from the live beats per bar at every paint, and draws nothing.
     void paint (juce::Graphics&) override;

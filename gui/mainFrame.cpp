@@ -1,9 +1,9 @@
 #include "mainFrame.h"
 
-mainFrame::mainFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
+mainFrame::mainFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, PatternEdits& edits)
     : scroll (state),
       tabs (state),
-      rhythms (state)
+      rhythms (state, edits)
 {
     addAndMakeVisible (tabs);
     addAndMakeVisible (rhythms);

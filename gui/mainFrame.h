@@ -9,7 +9,7 @@
 class mainFrame : public juce::Component
 {
 public:
-    explicit mainFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state);
+    mainFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, PatternEdits& edits);
 
     void resized() override;
 

@@ -3,8 +3,8 @@
 #include "Palette.h"
 #include "plugin/FileActions.h"
 
-menuBar::menuBar (FileActions& fileActions, std::function<juce::String()> presetName)
-    : fileButton (fileActions),
+menuBar::menuBar (FileActions& fileActions, EditHistory& history, std::function<juce::String()> presetName)
+    : fileButton (fileActions, history),
       nameDisplay (std::move (presetName))
 {
     saveButton.onClick = [&fileActions] { fileActions.save(); };

@@ -9,7 +9,7 @@
 class menuBar : public juce::Component
 {
 public:
-    menuBar (FileActions& fileActions, std::function<juce::String()> presetName);
+    menuBar (FileActions& fileActions, EditHistory& history, std::function<juce::String()> presetName);
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -1,12 +1,14 @@
 #include "menuButton.h"
 
 #include "MenuBarButtonFace.h"
+#include "plugin/EditHistory.h"
 #include "plugin/FactoryPatterns.h"
 #include "plugin/FileActions.h"
 
-menuButton::menuButton (FileActions& actions)
+menuButton::menuButton (FileActions& actions, EditHistory& h)
     : juce::Button (juce::String()),
-      fileActions (actions)
+      fileActions (actions),
+      history (h)
 {
 }
 
@@ -27,9 +29,12 @@ void menuButton::resized()
 {
 }
 
-void menuButton::clicked (const juce::ModifierKeys&)
+juce::PopupMenu menuButton::makeMenu()
 {
     juce::PopupMenu menu;
+    menu.addItem (undoItem, "undo", history.canUndo());
+    menu.addItem (redoItem, "redo", history.canRedo());
+    menu.addSeparator();
     menu.addItem (newItem, "new beat");
     menu.addItem (loadItem, "load beat");
     menu.addItem (exportItem, "export midi");
@@ -41,6 +46,12 @@ void menuButton::clicked (const juce::ModifierKeys&)
         factory.addItem (firstFactoryItem + i, FactoryPatterns::displayName (patterns[i]));
     menu.addSubMenu ("factory patterns", factory);
     menu.setLookAndFeel (&menuLook);
+    return menu;
+}
+
+void menuButton::clicked (const juce::ModifierKeys&)
+{
+    auto menu = makeMenu();
 
     // The mouse position, set after the target, places the menu.
     menuOpen = true;
@@ -63,6 +74,8 @@ void menuButton::menuItemChosen (int itemId)
         case loadItem:    fileActions.load(); break;
         case exportItem:  fileActions.exportMidi(); break;
         case newSeedItem: fileActions.newSeed(); break;
+        case undoItem:    history.undo(); break;
+        case redoItem:    history.redo(); break;
         default:
         {
             const auto patterns = FactoryPatterns::names();

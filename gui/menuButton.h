@@ -4,12 +4,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class EditHistory;
 class FileActions;
 
-// The "file" button of the menu bar. A click opens a pop-up ("new beat", "load beat",
-// "export midi", "new seed" and the "factory patterns" submenu); the chosen item runs its
-// file action. The pop-up runs asynchronously: a modal loop inside a plug-in window can hang
-// hosts.
+// The "file" button of the menu bar. A click opens a pop-up ("undo" and "redo", greyed out
+// when there is nothing to undo or redo, "new beat", "load beat", "export midi", "new seed"
+// and the "factory patterns" submenu); the chosen item runs its action. The pop-up runs
+// asynchronously: a modal loop inside a plug-in window can hang hosts.
 class menuButton : public juce::Button
 {
 public:
@@ -19,10 +20,12 @@ public:
         loadItem = 2,
         exportItem = 3,
         newSeedItem = 4,
+        undoItem = 5,
+        redoItem = 6,
         firstFactoryItem = 100   // then one item per factory pattern, in menu order
     };
 
-    explicit menuButton (FileActions& fileActions);
+    menuButton (FileActions& fileActions, EditHistory& history);
     ~menuButton() override;
 
     void paint (juce::Graphics& g) override;
@@ -31,11 +34,15 @@ public:
     void clicked (const juce::ModifierKeys&) override;
     void paintButton (juce::Graphics&, bool, bool) override;
 
+    // The pop-up as it would open now.
+    juce::PopupMenu makeMenu();
+
     // The pop-up's result callback (0: dismissed without a choice). Runs on the message thread.
     void menuItemChosen (int itemId);
 
 private:
     FileActions& fileActions;
+    EditHistory& history;
     PaletteMenuLook menuLook;
     bool menuOpen = false;
 

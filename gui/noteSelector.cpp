@@ -2,13 +2,13 @@
 
 #include "Palette.h"
 #include "engine/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
 
-noteSelector::noteSelector (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int r)
+noteSelector::noteSelector (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& e, int r)
     : juce::Button (juce::String()),
       midiNoteNumberValue (state->getRawParameterValue (ParameterIds::midiNoteNumber (r))),
       range (state->getParameterRange (ParameterIds::midiNoteNumber (r))),
-      processor (dynamic_cast<OstinalAudioProcessor*> (&state->processor))
+      edits (e),
+      noteId (ParameterIds::midiNoteNumber (r))
 {
     jassert (midiNoteNumberValue != nullptr);
 
@@ -77,9 +77,6 @@ void noteSelector::handleNoteOn (juce::MidiKeyboardState*, int, int, float)
 void noteSelector::handleNoteOff (juce::MidiKeyboardState*, int, int midiNoteNumber, float)
 {
     triggerClick();
-    midiNoteNumberValue->store (range.snapToLegalValue (static_cast<float> (midiNoteNumber)));
+    edits.apply ("note", { { noteId, range.snapToLegalValue (static_cast<float> (midiNoteNumber)) } });
     showNote();
-
-    if (processor != nullptr)
-        processor->stateEditedByUser();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_audio_utils/juce_audio_utils.h>
+#include "PatternEdits.h"
 
-class OstinalAudioProcessor;
+#include <juce_audio_utils/juce_audio_utils.h>
 
 // The note button of a row: shows the name of the row's note and, clicked, lets the row's
 // beat strip show its keyboard. Releasing a key on that keyboard clicks the button again
@@ -11,7 +11,7 @@ class noteSelector : public juce::Button,
                      public juce::MidiKeyboardState::Listener
 {
 public:
-    noteSelector (std::shared_ptr<juce::AudioProcessorValueTreeState> state, int rhythmIndex);
+    noteSelector (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex);
 
     // Note names with sharps and the octave, middle C (60) in octave 3.
     static juce::String noteName (int noteNumber);
@@ -26,7 +26,7 @@ public:
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
     // Stores the key as a legal note (1 to 127: key 0 becomes 1, as a restore of the saved
-    // state would make it) and tells the host that the state changed.
+    // state would make it) as one edit.
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
     juce::Label label;
@@ -38,5 +38,6 @@ private:
 
     int shownNote = -1;
     const juce::NormalisableRange<float> range;
-    OstinalAudioProcessor* const processor;
+    PatternEdits& edits;
+    const juce::String noteId;
 };

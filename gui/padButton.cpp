@@ -1,7 +1,6 @@
 #include "padButton.h"
 
 #include "Palette.h"
-#include "plugin/PluginProcessor.h"
 
 namespace
 {
@@ -33,10 +32,14 @@ namespace
     }
 } // namespace
 
-padButton::padButton (juce::AudioProcessorValueTreeState& state, const juce::String& onOffId, const juce::String& velocityId)
-    : onOffValue (state.getRawParameterValue (onOffId)),
-      velocityValue (state.getRawParameterValue (velocityId)),
-      processor (dynamic_cast<OstinalAudioProcessor*> (&state.processor))
+padButton::padButton (juce::AudioProcessorValueTreeState& state, PatternEdits& e, const juce::String& k,
+                      const juce::String& onOff, const juce::String& velocity)
+    : onOffValue (state.getRawParameterValue (onOff)),
+      velocityValue (state.getRawParameterValue (velocity)),
+      edits (e),
+      kind (k),
+      onOffId (onOff),
+      velocityId (velocity)
 {
     jassert (onOffValue != nullptr && velocityValue != nullptr);
     onClick = [this] { click (juce::ModifierKeys::currentModifiers, [this] { return getMouseXYRelative(); }); };
@@ -69,23 +72,18 @@ void padButton::modifierKeysChanged (const juce::ModifierKeys&)
 
 void padButton::toggleOnOff()
 {
-    onOffValue->store (isOn() ? 0.0f : 1.0f);
-    tellHostOfEdit();
+    edit ("on/off", onOffId, isOn() ? 0.0f : 1.0f);
 }
 
 void padButton::setVelocityAt (int y)
 {
     if (const auto velocity = velocityAt (y, getHeight()))
-    {
-        velocityValue->store (*velocity);
-        tellHostOfEdit();
-    }
+        edit ("velocity", velocityId, *velocity);
 }
 
-void padButton::tellHostOfEdit() const
+void padButton::edit (const juce::String& what, const juce::String& parameterId, float value)
 {
-    if (processor != nullptr)
-        processor->stateEditedByUser();
+    edits.apply (kind + " " + what, { { parameterId, value } });
 }
 
 void padButton::paintPad (juce::Graphics& g, bool hovered, bool pressed, const std::atomic<float>* swing) const

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "PatternEdits.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
 #include <optional>
-
-class OstinalAudioProcessor;
 
 // What beat buttons and bar buttons share: an on/off value and a velocity held as live values,
 // a click action that depends on the modifier keys, the velocity view and the pad drawing.
@@ -17,7 +17,9 @@ public:
     // The margin, in pixels, that the value views and the click positions leave at each edge.
     static constexpr int inset = 4;
 
-    padButton (juce::AudioProcessorValueTreeState& state, const juce::String& onOffId, const juce::String& velocityId);
+    // `kind` ("beat" or "bar") names the undo steps of the pad's edits.
+    padButton (juce::AudioProcessorValueTreeState& state, PatternEdits& edits, const juce::String& kind,
+               const juce::String& onOffId, const juce::String& velocityId);
 
     // The click action, with the modifier keys of the click. The mouse position relative to
     // the button is asked for only by the edits that depend on it.
@@ -44,13 +46,13 @@ protected:
     // Draws the pad for its state; `swing` is given by beat buttons, whose Ctrl view shows it.
     void paintPad (juce::Graphics& g, bool hovered, bool pressed, const std::atomic<float>* swing) const;
 
-    // Edits store straight into live values, which the host does not hear of: tell it that
-    // the plug-in's state changed so the project is saved with the edit.
-    void tellHostOfEdit() const;
+    // Reports a change of one of the pad's parameters as one edit named "<kind> <what>".
+    void edit (const juce::String& what, const juce::String& parameterId, float value);
 
     std::atomic<float>* const onOffValue;
     std::atomic<float>* const velocityValue;
 
 private:
-    OstinalAudioProcessor* const processor;
+    PatternEdits& edits;
+    const juce::String kind, onOffId, velocityId;
 };

@@ -4,16 +4,18 @@
 #include "Wordmarks.h"
 #include "engine/ParameterIds.h"
 
-pluginBounds::pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state,
+pluginBounds::pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, EditHistory& h,
                             FileActions& fileActions, std::function<juce::String()> presetName)
     : parameterTree (*state),
       loadSaveStateValue (state->getRawParameterValue (ParameterIds::loadSaveState)),
-      frame (state),
-      menu (fileActions, std::move (presetName))
+      history (h),
+      frame (state, h),
+      menu (fileActions, h, std::move (presetName))
 {
     addAndMakeVisible (frame);
     addAndMakeVisible (menu);
     parameterTree.addParameterListener (ParameterIds::loadSaveState, this);
+    history.addListener (this);
 }
 
 pluginBounds::~pluginBounds()
@@ -22,6 +24,13 @@ pluginBounds::~pluginBounds()
     // other thread is inside parameterChanged; the AsyncUpdater base then cancels any
     // repaint still queued for the message thread.
     parameterTree.removeParameterListener (ParameterIds::loadSaveState, this);
+    history.removeListener (this);
+}
+
+void pluginBounds::patternRestoredFromHistory()
+{
+    frame.refreshUnboundLabels();
+    repaint();
 }
 
 void pluginBounds::parameterChanged (const juce::String&, float)

@@ -2,19 +2,21 @@
 
 #include "mainFrame.h"
 #include "menuBar.h"
+#include "plugin/EditHistory.h"
 
 #include <atomic>
 #include <memory>
 
 // The editor's background and the root of everything visible: it paints the window art and,
-// after the processor has replaced the whole state (loadSaveState raised), refreshes the
-// labels that no attachment keeps up to date.
+// after the processor has replaced the whole state (loadSaveState raised) or an undo or redo
+// has changed the pattern, refreshes the labels that no attachment keeps up to date.
 class pluginBounds : public juce::Component,
                      public juce::AudioProcessorValueTreeState::Listener,
+                     private EditHistory::Listener,
                      private juce::AsyncUpdater
 {
 public:
-    pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state,
+    pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, EditHistory& history,
                   FileActions& fileActions, std::function<juce::String()> presetName);
     ~pluginBounds() override;
 
@@ -31,11 +33,13 @@ public:
 private:
     void handleAsyncUpdate() override;
     void refreshAfterStateReload();
+    void patternRestoredFromHistory() override;
 
     // The tree outlives this component (the editor holds it), so the listener can be
     // removed in the destructor.
     juce::AudioProcessorValueTreeState& parameterTree;
     std::atomic<float>* loadSaveStateValue;
+    EditHistory& history;
     mainFrame frame;
     menuBar menu;
 

@@ -7,10 +7,10 @@ namespace
     constexpr int rowHeight = 104;
 }
 
-rhythmFrame::rhythmFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
+rhythmFrame::rhythmFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, PatternEdits& edits)
 {
     for (int r = 0; r < ParameterIds::numRhythms; ++r)
-        rows.push_back (std::make_unique<beatStrip> (state, r));
+        rows.push_back (std::make_unique<beatStrip> (state, edits, r));
 
     for (auto& row : rows)
         addAndMakeVisible (*row);

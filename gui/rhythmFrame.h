@@ -9,7 +9,7 @@
 class rhythmFrame : public juce::Component
 {
 public:
-    explicit rhythmFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state);
+    rhythmFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, PatternEdits& edits);
 
     void resized() override;
 

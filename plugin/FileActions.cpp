@@ -34,7 +34,7 @@ void FileActions::newPattern()
 {
     presetFolder.createIfMissing();
 
-    if (processor.restoreDefaultState())
+    if (processor.getEditHistory().recordReplacement ("new beat", [this] { return processor.restoreDefaultState(); }))
         repaintEditor();
 }
 
@@ -73,7 +73,8 @@ void FileActions::loadFactoryPattern (const juce::String& name)
 
     // Factory patterns hold only what differs from a new pattern: start from the defaults.
     if (auto pattern = FactoryPatterns::load (name))
-        if (processor.restoreDefaultState() && processor.restoreState (*pattern))
+        if (processor.getEditHistory().recordReplacement ("factory pattern", [this, &pattern]
+                                                          { return processor.restoreDefaultState() && processor.restoreState (*pattern); }))
             repaintEditor();
 }
 
@@ -93,7 +94,7 @@ void FileActions::loadPresetFrom (const juce::File& chosen)
         return;
 
     if (auto xml = PresetFile::read (chosen))
-        if (processor.restoreState (*xml))
+        if (processor.getEditHistory().recordReplacement ("load beat", [this, &xml] { return processor.restoreState (*xml); }))
             repaintEditor();
 }
 

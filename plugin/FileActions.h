@@ -12,7 +12,8 @@ class OstinalAudioProcessor;
 // exporting the pattern as a MIDI file, a new seed and the factory patterns. It owns the file
 // dialog and the preset folder. Every action first creates the preset folder when it is
 // missing; "load", "save" and "export" continue when the dialog answers, and do nothing when
-// it is cancelled. Message thread.
+// it is cancelled. A new pattern, a loaded preset and a factory pattern are each one step of
+// the editor's undo history. Message thread.
 class FileActions
 {
 public:

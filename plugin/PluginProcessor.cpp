@@ -10,7 +10,10 @@
 
 OstinalAudioProcessor::OstinalAudioProcessor()
     : juce::AudioProcessor (BusesProperties()),
-      parameterTree (std::make_shared<juce::AudioProcessorValueTreeState> (*this, &undoManager,
+      // No undo manager: the editor's undo history is the EditHistory, which holds only the
+      // editor's edits (an undo manager here would record every parameter flush, host
+      // automation included).
+      parameterTree (std::make_shared<juce::AudioProcessorValueTreeState> (*this, nullptr,
                                                                           juce::Identifier ("state"),
                                                                           ParameterLayout::create (parameterIdList)))
 {
@@ -36,11 +39,6 @@ juce::String OstinalAudioProcessor::getPresetName() const
 {
     const juce::ScopedLock lock (presetNameLock);
     return presetName;
-}
-
-void OstinalAudioProcessor::stateEditedByUser()
-{
-    hostNotifier.triggerAsyncUpdate();
 }
 
 void OstinalAudioProcessor::HostNotifier::handleAsyncUpdate()
@@ -146,7 +144,17 @@ void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (auto xml = StateBlock::read (data, sizeInBytes))
-        restoreState (*xml);
+        if (restoreState (*xml))
+            historyClearer.clearOnMessageThread();
+}
+
+void OstinalAudioProcessor::HistoryClearer::clearOnMessageThread()
+{
+    // The history belongs to the message thread; hosts may restore from a thread of their own.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        history.clear();
+    else
+        triggerAsyncUpdate();
 }
 
 bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
@@ -178,11 +186,18 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 
 void OstinalAudioProcessor::setSeed (std::uint32_t seed)
 {
+    setPresetNameAndSeed (getPresetName(), seed);
+}
+
+void OstinalAudioProcessor::setPresetNameAndSeed (const juce::String& name, std::uint32_t seed)
+{
     auto state = stateTree.copyWithLiveValues();
+    StateTree::setPresetName (state, name);
     StateTree::setSeed (state, seed);
 
     if (const auto xml = state.createXml())
-        restoreState (*xml);
+        if (restoreState (*xml))
+            hostNotifier.triggerAsyncUpdate();
 }
 
 void OstinalAudioProcessor::rollNewSeed()

@@ -2,6 +2,7 @@
 
 #include "engine/PlayheadState.h"
 #include "engine/SequencerModule.h"
+#include "EditHistory.h"
 #include "FileActions.h"
 #include "StateTree.h"
 #include "TransportReader.h"
@@ -41,6 +42,8 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
+    // A state restored by the host starts a history of its own: the editor's undo steps of
+    // the pattern it replaced are forgotten.
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // Replaces the whole state from stored XML whose root is "state" (in any letter case) and
@@ -54,6 +57,14 @@ public:
     std::uint32_t getSeed() const noexcept { return sequencer.getSeed(); }
     void setSeed (std::uint32_t seed);
     void rollNewSeed();
+
+    // Replaces the state with one that keeps the live values and carries this preset name
+    // and seed, and tells the host that its state changed (neither is a parameter, so no
+    // parameter change tells it). Message thread.
+    void setPresetNameAndSeed (const juce::String& presetName, std::uint32_t seed);
+
+    // The editor's edits and their undo history.
+    EditHistory& getEditHistory() noexcept { return editHistory; }
 
     // The editor's file actions ("new beat", "load beat", "save as...", "export midi", ...).
     FileActions& getFileActions() noexcept { return fileActions; }
@@ -88,11 +99,6 @@ public:
     // ("untitled" when new). Any thread.
     juce::String getPresetName() const;
 
-    // Editor controls store straight into live values, which the host never hears of. They
-    // call this after each edit so the host marks the project as changed; calls from one
-    // burst of edits reach the host as one notification, on the message thread.
-    void stateEditedByUser();
-
 private:
     void publishMeter (const Transport& transport) noexcept;
     void runBlockDriver (const Transport& transport, int numSamples, juce::MidiBuffer& midiMessages);
@@ -101,7 +107,6 @@ private:
     void raiseStateReloadedSignal();
 
     std::list<juce::String> parameterIdList;
-    juce::UndoManager undoManager;
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     SequencerModule sequencer;
     TransportReader transportReader;
@@ -114,9 +119,11 @@ private:
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
     StateTree stateTree { *parameterTree, parameterIdList };
     FileActions fileActions { *this };
+    EditHistory editHistory { *this };
     juce::CriticalSection presetNameLock;
     juce::String presetName { StateTree::untitled };
 
+    // Tells the host, on the message thread, that state which is no parameter changed.
     struct HostNotifier : juce::AsyncUpdater
     {
         explicit HostNotifier (OstinalAudioProcessor& p) : processor (p) {}
@@ -124,6 +131,15 @@ private:
         OstinalAudioProcessor& processor;
     };
     HostNotifier hostNotifier { *this };
+
+    struct HistoryClearer : juce::AsyncUpdater
+    {
+        explicit HistoryClearer (EditHistory& h) : history (h) {}
+        void clearOnMessageThread();
+        void handleAsyncUpdate() override { history.clear(); }
+        EditHistory& history;
+    };
+    HistoryClearer historyClearer { editHistory };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinalAudioProcessor)
 };

@@ -4,27 +4,33 @@
 
 #include <cmath>
 
-RowTools::RowTools (juce::AudioProcessorValueTreeState& state, int r)
-    : numberOfBeats (state.getRawParameterValue (ParameterIds::selectedNumberOfBeats (r))),
-      noteLength (state.getRawParameterValue (ParameterIds::beatLength (r)))
+RowTools::RowTools (juce::AudioProcessorValueTreeState& state, PatternEdits& e, int r)
+    : edits (e),
+      numberOfBeatsId (ParameterIds::selectedNumberOfBeats (r)),
+      noteLengthId (ParameterIds::beatLength (r)),
+      numberOfBeats (state.getRawParameterValue (numberOfBeatsId)),
+      noteLength (state.getRawParameterValue (noteLengthId))
 {
     for (int b = 1; b <= ParameterIds::numBeats; ++b)
     {
-        BeatFields fields { state.getRawParameterValue (ParameterIds::beatOnOff (r, b)),
-                            state.getRawParameterValue (ParameterIds::beatBarsToRepeatOver (r, b)),
-                            state.getRawParameterValue (ParameterIds::userSetSwing (r, b)),
-                            state.getRawParameterValue (ParameterIds::userSetBeatLength (r, b)),
-                            state.getRawParameterValue (ParameterIds::velocity (r, b)),
-                            state.getRawParameterValue (ParameterIds::probability (r, b)),
-                            state.getRawParameterValue (ParameterIds::ratchet (r, b)) };
+        BeatFields fields;
+        fields.ids = { ParameterIds::beatOnOff (r, b),
+                       ParameterIds::beatBarsToRepeatOver (r, b),
+                       ParameterIds::userSetSwing (r, b),
+                       ParameterIds::userSetBeatLength (r, b),
+                       ParameterIds::velocity (r, b),
+                       ParameterIds::probability (r, b),
+                       ParameterIds::ratchet (r, b) };
 
         for (int k = 1; k <= ParameterIds::numBars; ++k)
         {
-            fields.push_back (state.getRawParameterValue (ParameterIds::barOnOff (r, b, k)));
-            fields.push_back (state.getRawParameterValue (ParameterIds::barVelocity (r, b, k)));
+            fields.ids.push_back (ParameterIds::barOnOff (r, b, k));
+            fields.ids.push_back (ParameterIds::barVelocity (r, b, k));
         }
 
-        onOff.push_back (fields.front());
+        for (const auto& id : fields.ids)
+            fields.values.push_back (state.getRawParameterValue (id));
+
         beats.push_back (std::move (fields));
     }
 }
@@ -81,67 +87,66 @@ int RowTools::visibleBeats() const
     return static_cast<int> (std::ceil (n));
 }
 
-void RowTools::setOnOff (int beatIndex, bool on)
+void RowTools::setOnOffs (const juce::String& name, const std::function<bool (int)>& on)
 {
-    onOff[(size_t) beatIndex]->store (on ? 1.0f : 0.0f);
+    std::vector<PatternEdits::Change> changes;
+
+    for (int i = 0; i < visibleBeats(); ++i)
+        changes.push_back ({ beats[(size_t) i].ids.front(), on (i) ? 1.0f : 0.0f });
+
+    edits.apply (name, changes);
 }
 
 void RowTools::euclideanFill (int hits, int rotation)
 {
     const auto pattern = euclidean (hits, visibleBeats(), rotation);
-
-    for (size_t i = 0; i < pattern.size(); ++i)
-        setOnOff ((int) i, pattern[i]);
+    setOnOffs ("euclidean fill", [&pattern] (int i) { return pattern[(size_t) i]; });
 }
 
 std::vector<float> RowTools::valuesOf (int beatIndex) const
 {
     std::vector<float> values;
-    values.reserve (beats[(size_t) beatIndex].size());
+    values.reserve (beats[(size_t) beatIndex].values.size());
 
-    for (const auto* field : beats[(size_t) beatIndex])
+    for (const auto* field : beats[(size_t) beatIndex].values)
         values.push_back (field->load());
 
     return values;
 }
 
-void RowTools::store (int beatIndex, const std::vector<float>& values)
+void RowTools::store (std::vector<PatternEdits::Change>& changes, int beatIndex, const std::vector<float>& values) const
 {
-    const auto& fields = beats[(size_t) beatIndex];
+    const auto& ids = beats[(size_t) beatIndex].ids;
 
-    for (size_t i = 0; i < fields.size() && i < values.size(); ++i)
-        fields[i]->store (values[i]);
+    for (size_t i = 0; i < ids.size() && i < values.size(); ++i)
+        changes.push_back ({ ids[i], values[i] });
 }
 
 void RowTools::rotate (bool toTheLeft)
 {
     const auto n = visibleBeats();
-    std::vector<std::vector<float>> values;
-
-    for (int i = 0; i < n; ++i)
-        values.push_back (valuesOf (i));
+    std::vector<PatternEdits::Change> changes;
 
     // Left: beat 2 becomes beat 1 and beat 1 the last visible beat; right the other way.
     for (int i = 0; i < n; ++i)
-        store (toTheLeft ? (i + n - 1) % n : (i + 1) % n, values[(size_t) i]);
+        store (changes, toTheLeft ? (i + n - 1) % n : (i + 1) % n, valuesOf (i));
+
+    edits.apply (toTheLeft ? "rotate row left" : "rotate row right", changes);
 }
 
 void RowTools::invert()
 {
-    for (int i = 0; i < visibleBeats(); ++i)
-        setOnOff (i, onOff[(size_t) i]->load() == 0.0f);
+    setOnOffs ("invert row", [this] (int i) { return beats[(size_t) i].values.front()->load() == 0.0f; });
 }
 
 void RowTools::allOn()
 {
-    for (int i = 0; i < visibleBeats(); ++i)
-        setOnOff (i, true);
+    setOnOffs ("all beats on", [] (int) { return true; });
 }
 
 void RowTools::clear()
 {
-    for (int i = 0; i < visibleBeats(); ++i)
-        setOnOff (i, false);
+    setOnOffs ("clear row", [] (int) { return false; });
 }
 
 RowTools::Pattern RowTools::copy() const
@@ -156,11 +161,12 @@ RowTools::Pattern RowTools::copy() const
 
 void RowTools::paste (const Pattern& pattern)
 {
-    numberOfBeats->store (pattern.beatsPerBar);
-    noteLength->store (pattern.noteLength);
+    std::vector<PatternEdits::Change> changes { { numberOfBeatsId, pattern.beatsPerBar }, { noteLengthId, pattern.noteLength } };
 
     for (int i = 0; i < ParameterIds::numBeats && i < (int) pattern.beats.size(); ++i)
-        store (i, pattern.beats[(size_t) i]);
+        store (changes, i, pattern.beats[(size_t) i]);
+
+    edits.apply ("paste row", changes);
 }
 
 std::optional<RowTools::Pattern>& RowTools::clipboard()

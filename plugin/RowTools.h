@@ -1,19 +1,22 @@
 #pragma once
 
+#include "gui/PatternEdits.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
 // Whole-row edits of one rhythm row: Euclidean fill, rotation, invert, all on, clear, and copy
 // and paste of the row's pattern. They act on the row's visible beats (beats per bar rounded
-// up), store straight into live values as the editor's other edits do, and run on the
-// message thread.
+// up); each call is reported as one edit, as the editor's other edits are, and they run on
+// the message thread.
 class RowTools
 {
 public:
-    RowTools (juce::AudioProcessorValueTreeState& state, int rhythmIndex);
+    RowTools (juce::AudioProcessorValueTreeState& state, PatternEdits& edits, int rhythmIndex);
 
     // k hits spread as evenly as possible over n steps, the first on step 0 at rotation 0
     // (3 of 8: x..x..x.; 5 of 8: x.xx.xx.); a rotation r moves every hit r steps later.
@@ -50,15 +53,22 @@ public:
     static std::optional<Pattern>& clipboard();
 
 private:
-    // Every per-beat live value of one beat, in a fixed order.
-    using BeatFields = std::vector<std::atomic<float>*>;
+    // Every per-beat parameter of one beat, in a fixed order: IDs and live values alike.
+    struct BeatFields
+    {
+        std::vector<juce::String> ids;
+        std::vector<std::atomic<float>*> values;
+    };
 
     std::vector<float> valuesOf (int beatIndex) const;
-    void store (int beatIndex, const std::vector<float>& values);
-    void setOnOff (int beatIndex, bool on);
+    void store (std::vector<PatternEdits::Change>& changes, int beatIndex, const std::vector<float>& values) const;
 
+    // Reports the on/off value of each visible beat as one edit.
+    void setOnOffs (const juce::String& name, const std::function<bool (int beatIndex)>& on);
+
+    PatternEdits& edits;
+    const juce::String numberOfBeatsId, noteLengthId;
     std::atomic<float>* numberOfBeats;
     std::atomic<float>* noteLength;
     std::vector<BeatFields> beats;   // beats 1 to 32
-    std::vector<std::atomic<float>*> onOff;
 };

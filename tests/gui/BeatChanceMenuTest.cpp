@@ -75,7 +75,10 @@ TEST (BeatChanceMenu, ChoosingAnItemStoresItsValueAndTellsTheHost)
         EXPECT_FLOAT_EQ (f.live (ParameterIds::probability (0, 2)), c.probability);
         EXPECT_EQ (f.live (ParameterIds::ratchet (0, 2)), c.ratchet);
         EXPECT_EQ (f.live (ParameterIds::beatOnOff (0, 2)), 1.0f);   // the on/off state is left alone
-        EXPECT_EQ (f.host.stateChanges, 1);
+
+        // A changed value is one gesture; choosing the value the beat has changes nothing.
+        const auto changed = c.probability != 1.0f || c.ratchet != 1.0f;
+        EXPECT_EQ (f.host.events.size(), changed ? 3u : 0u);
     }
 
     // A dismissed menu (or an unknown item) changes nothing and tells the host nothing.
@@ -85,7 +88,7 @@ TEST (BeatChanceMenu, ChoosingAnItemStoresItsValueAndTellsTheHost)
     dispatchPendingMessages();
     EXPECT_EQ (f.live (ParameterIds::probability (0, 2)), 1.0f);
     EXPECT_EQ (f.live (ParameterIds::ratchet (0, 2)), 1.0f);
-    EXPECT_EQ (f.host.stateChanges, 0);
+    EXPECT_TRUE (f.host.events.empty());
 }
 
 // Shows the real pop-up, so it needs a display (the window check script runs it under Xvfb).

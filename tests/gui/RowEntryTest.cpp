@@ -41,7 +41,7 @@ TEST (RowEntry, RetypingTheShownBeatsPerBarChangesNothing)
     dispatchPendingMessages();
 
     EXPECT_EQ (f.live (ParameterIds::selectedNumberOfBeats (0)), 6.0f);
-    EXPECT_EQ (f.host.stateChanges, 0);
+    EXPECT_TRUE (f.host.events.empty());
 }
 
 TEST (RowEntry, BeatsFollowABeatsPerBarEntryAtOnce)
@@ -144,7 +144,7 @@ TEST (RowEntry, ClosedRowsHearNoParameterChanges)
 
     for (int i = 0; i < 3; ++i)
     {
-        beatStrip row (state, 0);
+        beatStrip row (state, processor.getEditHistory(), 0);
     }
 
     // A listener left behind by a destroyed row would be called here (and fail under the

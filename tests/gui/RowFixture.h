@@ -3,6 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "gui/beatStrip.h"
 #include "plugin/PluginProcessor.h"
+#include "support/HostRecorder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -55,21 +56,6 @@ struct HeldModifiers
     juce::ModifierKeys previous;
 };
 
-// Records what the host is told through the processor's listener interface.
-struct HostRecorder : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++parameterChanges; }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.nonParameterStateChanged)
-            ++stateChanges;
-    }
-
-    int stateChanges = 0;
-    int parameterChanges = 0;
-};
-
 // One rhythm row, 906 x 104 as the editor places it, on a fresh processor or on one that a
 // test drives.
 struct RowFixture
@@ -93,6 +79,15 @@ struct RowFixture
 
     float live (const juce::String& id) const { return state->getRawParameterValue (id)->load(); }
     void setLive (const juce::String& id, float value) { state->getRawParameterValue (id)->store (value); }
+
+    // Every live value of the processor, in parameter order.
+    std::vector<float> allLive() const
+    {
+        std::vector<float> values;
+        for (auto* parameter : processor->getParameters())
+            values.push_back (live (dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID));
+        return values;
+    }
 
     // Paints the row as the editor would; the beat strip lays its beats out while painting.
     juce::Image snapshot() { return row->createComponentSnapshot (row->getLocalBounds(), true, 1.0f); }
@@ -122,7 +117,7 @@ private:
           processor (driven != nullptr ? driven : owned.get()),
           state (processor->getParameterTree()),
           r (rhythmIndex),
-          row (std::make_unique<beatStrip> (state, rhythmIndex))
+          row (std::make_unique<beatStrip> (state, processor->getEditHistory(), rhythmIndex))
     {
         row->setBounds (0, 0, 906, 104);
         processor->addListener (&host);

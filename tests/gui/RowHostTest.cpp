@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "RowFixture.h"
 #include "support/TestProcessor.h"
 
@@ -10,65 +11,137 @@ namespace
     const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
     const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
 
+    // One kind of editor edit: what the user does, the parameter it changes and the plain
+    // value it stores there.
     struct Edit
     {
         const char* name;
         std::function<void (RowFixture&)> make;
+        std::function<juce::String()> parameterId;
+        std::function<float (RowFixture&)> stored;
     };
-}
 
-// Every edit stores straight into a live value; the host must still be told that the state
-// changed (without a parameter change), once per burst, on the message thread, or it closes
-// the project without offering to save the pattern.
-TEST (RowHost, EveryEditTellsTheHostTheStateChanged)
-{
     const Edit edits[] = {
-        { "beat click", [] (RowFixture& f) { f.beat (1).click ({}, at (0, 0)); } },
-        { "beat velocity", [] (RowFixture& f) { f.beat (1).click (shift, at (10, 30)); } },
-        { "beat swing", [] (RowFixture& f) { f.beat (1).click (ctrl, at (30, 10)); } },
-        { "bar click", [] (RowFixture& f) { f.bar (1, 1).click ({}, at (0, 0)); } },
-        { "bar velocity", [] (RowFixture& f) { f.barStrip (1).setSize (695, 81); f.bar (1, 1).click (shift, at (10, 30)); } },
-        { "beats per bar", [] (RowFixture& f) { RowFixture::type (f.row->beatsPerBarSelector.label, "5"); } },
-        { "bar count", [] (RowFixture& f) { RowFixture::type (f.barStrip (4).header, "6"); } },
-        { "note", [] (RowFixture& f) { f.row->beats.keyboardState.noteOn (1, 50, 1.0f); f.row->beats.keyboardState.noteOff (1, 50, 0.0f); } },
+        { "beat click", [] (RowFixture& f) { f.beat (1).click ({}, at (0, 0)); },
+          [] { return ParameterIds::beatOnOff (0, 1); }, [] (RowFixture&) { return 0.0f; } },
+        { "beat velocity", [] (RowFixture& f) { f.beat (1).click (shift, at (10, 30)); },
+          [] { return ParameterIds::velocity (0, 1); }, [] (RowFixture& f) { return *padButton::velocityAt (30, f.beat (1).getHeight()); } },
+        { "beat swing", [] (RowFixture& f) { f.beat (1).click (ctrl, at (30, 10)); },
+          [] { return ParameterIds::userSetSwing (0, 1); }, [] (RowFixture& f) { return *BeatButton::swingAt (30, f.beat (1).getWidth()); } },
+        { "bar click", [] (RowFixture& f) { f.bar (1, 1).click ({}, at (0, 0)); },
+          [] { return ParameterIds::barOnOff (0, 1, 1); }, [] (RowFixture&) { return 0.0f; } },
+        { "bar velocity", [] (RowFixture& f) { f.barStrip (1).setSize (695, 81); f.bar (1, 1).click (shift, at (10, 30)); },
+          [] { return ParameterIds::barVelocity (0, 1, 1); }, [] (RowFixture& f) { return *padButton::velocityAt (30, f.bar (1, 1).getHeight()); } },
+        { "beats per bar", [] (RowFixture& f) { RowFixture::type (f.row->beatsPerBarSelector.label, "5.5"); },
+          [] { return ParameterIds::selectedNumberOfBeats (0); }, [] (RowFixture&) { return 5.5f; } },
+        { "bar count", [] (RowFixture& f) { RowFixture::type (f.barStrip (4).header, "6"); },
+          [] { return ParameterIds::beatBarsToRepeatOver (0, 4); }, [] (RowFixture&) { return 6.0f; } },
+        { "note", [] (RowFixture& f) { f.row->beats.keyboardState.noteOn (1, 50, 1.0f); f.row->beats.keyboardState.noteOff (1, 50, 0.0f); },
+          [] { return ParameterIds::midiNoteNumber (0); }, [] (RowFixture&) { return 50.0f; } },
+        { "row on/off", [] (RowFixture& f) { f.row->onOff.triggerClick(); },
+          [] { return ParameterIds::rhythmOnOff (0); }, [] (RowFixture&) { return 0.0f; } },
+        { "probability", [] (RowFixture& f) { f.beat (3).chanceMenuItemChosen (BeatButton::firstProbabilityItem + 4); },
+          [] { return ParameterIds::probability (0, 3); }, [] (RowFixture&) { return 0.33f; } },
+        { "ratchet", [] (RowFixture& f) { f.beat (3).chanceMenuItemChosen (BeatButton::firstRatchetItem + 2); },
+          [] { return ParameterIds::ratchet (0, 3); }, [] (RowFixture&) { return 3.0f; } },
     };
 
-    for (const auto& edit : edits)
+    // A fresh row, laid out and painted, with nothing recorded yet.
+    void settle (RowFixture& f)
     {
-        RowFixture f;
         f.snapshot();
         dispatchPendingMessages();
-        f.host.stateChanges = 0;
-
-        edit.make (f);
-        EXPECT_EQ (f.host.stateChanges, 0) << edit.name << ": told before the message thread ran";
-        dispatchPendingMessages();
-        EXPECT_EQ (f.host.stateChanges, 1) << edit.name;
-        EXPECT_EQ (f.host.parameterChanges, 0) << edit.name;
+        f.host.events.clear();
     }
 }
 
-TEST (RowHost, ABurstOfEditsIsOneNotification)
+// Each edit reaches the host as exactly one gesture on its own parameter, around the value
+// the component stored (hosts record it as automation and list it in their undo), and the
+// live value holds exactly that value. Nothing else is told: the project is marked changed
+// by the parameter change itself.
+TEST (RowHost, EveryEditIsOneGestureOnItsParameter)
 {
-    RowFixture f;
-    f.snapshot();
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.name);
+        RowFixture f;
+        settle (f);
+        auto* parameter = f.state->getParameter (edit.parameterId());
 
-    for (int b = 1; b <= 4; ++b)
-        f.beat (b).click ({}, at (0, 0));
+        edit.make (f);
+        dispatchPendingMessages();
+        const auto stored = edit.stored (f);
 
-    RowFixture::type (f.row->beatsPerBarSelector.label, "8");
-    dispatchPendingMessages();
-    EXPECT_EQ (f.host.stateChanges, 1);
+        EXPECT_EQ (f.host.events, oneGesture (parameter->getParameterIndex(), parameter->convertTo0to1 (stored)));
+        EXPECT_EQ (f.live (edit.parameterId()), stored);
+        EXPECT_EQ (f.processor->getEditHistory().getNumUndoSteps(), 1u);
+        EXPECT_EQ (f.host.stateChanges, 0);
+    }
 }
 
-TEST (RowHost, ClicksThatChangeNothingDoNotTellTheHost)
+// Undo puts every live value back as it was before the edit and redo as it was after, each
+// through one gesture on the edited parameter.
+TEST (RowHost, EveryEditUndoesAndRedoesExactly)
+{
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.name);
+        RowFixture f;
+        settle (f);
+        auto* parameter = f.state->getParameter (edit.parameterId());
+        const auto before = f.allLive();
+        const auto valueBefore = f.live (edit.parameterId());
+
+        edit.make (f);
+        dispatchPendingMessages();
+        const auto after = f.allLive();
+        ASSERT_NE (after, before);
+
+        auto& history = f.processor->getEditHistory();
+        f.host.events.clear();
+        ASSERT_TRUE (history.undo());
+        EXPECT_EQ (f.allLive(), before);
+        EXPECT_EQ (f.host.events, oneGesture (parameter->getParameterIndex(), parameter->convertTo0to1 (valueBefore)));
+
+        f.host.events.clear();
+        ASSERT_TRUE (history.redo());
+        EXPECT_EQ (f.allLive(), after);
+        EXPECT_EQ (f.host.events, oneGesture (parameter->getParameterIndex(), parameter->convertTo0to1 (edit.stored (f))));
+        EXPECT_FALSE (history.canRedo());
+    }
+}
+
+// The labels that no parameter attachment keeps up to date show the undone value.
+TEST (RowHost, UndoShowsTheUndoneEntriesInAnOpenEditor)
+{
+    OstinalAudioProcessor processor;
+    auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
+    auto* row = EditorTestSupport::findAll<beatStrip> (*editor).at (0);
+
+    RowFixture::type (row->barStrips[1]->header, "7");
+    RowFixture::type (row->beatsPerBarSelector.label, "9");
+    processor.getEditHistory().undo();
+    processor.getEditHistory().undo();
+
+    EXPECT_EQ (row->barStrips[1]->header.getText(), "1");
+    EXPECT_EQ (row->beatsPerBarSelector.label.getText(), "4");
+}
+
+TEST (RowHost, ClicksThatChangeNothingTellTheHostNothing)
 {
     RowFixture f;
+    settle (f);
     f.beat (1).setSize (6, 6);
     f.beat (1).click (shift, at (3, 3));
     f.beat (1).click (ctrl, at (3, 3));
+    f.beat (1).chanceMenuItemChosen (BeatButton::firstProbabilityItem);   // 100 %, as it is
+    RowFixture::type (f.row->beatsPerBarSelector.label, "4");
+    RowFixture::type (f.barStrip (2).header, "1");
     dispatchPendingMessages();
+
+    EXPECT_TRUE (f.host.events.empty());
     EXPECT_EQ (f.host.stateChanges, 0);
+    EXPECT_FALSE (f.processor->getEditHistory().canUndo());
 }
 
 // What the entries store survives saving and reopening the project unchanged.
@@ -130,5 +203,6 @@ TEST (RowHost, ABeatClickChangesWhatTheEnginePlays)
 
     EXPECT_EQ (f.live (ParameterIds::beatOnOff (0, 2)), 0.0f);
     EXPECT_EQ (noteOnsInBar (1), 3);
-    EXPECT_EQ (f.host.stateChanges, 1);
+    auto* parameter = f.state->getParameter (ParameterIds::beatOnOff (0, 2));
+    EXPECT_EQ (f.host.events, oneGesture (parameter->getParameterIndex(), 0.0f));
 }

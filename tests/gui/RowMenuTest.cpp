@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
     std::string onOffs (RowFixture& f, int r, int count)
@@ -43,7 +45,7 @@ TEST (RowMenu, EuclideanFillOffersEveryCountAndRotationOfTheVisibleBeats)
     f.row->rowMenuItemChosen (rotation2->itemID);
     dispatchPendingMessages();
     EXPECT_EQ (onOffs (f, 0, 8), "x.x.xx.x");   // x.xx.xx. two beats later
-    EXPECT_EQ (f.host.stateChanges, 1);
+    EXPECT_EQ (f.processor->getEditHistory().getNumUndoSteps(), 1u);
 
     // An item out of range for the row does nothing.
     f.row->rowMenuItemChosen (beatStrip::euclideanItems + 100 * 9);
@@ -108,4 +110,65 @@ TEST (RowMenu, RightClicksOnTheNoteAndOnOffButtonsOpenTheMenuInsteadOfActing)
     EXPECT_FALSE (f.row->beats.keyboardShown);
     EXPECT_EQ (f.live (ParameterIds::rhythmOnOff (0)), 1.0f);
     EXPECT_TRUE (f.row->onOff.getToggleState());
+}
+
+// Each row tool is one undo step, and reaches the host as one gesture on every parameter it
+// changed (and on no other), around the value it stored; undo and redo give back every live
+// value exactly.
+TEST (RowMenu, EveryRowToolIsOneStepAndOneGesturePerChangedParameter)
+{
+    const struct
+    {
+        const char* name;
+        int item;
+    } tools[] = {
+        { "rotate left", beatStrip::rotateLeftItem }, { "rotate right", beatStrip::rotateRightItem },
+        { "invert", beatStrip::invertItem },          { "all on", beatStrip::allOnItem },
+        { "clear", beatStrip::clearItem },            { "paste", beatStrip::pasteItem },
+        { "euclidean 3 of 6, rotation 1", beatStrip::euclideanItems + 100 * 3 + 1 },
+    };
+
+    for (const auto& tool : tools)
+    {
+        SCOPED_TRACE (tool.name);
+        OstinalAudioProcessor processor;
+        RowFixture source (0, processor), f (1, processor);
+        source.setLive (ParameterIds::selectedNumberOfBeats (0), 5.5f);
+        source.setLive (ParameterIds::userSetSwing (0, 2), 0.3f);
+        source.row->rowMenuItemChosen (beatStrip::copyItem);
+
+        f.setLive (ParameterIds::selectedNumberOfBeats (1), 6.0f);
+        f.setLive (ParameterIds::beatOnOff (1, 2), 0.0f);
+        f.setLive (ParameterIds::probability (1, 3), 0.25f);
+        f.setLive (ParameterIds::velocity (1, 4), 0.3f);
+        f.setLive (ParameterIds::barOnOff (1, 5, 2), 0.0f);
+        f.setLive (ParameterIds::userSetSwing (1, 6), -0.7f);
+        f.snapshot();
+        dispatchPendingMessages();
+        f.host.events.clear();
+        const auto before = f.allLive();
+
+        f.row->rowMenuItemChosen (tool.item);
+        const auto after = f.allLive();
+        ASSERT_NE (after, before);
+        EXPECT_EQ (processor.getEditHistory().getNumUndoSteps(), 1u);
+
+        std::map<int, std::vector<HostRecorder::Event>> byParameter;
+        for (const auto& e : f.host.events)
+            byParameter[e.index].push_back (e);
+
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[(int) i]);
+            const auto expected = after[i] != before[i] ? oneGesture ((int) i, parameter->convertTo0to1 (after[i]))
+                                                        : std::vector<HostRecorder::Event>();
+            EXPECT_EQ (byParameter[(int) i], expected) << parameter->paramID;
+        }
+
+        ASSERT_TRUE (processor.getEditHistory().undo());
+        EXPECT_EQ (f.allLive(), before);
+        ASSERT_TRUE (processor.getEditHistory().redo());
+        EXPECT_EQ (f.allLive(), after);
+        RowTools::clipboard().reset();
+    }
 }

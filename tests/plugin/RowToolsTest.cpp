@@ -134,7 +134,7 @@ TEST (Euclidean, EveryCountOverOneToSixteenStepsIsEvenAndRotates)
 TEST_F (RowToolsTest, FillActsOnTheVisibleBeatsOnly)
 {
     set (selectedNumberOfBeats (1), 7.5f);   // eight beats show
-    RowTools tools (state, 1);
+    RowTools tools (state, processor.getEditHistory(), 1);
     EXPECT_EQ (tools.visibleBeats(), 8);
 
     tools.euclideanFill (5, 0);
@@ -155,7 +155,7 @@ TEST_F (RowToolsTest, RotateMovesEveryFieldAndRotatingBackIsTheIdentity)
 {
     scramble (2);
     set (selectedNumberOfBeats (2), 32.0f);
-    RowTools tools (state, 2);
+    RowTools tools (state, processor.getEditHistory(), 2);
     const auto before = beatFields (2);
     const auto perBeat = before.size() / numBeats;
 
@@ -188,7 +188,7 @@ TEST_F (RowToolsTest, CopyAndPasteBetweenRowsKeepTheTargetsNoteAndSwitch)
     set (midiNoteNumber (0), 50.0f);
     set (rhythmOnOff (3), 0.0f);
 
-    RowTools (state, 3).paste (RowTools (state, 0).copy());
+    RowTools (state, processor.getEditHistory(), 3).paste (RowTools (state, processor.getEditHistory(), 0).copy());
 
     EXPECT_EQ (beatFields (3), beatFields (0));
     EXPECT_EQ (live (selectedNumberOfBeats (3)), 5.5f);

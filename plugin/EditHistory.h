@@ -1,0 +1,102 @@
+#pragma once
+
+#include "gui/PatternEdits.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class OstinalAudioProcessor;
+
+// The editor's edits and their undo history. An edit reaches the host as parameter changes
+// inside begin/end gestures (so hosts record it as automation and list it in their own undo),
+// and the live values end up holding exactly the values the editor stored. Each edit, and
+// each replacement of the whole pattern (new, load, factory pattern), is one step; a step
+// keeps only what changed (parameter index, value before, value after; and for a
+// replacement the preset name and seed before and after). At most maxSteps steps are kept:
+// a new one beyond them drops the oldest. Host automation and host state restores never pass
+// through here, so they are no steps. Message thread.
+class EditHistory : public PatternEdits
+{
+public:
+    explicit EditHistory (OstinalAudioProcessor& processor);
+
+    static constexpr size_t maxSteps = 100;
+
+    void apply (const juce::String& name, const std::vector<Change>& changes) override;
+
+    // Runs `replace`, which replaces the whole pattern, and keeps what it changed as one step
+    // named `name` (none when it changed nothing). Returns what `replace` returned.
+    bool recordReplacement (const juce::String& name, const std::function<bool()>& replace);
+
+    bool canUndo() const noexcept { return ! undoSteps.empty(); }
+    bool canRedo() const noexcept { return ! redoSteps.empty(); }
+    size_t getNumUndoSteps() const noexcept { return undoSteps.size(); }
+    size_t getNumRedoSteps() const noexcept { return redoSteps.size(); }
+    juce::String getUndoName() const { return canUndo() ? undoSteps.back().name : juce::String(); }
+    juce::String getRedoName() const { return canRedo() ? redoSteps.back().name : juce::String(); }
+
+    // Puts back the values (and for a replacement the name and seed) of the step before, or
+    // after, the last one undone. Return false when there is nothing to undo or redo.
+    bool undo();
+    bool redo();
+
+    // Forgets every step.
+    void clear();
+
+    // Told after an undo or a redo changed the pattern, so an open editor can show it.
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void patternRestoredFromHistory() = 0;
+    };
+
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+private:
+    struct ValueChange
+    {
+        int index;
+        float before, after;
+    };
+
+    struct Identity
+    {
+        juce::String presetName;
+        std::uint32_t seed;
+    };
+
+    struct Step
+    {
+        juce::String name;
+        std::vector<ValueChange> values;
+        std::optional<Identity> identityBefore, identityAfter;   // set for replacements
+    };
+
+    struct Parameter
+    {
+        juce::RangedAudioParameter* parameter;
+        std::atomic<float>* liveValue;
+    };
+
+    // The parameters by index, looked up the first time they are needed (not at construction,
+    // which every processor goes through).
+    const std::vector<Parameter>& getParameters();
+
+    void push (Step step);
+    void move (std::deque<Step>& from, std::deque<Step>& to, bool forward);
+
+    // Sends each value to the host inside a gesture, then makes the live value exact.
+    void send (const std::vector<ValueChange>& values, bool forward);
+
+    OstinalAudioProcessor& processor;
+    std::vector<Parameter> parameters;
+    std::deque<Step> undoSteps, redoSteps;
+    juce::ListenerList<Listener> listeners;
+};
