@@ -139,3 +139,57 @@ TEST_F (EditorMenu, ClosingTheEditorWithThePopupOpenTakesThePopupAlong)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return desktop.getNumComponents() == 0; }, std::chrono::seconds (5)));
     EXPECT_EQ (outcome(), "|untitled|same seed|0");
 }
+
+// "undo" and "redo" head the menu, greyed out while there is nothing to undo or redo; chosen,
+// they undo and redo the last edit.
+TEST_F (EditorMenu, UndoAndRedoItemsFollowTheHistory)
+{
+    const auto enabled = [this] (int itemId)
+    {
+        const auto menu = fileButton.makeMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().itemID == itemId)
+                return juce::String (it.getItem().text) + (it.getItem().isEnabled ? " on" : " off");
+        return juce::String ("missing");
+    };
+
+    EXPECT_EQ (enabled (menuButton::undoItem), "undo off");
+    EXPECT_EQ (enabled (menuButton::redoItem), "redo off");
+
+    processor.getEditHistory().apply ("beat on/off", { { ParameterIds::beatOnOff (0, 2), 0.0f } });
+    EXPECT_EQ (enabled (menuButton::undoItem), "undo on");
+    EXPECT_EQ (enabled (menuButton::redoItem), "redo off");
+
+    fileButton.menuItemChosen (menuButton::undoItem);
+    EXPECT_EQ (live (ParameterIds::beatOnOff (0, 2)), 1.0f);
+    EXPECT_EQ (enabled (menuButton::undoItem), "undo off");
+    EXPECT_EQ (enabled (menuButton::redoItem), "redo on");
+
+    fileButton.menuItemChosen (menuButton::redoItem);
+    EXPECT_EQ (live (ParameterIds::beatOnOff (0, 2)), 0.0f);
+}
+
+// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; other keys are left to the host.
+TEST_F (EditorMenu, UndoAndRedoKeys)
+{
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    auto& history = processor.getEditHistory();
+    history.apply ("first", { { ParameterIds::velocity (0, 1), 0.25f } });
+    history.apply ("second", { { ParameterIds::velocity (0, 1), 0.5f } });
+
+    EXPECT_TRUE (editor->getWantsKeyboardFocus());
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('z', ctrl, 0)));
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('Z', ctrl, 0)));
+    EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.75f);
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('z', ctrl | shift, 0)));
+    EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.25f);
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('y', ctrl, 0)));
+    EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.5f);
+
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', 0, 0)));
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::altModifier, 0)));
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.5f);
+}
