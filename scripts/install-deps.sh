@@ -14,6 +14,7 @@ PACKAGES=(
   imagemagick
   x11-utils
   matchbox-window-manager
+  xdotool
   ardour
 )
 

@@ -5,8 +5,9 @@
 #
 #   scripts/run-display-tests.sh [BUILD_DIR]
 #
-# Needs ostinal_tests built in BUILD_DIR, and xvfb and matchbox-window-manager
-# (scripts/install-deps.sh). Used by the window check and by the sanitizer build.
+# Needs ostinal_tests (and, for the hosted editor test, ostinal_hosted_tests) built in
+# BUILD_DIR, and xvfb, matchbox-window-manager and xdotool (scripts/install-deps.sh). Used by
+# the window check and by the sanitizer build.
 set -euo pipefail
 
 build_dir="$(realpath "${1:-build}")"
@@ -18,6 +19,7 @@ display_tests=(
   'EditorMenu.ClosingTheEditorWithThePopupOpen*'
   'EditorLifetime.RestoreFromAnotherThread*'
   'BeatChanceMenu.RightClick*'
+  'EditorMenu.TypingKeepsTheUndoKeys'
 )
 
 if [ -z "${OSTINAL_DISPLAY_TESTS_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; then
@@ -33,13 +35,28 @@ if [ -n "${OSTINAL_DISPLAY_TESTS_DISPLAY:-}" ]; then
   sleep 1
 fi
 
-for name in "${display_tests[@]}"; do
-  found="$("$tests" --gtest_list_tests --gtest_filter="$name" | grep -c '^  ' || true)"
-  if [ "$found" != 1 ]; then
-    echo "FAILED: the display test filter '$name' finds $found tests, expected 1" >&2
-    exit 1
-  fi
-done
+# Each executable with its display tests.
+run_display_tests() {
+  local executable="$1"
+  shift
+  for name in "$@"; do
+    found="$("$executable" --gtest_list_tests --gtest_filter="$name" | grep -c '^  ' || true)"
+    if [ "$found" != 1 ]; then
+      echo "FAILED: the display test filter '$name' finds $found tests, expected 1" >&2
+      exit 1
+    fi
+  done
 
-filter="$(IFS=:; echo "${display_tests[*]}")"
-"$tests" --gtest_filter="$filter"
+  "$executable" --gtest_filter="$(IFS=:; echo "$*")"
+}
+
+run_display_tests "$tests" "${display_tests[@]}"
+
+# The built VST3 bundle's own window, clicked through the X server. Only builds that load the
+# bundles in hosts build ostinal_hosted_tests (the sanitizer build does not).
+hosted="$build_dir/tests/ostinal_hosted_tests"
+if [ -x "$hosted" ]; then
+  run_display_tests "$hosted" 'HostedVst3.AClickInTheEditorReachesTheHostAsOneGesture'
+else
+  echo "run-display-tests: no ostinal_hosted_tests in $build_dir, the hosted editor test is not run"
+fi

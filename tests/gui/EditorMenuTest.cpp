@@ -193,3 +193,48 @@ TEST_F (EditorMenu, UndoAndRedoKeys)
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.5f);
 }
+
+// While a number is being typed, the undo and redo keys are the text box's (its own undo of
+// the typing); with the focus elsewhere in the window they undo and redo the pattern. The keys go in
+// through the window, as the windowing system delivers them. Needs a display: only a window
+// on screen takes the keyboard focus.
+TEST_F (EditorMenu, TypingKeepsTheUndoKeys)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    auto& history = processor.getEditHistory();
+    history.apply ("velocity", { { ParameterIds::velocity (0, 1), 0.25f } });
+    history.apply ("velocity", { { ParameterIds::velocity (0, 1), 0.5f } });
+    history.undo();
+
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpPendingMessages();
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    auto& label = findAll<beatStrip> (*editor).at (0)->beatsPerBarSelector.label;
+    label.showEditor();
+    pumpPendingMessages();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    ASSERT_TRUE (label.getCurrentTextEditor()->hasKeyboardFocus (false));
+
+    for (const auto& key : { juce::KeyPress ('z', ctrl | shift, 0), juce::KeyPress ('y', ctrl, 0), juce::KeyPress ('z', ctrl, 0) })
+        peer->handleKeyPress (key);
+
+    EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.25f);
+    EXPECT_TRUE (history.canRedo());
+
+    label.hideEditor (true);
+    editor->grabKeyboardFocus();
+    pumpPendingMessages();
+    peer->handleKeyPress (juce::KeyPress ('y', ctrl, 0));
+    EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.5f);
+    peer->handleKeyPress (juce::KeyPress ('z', ctrl, 0));
+    EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.25f);
+
+    editor->removeFromDesktop();
+}

@@ -1,8 +1,11 @@
+#include "engine/ParameterIds.h"
 #include "support/MidiEvents.h"
 #include "support/ScriptedPlayHead.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // Loads the built bundle through the VST3 interface, as a host does; nothing here calls the
 // plug-in's classes directly.
@@ -131,4 +134,101 @@ TEST (HostedVst3, PassesIncomingMidiThroughAndPlaysWithTheHostTransport)
     EXPECT_EQ (noteOns[15], noteOnAt (140, 320, 36, 95));
 
     plugin->releaseResources();
+}
+
+namespace juce
+{
+    // The framework's Linux message-loop step; it also runs the plug-in's window events,
+    // which the plug-in hands to the host's run loop.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    // What the hosted instance tells its host: gesture begins and ends and parameter changes.
+    struct HostedRecorder : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.add ("change " + juce::String (index) + " " + juce::String (value)); }
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.add ("begin " + juce::String (index)); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.add ("end " + juce::String (index)); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::StringArray events;
+    };
+
+    template <typename Condition>
+    bool pumpUntil (Condition done, int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (5);
+        return done();
+    }
+
+    // The centre of row 0's beat 2 in the editor, laid out as the plug-in lays it out.
+    juce::Point<int> beatTwoCentre()
+    {
+        OstinalAudioProcessor reference;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (reference.createEditor());
+        editor->createComponentSnapshot (editor->getLocalBounds());   // rows lay their beats out as they paint
+
+        std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component*
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (child->getName() == "2" && dynamic_cast<juce::ToggleButton*> (child) != nullptr)
+                    return child;
+                if (auto* found = find (*child))
+                    return found;
+            }
+            return nullptr;
+        };
+        auto* beat = find (*editor);
+        return beat == nullptr ? juce::Point<int> (-1, -1) : editor->getLocalArea (beat, beat->getLocalBounds()).getCentre();
+    }
+}
+
+// A click in the hosted plug-in's own window (through the X server, as a user's) reaches the
+// host as one gesture on the beat's parameter around its new value. Needs a display and
+// xdotool (the display test script runs it).
+TEST (HostedVst3, AClickInTheEditorReachesTheHostAsOneGesture)
+{
+    if (std::getenv ("DISPLAY") == nullptr || ! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "needs a display and xdotool";
+
+    const auto target = beatTwoCentre();
+    ASSERT_GE (target.x, 0);
+
+    juce::PluginDescription description;
+    auto plugin = loadBundle (description);
+    ASSERT_NE (plugin, nullptr);
+    HostedRecorder host;
+    plugin->addListener (&host);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->toFront (true);
+    pumpUntil ([] { return false; }, 1500);   // the plug-in's window opens and paints
+
+    const auto onScreen = editor->localPointToGlobal (target);
+    host.events.clear();
+    juce::ChildProcess xdotool;
+    ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (onScreen.x), juce::String (onScreen.y), "click", "1" }));
+    xdotool.waitForProcessToFinish (5000);
+
+    pumpUntil ([&] { return host.events.size() >= 3; }, 3000);
+    pumpUntil ([] { return false; }, 300);   // nothing more follows
+
+    OstinalAudioProcessor reference;
+    const auto beatIndex = reference.getParameterTree()->getParameter (ParameterIds::beatOnOff (0, 2))->getParameterIndex();
+    EXPECT_EQ (host.events.joinIntoString (", "),
+               "begin " + juce::String (beatIndex) + ", change " + juce::String (beatIndex) + " 0, end " + juce::String (beatIndex));
+    EXPECT_EQ (plugin->getParameters()[beatIndex]->getValue(), 0.0f);
+
+    editor.reset();
+    plugin->removeListener (&host);
 }
