@@ -3,7 +3,7 @@
 #include "selectorLabel.h"
 
 // The row's bar count barsToRepeatOver{r}, typed by the user and set through a slider
-// attachment, so the host hears of it and it goes through the undo manager. The slider is
+// attachment, so the host hears of it inside a gesture. The slider is
 // never shown: it only carries the value between the label and the parameter.
 class repeatOverButtonLabel : public selectorLabel
 {

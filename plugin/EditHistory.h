@@ -39,7 +39,6 @@ public:
     size_t getNumUndoSteps() const noexcept { return undoSteps.size(); }
     size_t getNumRedoSteps() const noexcept { return redoSteps.size(); }
     juce::String getUndoName() const { return canUndo() ? undoSteps.back().name : juce::String(); }
-    juce::String getRedoName() const { return canRedo() ? redoSteps.back().name : juce::String(); }
 
     // Puts back the values (and for a replacement the name and seed) of the step before, or
     // after, the last one undone. Return false when there is nothing to undo or redo.
