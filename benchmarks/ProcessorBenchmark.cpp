@@ -54,7 +54,7 @@ static void BM_ConstructionParts (benchmark::State& state)
         else
         {
             SequencerModule sequencer;
-            sequencer.passParameterTree (p->getParameterTree());
+            sequencer.bind (p->getLiveValues());
             benchmark::DoNotOptimize (&sequencer);
         }
     }

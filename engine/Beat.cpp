@@ -8,23 +8,22 @@ Beat::Beat()
 {
 }
 
-void Beat::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree)
+void Beat::bind (const LiveValues& values)
 {
-    parameterTree = std::move (tree);
     const auto r = rhythmIndex;
     const auto b = beatNumber;
 
-    beatOnOff = parameterTree->getRawParameterValue (ParameterIds::beatOnOff (r, b));
+    beatOnOff = values.find (ParameterIds::beatOnOff (r, b));
 
     for (int j = 0; j < ParameterIds::numBars; ++j)
-        barOnOff[(size_t) j] = parameterTree->getRawParameterValue (ParameterIds::barOnOff (r, b, j + 1));
+        barOnOff[(size_t) j] = values.find (ParameterIds::barOnOff (r, b, j + 1));
 
     for (int j = 0; j < ParameterIds::numBars; ++j)
-        barVelocity[(size_t) j] = parameterTree->getRawParameterValue (ParameterIds::barVelocity (r, b, j + 1));
+        barVelocity[(size_t) j] = values.find (ParameterIds::barVelocity (r, b, j + 1));
 
-    swing = parameterTree->getRawParameterValue (ParameterIds::userSetSwing (r, b));
-    velocity = parameterTree->getRawParameterValue (ParameterIds::velocity (r, b));
-    barsToRepeatOver = parameterTree->getRawParameterValue (ParameterIds::beatBarsToRepeatOver (r, b));
-    probability = parameterTree->getRawParameterValue (ParameterIds::probability (r, b));
-    ratchet = parameterTree->getRawParameterValue (ParameterIds::ratchet (r, b));
+    swing = values.find (ParameterIds::userSetSwing (r, b));
+    velocity = values.find (ParameterIds::velocity (r, b));
+    barsToRepeatOver = values.find (ParameterIds::beatBarsToRepeatOver (r, b));
+    probability = values.find (ParameterIds::probability (r, b));
+    ratchet = values.find (ParameterIds::ratchet (r, b));
 }

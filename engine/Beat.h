@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "LiveValues.h"
 
 #include <memory>
 #include <vector>
@@ -12,9 +12,8 @@ public:
     Beat();
 
     // Looks up the beat's live values; runs once, while the processor is constructed.
-    void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree);
+    void bind (const LiveValues& values);
 
-    std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     int rhythmIndex = 0;
     int beatNumber = 1;
     int barCounter = 0;

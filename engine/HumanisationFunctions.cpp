@@ -12,16 +12,11 @@ HumanisationFunction::HumanisationFunction (const std::string& randomSourceToken
     }
 }
 
-void HumanisationFunction::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree)
+void HumanisationFunction::bind (const LiveValues& values)
 {
-    parameterTree = std::move (tree);
-
-    if (parameterTree == nullptr)
-        return;
-
-    emphasiseOne = parameterTree->getRawParameterValue ("GlobalHumanisationEmphasiseOne");
-    emphasiseTheCount = parameterTree->getRawParameterValue ("GlobalHumanisationemphasiseTheCount");
-    scalingFactor = parameterTree->getRawParameterValue ("GlobalHumanisationScalingFactor");
-    popScalingFactor = parameterTree->getRawParameterValue ("GlobalHumanisationPopScalingFactor");
-    functionSetting = parameterTree->getRawParameterValue ("GlobalHumanisationfunctionSetting");
+    emphasiseOne = values.find ("GlobalHumanisationEmphasiseOne");
+    emphasiseTheCount = values.find ("GlobalHumanisationemphasiseTheCount");
+    scalingFactor = values.find ("GlobalHumanisationScalingFactor");
+    popScalingFactor = values.find ("GlobalHumanisationPopScalingFactor");
+    functionSetting = values.find ("GlobalHumanisationfunctionSetting");
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "LiveValues.h"
 
 #include <memory>
 #include <random>
@@ -13,13 +13,12 @@ public:
     // Opens the operating system's random source; the token names it (a device path).
     explicit HumanisationFunction (const std::string& randomSourceToken = "/dev/urandom");
 
-    void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree);
+    void bind (const LiveValues& values);
 
     // False when the operating system's random source could not be opened; the processor
     // still works, since nothing draws numbers yet.
     bool hasRandomSource() const noexcept { return randomSource != nullptr; }
 
-    std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     std::unique_ptr<std::random_device> randomSource;
     bool ready = false;
 

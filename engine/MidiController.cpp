@@ -29,11 +29,6 @@ MidiController::MidiController()
 {
 }
 
-void MidiController::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree)
-{
-    barsToRepeatOver = tree != nullptr ? tree->getRawParameterValue ("barsToRepeatOver") : nullptr;
-}
-
 void MidiController::initialise (int newSampleRate, int newSamplesPerBlock)
 {
     sampleRate = newSampleRate;

@@ -2,7 +2,7 @@
 
 #include "Transport.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <bitset>
@@ -13,7 +13,6 @@
 class InterfaceSequencerToMidi
 {
 public:
-    virtual void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree) = 0;
     virtual void initialise (int sampleRate, int samplesPerBlock) = 0;
     virtual bool calculatePPQ (const Transport& transport, int numSamples) = 0;
     virtual void applyMidiMessages (juce::MidiBuffer& buffer) = 0;
@@ -46,7 +45,7 @@ protected:
 // the start of the current bar), keeps the messages the rows queue at bar positions, and
 // moves each one into the host's buffer at its sample offset once a window covers it.
 //
-// Audio thread only (initialise and passParameterTree run on host threads that never overlap
+// Audio thread only (initialise runs on host threads that never overlap
 // a block). The queue lives in storage reserved at construction: nothing here allocates.
 class MidiController final : public InterfaceSequencerToMidi,
                              public InterfaceRhythmToMidi
@@ -58,7 +57,6 @@ public:
 
     MidiController();
 
-    void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree) override;
     void initialise (int sampleRate, int samplesPerBlock) override;
     bool calculatePPQ (const Transport& transport, int numSamples) override;
     void applyMidiMessages (juce::MidiBuffer& buffer) override;
@@ -143,6 +141,4 @@ private:
     };
     std::array<DeliveredNote, 512> deliveredNotes {};
     int numDeliveredNotes = 0;
-
-    std::atomic<float>* barsToRepeatOver = nullptr;
 };

@@ -14,17 +14,12 @@ PushPullSwing::PushPullSwing()
         rampTable[(size_t) i] = static_cast<float> (i - 256) * (1.0f / 256.0f);
 }
 
-void PushPullSwing::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree)
+void PushPullSwing::bind (const LiveValues& values)
 {
-    parameterTree = std::move (tree);
-
-    if (parameterTree == nullptr)
-        return;
-
-    sineSwing = parameterTree->getRawParameterValue ("GlobalPushPullSineSwing");
-    phaseInvert = parameterTree->getRawParameterValue ("GlobalPushPullphaseInvert");
-    magnitude = parameterTree->getRawParameterValue ("GlobalPushPullmagnitude");
-    swingReset = parameterTree->getRawParameterValue ("GlobalPushPullswingReset");
-    pwm = parameterTree->getRawParameterValue ("GlobalPushPullpwm");
-    rateOfSwingInBars = parameterTree->getRawParameterValue ("GlobalPushPullrateOfSwingInBars");
+    sineSwing = values.find ("GlobalPushPullSineSwing");
+    phaseInvert = values.find ("GlobalPushPullphaseInvert");
+    magnitude = values.find ("GlobalPushPullmagnitude");
+    swingReset = values.find ("GlobalPushPullswingReset");
+    pwm = values.find ("GlobalPushPullpwm");
+    rateOfSwingInBars = values.find ("GlobalPushPullrateOfSwingInBars");
 }

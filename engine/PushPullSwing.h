@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "LiveValues.h"
 
 #include <memory>
 #include <vector>
@@ -14,10 +14,9 @@ public:
 
     PushPullSwing();
 
-    void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree);
+    void bind (const LiveValues& values);
 
     bool ready = false;
-    std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     float pi = 3.14159274f;
     std::vector<float> sineTable;
     std::vector<float> rampTable;

@@ -48,18 +48,16 @@ RhythmController::RhythmController (int index)
     }
 }
 
-void RhythmController::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree)
+void RhythmController::bind (const LiveValues& values)
 {
-    parameterTree = tree;
-
     for (auto& beat : beats)
-        beat->passParameterTree (tree);
+        beat->bind (values);
 
-    rhythmOnOff = tree->getRawParameterValue (ParameterIds::rhythmOnOff (rhythmIndex));
-    numberOfBeats = tree->getRawParameterValue (ParameterIds::selectedNumberOfBeats (rhythmIndex));
-    rowBarsToRepeatOver = tree->getRawParameterValue (ParameterIds::rowBarsToRepeatOver (rhythmIndex));
-    midiNoteNumber = tree->getRawParameterValue (ParameterIds::midiNoteNumber (rhythmIndex));
-    beatLength = tree->getRawParameterValue (ParameterIds::beatLength (rhythmIndex));
+    rhythmOnOff = values.find (ParameterIds::rhythmOnOff (rhythmIndex));
+    numberOfBeats = values.find (ParameterIds::selectedNumberOfBeats (rhythmIndex));
+    rowBarsToRepeatOver = values.find (ParameterIds::rowBarsToRepeatOver (rhythmIndex));
+    midiNoteNumber = values.find (ParameterIds::midiNoteNumber (rhythmIndex));
+    beatLength = values.find (ParameterIds::beatLength (rhythmIndex));
 }
 
 void RhythmController::passSharedObjects (std::shared_ptr<TraditionalSwing> traditional,

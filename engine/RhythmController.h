@@ -18,7 +18,7 @@ public:
     explicit RhythmController (int rhythmIndex);
 
     // Binds the row and its beats to their live values (construction time only).
-    void passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree);
+    void bind (const LiveValues& values);
 
     void passSharedObjects (std::shared_ptr<TraditionalSwing> traditional,
                             std::shared_ptr<PushPullSwing> pushPull,
@@ -40,7 +40,6 @@ public:
     float getBeatsPerBar() const noexcept;
     int getNumScheduledBeats() const noexcept;
 
-    std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     int rhythmIndex = 0;
     std::atomic<float>* rhythmOnOff = nullptr;
     std::atomic<float>* numberOfBeats = nullptr;

@@ -1,5 +1,7 @@
 #include "SequencerModule.h"
 
+#include <cmath>
+
 SequencerModule::SequencerModule()
 {
     for (int r = 0; r < numRhythms; ++r)
@@ -16,24 +18,21 @@ SequencerModule::SequencerModule()
     }
 }
 
-void SequencerModule::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree)
+void SequencerModule::bind (const LiveValues& values)
 {
     auto humanisation = std::make_shared<HumanisationFunction>();
     auto pushPull = std::make_shared<PushPullSwing>();
     auto traditional = std::make_shared<TraditionalSwing>();
 
     humanisation->ready = pushPull->ready = traditional->ready = true;
-    humanisation->passParameterTree (tree);
-    pushPull->passParameterTree (tree);
-    traditional->passParameterTree (tree);
+    humanisation->bind (values);
+    pushPull->bind (values);
 
     for (auto& row : rhythms)
     {
         row->passSharedObjects (traditional, pushPull, humanisation);
-        row->passParameterTree (tree);
+        row->bind (values);
     }
-
-    midiController->passParameterTree (tree);
 }
 
 void SequencerModule::initialise (float sampleRate, int samplesPerBlock)
@@ -44,4 +43,67 @@ void SequencerModule::initialise (float sampleRate, int samplesPerBlock)
 
     for (auto& row : rhythms)
         row->initialise();
+}
+
+void SequencerModule::prepare (double newSampleRate, int newSamplesPerBlock)
+{
+    sampleRate = newSampleRate;
+    samplesPerBlock = newSamplesPerBlock;
+    initialise (static_cast<float> (sampleRate), samplesPerBlock);
+}
+
+void SequencerModule::playBlock (const Transport& transport, int numSamples, juce::MidiBuffer& midiMessages)
+{
+    const auto& scheduler = midiController;
+
+    // Not prepared yet, or prepared with an unusable rate: nothing can be timed.
+    if (! transport.isPlaying || ! (sampleRate > 0.0))
+    {
+        if (wasPlaying)
+            scheduler->releasePendingNotes (midiMessages);
+
+        initialise (static_cast<float> (sampleRate), samplesPerBlock);
+        publishPlayhead (transport, wasPlaying);
+        wasPlaying = false;
+        return;
+    }
+
+    // A loop or a locate: nothing sounding may hang across it, and queued positions of the
+    // old place must not fire at the new one.
+    if (wasPlaying && transport.jumped)
+        scheduler->followJump (midiMessages);
+
+    const auto starting = ! wasPlaying;
+    wasPlaying = true;
+    const auto newBar = scheduler->calculatePPQ (transport, numSamples);
+
+    for (auto& row : rhythms)
+        if (row->isOn())
+            row->scheduleBlock (newBar);
+
+    scheduler->applyMidiMessages (midiMessages);
+    publishPlayhead (transport, newBar || starting);
+}
+
+void SequencerModule::publishPlayhead (const Transport& transport, bool barsChanged) noexcept
+{
+    const auto playing = transport.isPlaying && sampleRate > 0.0;
+    const auto barFraction = (transport.ppqPosition - transport.ppqBarStart) / (transport.numerator * 4.0 / transport.denominator);
+
+    for (int r = 0; r < numRhythms; ++r)
+    {
+        const auto& row = *rhythms[(size_t) r];
+        auto beat = -1;
+
+        if (playing && row.isOn())
+            beat = juce::jlimit (0, row.getNumScheduledBeats() - 1,
+                                 static_cast<int> (std::floor (barFraction * row.getBeatsPerBar())));
+
+        playhead.setCurrentBeat (r, beat);
+
+        // Bar counters change only at bar crossings and when playback starts or stops.
+        if (barsChanged)
+            for (int b = 0; b < PlayheadState::numBeats; ++b)
+                playhead.setCurrentBar (r, b, row.beats[(size_t) b]->barCounter);
+    }
 }

@@ -21,7 +21,7 @@ OstinalAudioProcessor::OstinalAudioProcessor()
     // the whole state would connect all 11,399 parameters to their children a second time.
     parameterTree->state.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
 
-    sequencer.passParameterTree (parameterTree);
+    sequencer.bind (stateTree);
 
     defaultState = parameterTree->copyState().createCopy();
 }
@@ -48,11 +48,9 @@ void OstinalAudioProcessor::HostNotifier::handleAsyncUpdate()
 
 void OstinalAudioProcessor::prepareToPlay (double newSampleRate, int newSamplesPerBlock)
 {
-    sampleRate = newSampleRate;
-    samplesPerBlock = newSamplesPerBlock;
     transportReader.prepare (newSampleRate);
     setRateAndBufferSizeDetails (newSampleRate, newSamplesPerBlock);
-    sequencer.initialise (static_cast<float> (sampleRate), samplesPerBlock);
+    sequencer.prepare (newSampleRate, newSamplesPerBlock);
 }
 
 void OstinalAudioProcessor::releaseResources()
@@ -67,7 +65,7 @@ void OstinalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto numSamples = buffer.getNumSamples();
     const auto& transport = transportReader.read (getPlayHead(), numSamples);
     publishMeter (transport);
-    runBlockDriver (transport, numSamples, midiMessages);
+    sequencer.playBlock (transport, numSamples, midiMessages);
 }
 
 void OstinalAudioProcessor::publishMeter (const Transport& transport) noexcept
@@ -75,62 +73,6 @@ void OstinalAudioProcessor::publishMeter (const Transport& transport) noexcept
     lastBpm.store (transport.bpm);
     lastNumerator.store (transport.numerator);
     lastDenominator.store (transport.denominator);
-}
-
-void OstinalAudioProcessor::runBlockDriver (const Transport& transport, int numSamples, juce::MidiBuffer& midiMessages)
-{
-    const auto& scheduler = sequencer.midiController;
-
-    // Not prepared yet, or prepared with an unusable rate: nothing can be timed.
-    if (! transport.isPlaying || ! (sampleRate > 0.0))
-    {
-        if (wasPlaying)
-            scheduler->releasePendingNotes (midiMessages);
-
-        sequencer.initialise (static_cast<float> (sampleRate), samplesPerBlock);
-        publishPlayhead (transport, wasPlaying);
-        wasPlaying = false;
-        return;
-    }
-
-    // A loop or a locate: nothing sounding may hang across it, and queued positions of the
-    // old place must not fire at the new one.
-    if (wasPlaying && transport.jumped)
-        scheduler->followJump (midiMessages);
-
-    const auto starting = ! wasPlaying;
-    wasPlaying = true;
-    const auto newBar = scheduler->calculatePPQ (transport, numSamples);
-
-    for (auto& row : sequencer.rhythms)
-        if (row->isOn())
-            row->scheduleBlock (newBar);
-
-    scheduler->applyMidiMessages (midiMessages);
-    publishPlayhead (transport, newBar || starting);
-}
-
-void OstinalAudioProcessor::publishPlayhead (const Transport& transport, bool barsChanged) noexcept
-{
-    const auto playing = transport.isPlaying && sampleRate > 0.0;
-    const auto barFraction = (transport.ppqPosition - transport.ppqBarStart) / (transport.numerator * 4.0 / transport.denominator);
-
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
-    {
-        const auto& row = *sequencer.rhythms[(size_t) r];
-        auto beat = -1;
-
-        if (playing && row.isOn())
-            beat = juce::jlimit (0, row.getNumScheduledBeats() - 1,
-                                 static_cast<int> (std::floor (barFraction * row.getBeatsPerBar())));
-
-        playhead.setCurrentBeat (r, beat);
-
-        // Bar counters change only at bar crossings and when playback starts or stops.
-        if (barsChanged)
-            for (int b = 0; b < ParameterIds::numBeats; ++b)
-                playhead.setCurrentBar (r, b, row.beats[(size_t) b]->barCounter);
-    }
 }
 
 void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -78,12 +78,14 @@ public:
     std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const { return parameterTree; }
     const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
     SequencerModule& getSequencer() noexcept { return sequencer; }
+    // Every live value by parameter ID (a hashed index, built once).
+    const LiveValues& getLiveValues() const noexcept { return stateTree; }
     // The transport of the last processed block, as the engine read it.
     const Transport& getTransport() const noexcept { return transportReader.getTransport(); }
     const TransportReader& getTransportReader() const noexcept { return transportReader; }
 
     // Where playback is, for the editor (written by the audio thread after every block).
-    const PlayheadState& getPlayhead() const noexcept { return playhead; }
+    const PlayheadState& getPlayhead() const noexcept { return sequencer.getPlayhead(); }
 
     // Tempo and time signature of the last processed block, safe to read from any thread
     // (120 BPM in 4/4 before the first block).
@@ -101,8 +103,6 @@ public:
 
 private:
     void publishMeter (const Transport& transport) noexcept;
-    void runBlockDriver (const Transport& transport, int numSamples, juce::MidiBuffer& midiMessages);
-    void publishPlayhead (const Transport& transport, bool barsChanged) noexcept;
 
     void raiseStateReloadedSignal();
 
@@ -110,11 +110,7 @@ private:
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     SequencerModule sequencer;
     TransportReader transportReader;
-    PlayheadState playhead;
-    double sampleRate = 0.0;
-    int samplesPerBlock = 0;
     juce::ValueTree defaultState;
-    bool wasPlaying = false;
     std::atomic<double> lastBpm { 120.0 };
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
     StateTree stateTree { *parameterTree, parameterIdList };

@@ -58,6 +58,12 @@ StateTree::StateTree (juce::AudioProcessorValueTreeState& parameterState, const 
     }
 }
 
+std::atomic<float>* StateTree::find (const juce::String& id) const
+{
+    const auto found = index.find (id);
+    return found != index.end() ? found->second.liveValue : nullptr;
+}
+
 const StateTree::Parameter* StateTree::find (const juce::ValueTree& child) const
 {
     const auto* id = child.getPropertyPointer (idProperty);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LiveValues.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -11,13 +13,15 @@
 // index 0 whose one property is named after the preset, and one "PARAM" child per parameter
 // with the properties "id" and "value". The root carries the seed of the probability draws
 // as its property "seed" once one was rolled; without it the default seed plays.
-// Holds a hashed index of the parameters, because the
-// parameter state's own lookup by ID (an ordered map of strings) would take most of the time
-// of a full save or restore.
-class StateTree
+// Holds a hashed index of the parameters, built once, because the parameter state's own
+// lookup by ID (an ordered map of strings) would take most of the time of a full save or
+// restore; the engine binds its live values through the same index.
+class StateTree : public LiveValues
 {
 public:
     StateTree (juce::AudioProcessorValueTreeState& parameters, const std::list<juce::String>& parameterIds);
+
+    std::atomic<float>* find (const juce::String& id) const override;
 
     static const juce::Identifier rootType;
     static const juce::Identifier nameType;

@@ -1,7 +1,7 @@
 #include "engine/HumanisationFunctions.h"
 #include "engine/ParameterIds.h"
 #include "engine/PushPullSwing.h"
-#include "support/TestProcessor.h"
+#include "support/SequencerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using namespace ParameterIds;
 TEST (NoteSafety, OffBeatsSendOneNoteOffPerBarAndTheQueueStaysBounded)
 {
     // Small blocks, many off beats and off bars: every block re-queues the same note-offs.
-    TestProcessor t (48000.0, 16);
+    SequencerRig t (48000.0, 16);
 
     for (int r = 0; r < numRhythms; ++r)
     {
@@ -42,7 +42,7 @@ TEST (NoteSafety, OffBeatsSendOneNoteOffPerBarAndTheQueueStaysBounded)
                 duplicateInABlock |= events[i].isNoteOff() && events[i] == events[j];
         }
 
-        largestQueue = std::max (largestQueue, t.processor->getSequencer().getScheduler().getNumPendingMessages());
+        largestQueue = std::max (largestQueue, t.sequencer.getScheduler().getNumPendingMessages());
     });
 
     EXPECT_FALSE (duplicateInABlock);
@@ -57,7 +57,7 @@ TEST (NoteSafety, OffBeatsSendOneNoteOffPerBarAndTheQueueStaysBounded)
 TEST (NoteSafety, NoteEndingOnTheSecondBarLineIsStillEnded)
 {
     // One beat per bar, length 1, swing 1: the end lands exactly two bars on.
-    TestProcessor t (48000.0, 1500);
+    SequencerRig t (48000.0, 1500);
     for (int r = 1; r < numRhythms; ++r)
         t.set (rhythmOnOff (r), 0.0f);
 
@@ -73,17 +73,17 @@ TEST (NoteSafety, NoteEndingOnTheSecondBarLineIsStillEnded)
 
     // Each note (starting an eighth into the bar) ends on the next bar line.
     EXPECT_EQ (offs, (std::vector<long long> { 96000, 192000 }));
-    EXPECT_LE (t.processor->getSequencer().getScheduler().getNumPendingMessages(), 1);
+    EXPECT_LE (t.sequencer.getScheduler().getNumPendingMessages(), 1);
 }
 
 TEST (NoteSafety, StoppingEndsEveryPendingNoteAtOnce)
 {
-    TestProcessor t (48000.0, 1500);
+    SequencerRig t (48000.0, 1500);
     t.set (beatLength (0), 1.0f);
     t.play (3);   // note-ons of every row's first beat; their note-offs are still queued
 
-    auto stopped = ScriptedPlayHead::playing (3 * t.quartersPerBlock());
-    stopped.setIsPlaying (false);
+    auto stopped = SequencerRig::playing (3 * t.quartersPerBlock());
+    stopped.isPlaying = false;
 
     const auto first = t.block (stopped, 1500);
     std::vector<MidiEvent> expected;
@@ -91,7 +91,7 @@ TEST (NoteSafety, StoppingEndsEveryPendingNoteAtOnce)
         expected.push_back (noteOffAt (0, 0, 36 + r));
 
     EXPECT_EQ (first, expected);
-    EXPECT_EQ (t.processor->getSequencer().getScheduler().getNumPendingMessages(), 0);
+    EXPECT_EQ (t.sequencer.getScheduler().getNumPendingMessages(), 0);
     EXPECT_TRUE (t.block (stopped, 1500).empty());
 
     // Playback from the start plays the first beats again.
@@ -101,9 +101,9 @@ TEST (NoteSafety, StoppingEndsEveryPendingNoteAtOnce)
 
 TEST (NoteSafety, StoppingBeforeAnyPlaybackSendsNothing)
 {
-    TestProcessor t;
-    auto stopped = ScriptedPlayHead::playing (0.0);
-    stopped.setIsPlaying (false);
+    SequencerRig t;
+    auto stopped = SequencerRig::playing (0.0);
+    stopped.isPlaying = false;
     EXPECT_TRUE (t.block (stopped, 512).empty());
 }
 
@@ -119,13 +119,13 @@ TEST (SwingObjects, TablesAndBindings)
     EXPECT_EQ (pushPull.rampTable[256], 0.0f);
     EXPECT_EQ (pushPull.rampTable[511], 0.99609375f);
 
-    OstinalAudioProcessor p;
-    const auto& row = *p.getSequencer().rhythms[3];
+    SequencerRig t;
+    const auto& row = *t.sequencer.rhythms[3];
     ASSERT_NE (row.pushPullSwing, nullptr);
     EXPECT_TRUE (row.pushPullSwing->ready);
-    EXPECT_EQ (row.pushPullSwing->pwm, p.getParameterTree()->getRawParameterValue ("GlobalPushPullpwm"));
-    EXPECT_EQ (row.humanisation->functionSetting, p.getParameterTree()->getRawParameterValue ("GlobalHumanisationfunctionSetting"));
-    EXPECT_EQ (row.humanisation, p.getSequencer().rhythms[0]->humanisation);
+    EXPECT_EQ (row.pushPullSwing->pwm, t.values.find ("GlobalPushPullpwm"));
+    EXPECT_EQ (row.humanisation->functionSetting, t.values.find ("GlobalHumanisationfunctionSetting"));
+    EXPECT_EQ (row.humanisation, t.sequencer.rhythms[0]->humanisation);
     EXPECT_TRUE (row.traditionalSwing->ready);
 }
 
@@ -147,7 +147,7 @@ TEST (NoteSafety, ConsecutiveWindowsNeitherOverlapNorLeaveGaps)
         for (float swing : { 0.3f, -0.7f, 0.55f })
         {
             SCOPED_TRACE (testing::Message() << blockSize << " samples, swing " << swing);
-            TestProcessor t (48000.0, blockSize);
+            SequencerRig t (48000.0, blockSize);
             for (int r = 1; r < numRhythms; ++r)
                 t.set (rhythmOnOff (r), 0.0f);
             t.set (beatLength (0), 0.8f);

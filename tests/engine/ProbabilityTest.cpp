@@ -1,6 +1,6 @@
 #include "engine/BeatChance.h"
 #include "engine/ParameterIds.h"
-#include "support/TestProcessor.h"
+#include "support/SequencerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +13,20 @@ namespace
     constexpr long long samplesPerBar = 96000;   // 4/4 at 120 BPM, 48 kHz
 
     // Row 0 alone, one beat per bar at the given probability.
-    std::unique_ptr<TestProcessor> oneBeatPerBar (float chance, std::uint32_t seed, int blockSize = 4096)
+    std::unique_ptr<SequencerRig> oneBeatPerBar (float chance, std::uint32_t seed, int blockSize = 4096)
     {
-        auto t = std::make_unique<TestProcessor> (48000.0, blockSize);
+        auto t = std::make_unique<SequencerRig> (48000.0, blockSize);
 
         for (int r = 1; r < numRhythms; ++r)
             t->set (rhythmOnOff (r), 0.0f);
 
         t->set (selectedNumberOfBeats (0), 1.0f);
         t->set (probability (0, 1), chance);
-        t->processor->getSequencer().setSeed (seed);
+        t->sequencer.setSeed (seed);
         return t;
     }
 
-    long long blocksFor (const TestProcessor& t, int bars) { return bars * samplesPerBar / t.blockSize; }
+    long long blocksFor (const SequencerRig& t, int bars) { return bars * samplesPerBar / t.blockSize; }
 
     // The bars (from 0) in which row 0 played its note at the bar line. The nearest bar line:
     // a bar line that falls on a sample boundary may be delivered one sample early.
@@ -86,30 +86,21 @@ TEST (Probability, DrawsCountBarsNotBlocksAndRestartWithTheTransport)
 
     EXPECT_EQ (barsPlayed (small->play (blocksFor (*small, 60)), 64), bars);
 
-    auto stopped = ScriptedPlayHead::playing (0.0);
-    stopped.setIsPlaying (false);
+    auto stopped = SequencerRig::playing (0.0);
+    stopped.isPlaying = false;
     large->block (stopped, 4096);
     EXPECT_EQ (barsPlayed (large->play (blocksFor (*large, 60)), 4096), bars);
 }
 
-TEST (Probability, NewSeedIsStoredWithTheStateAndChangesTheSequence)
+TEST (Probability, NewSeedChangesTheSequence)
 {
     auto t = oneBeatPerBar (0.5f, 0);
     const auto before = barsPlayed (t->play (blocksFor (*t, 100)), 4096);
 
-    auto& processor = *t->processor;
-    processor.rollNewSeed();
-    const auto seed = processor.getSeed();
-    EXPECT_NE (seed, 0u);
+    t->sequencer.setSeed (2026);
 
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    OstinalAudioProcessor restored;
-    restored.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (restored.getSeed(), seed);
-
-    auto stopped = ScriptedPlayHead::playing (0.0);
-    stopped.setIsPlaying (false);
+    auto stopped = SequencerRig::playing (0.0);
+    stopped.isPlaying = false;
     t->block (stopped, 4096);
     EXPECT_NE (barsPlayed (t->play (blocksFor (*t, 100)), 4096), before);
 }

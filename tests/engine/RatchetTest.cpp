@@ -1,5 +1,5 @@
 #include "engine/ParameterIds.h"
-#include "support/TestProcessor.h"
+#include "support/SequencerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ namespace
     };
 
     // Row 0 alone: four beats, each with the given ratchet and swing, note length 0.8.
-    std::unique_ptr<TestProcessor> ratchetedRow (int blockSize, int repeats, float swing, float length = 0.8f)
+    std::unique_ptr<SequencerRig> ratchetedRow (int blockSize, int repeats, float swing, float length = 0.8f)
     {
-        auto t = std::make_unique<TestProcessor> (48000.0, blockSize);
+        auto t = std::make_unique<SequencerRig> (48000.0, blockSize);
 
         for (int r = 1; r < numRhythms; ++r)
             t->set (rhythmOnOff (r), 0.0f);
@@ -41,12 +41,12 @@ namespace
     // next note-off; fails on a note left sounding and, for ratchets, on a note-on while the
     // note sounds. (Unratcheted beats keep their old ends, which swing can move past the
     // next beat's start; their notes are not paired.)
-    std::vector<Note> playNotes (TestProcessor& t, int bars, bool ratcheted = true)
+    std::vector<Note> playNotes (SequencerRig& t, int bars, bool ratcheted = true)
     {
         const auto blocks = (long long) std::ceil (bars * samplesPerBar / t.blockSize);
         auto events = t.play (blocks);
-        auto stopped = ScriptedPlayHead::playing (0.0);
-        stopped.setIsPlaying (false);
+        auto stopped = SequencerRig::playing (0.0);
+        stopped.isPlaying = false;
         for (auto e : t.block (stopped, t.blockSize, blocks))
             events.push_back (e);
 

@@ -1,5 +1,5 @@
 #include "engine/ParameterIds.h"
-#include "support/TestProcessor.h"
+#include "support/SequencerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace
     }
 
     // Only row 0 plays, so a scenario's events are one row's.
-    void soloRowZero (TestProcessor& t)
+    void soloRowZero (SequencerRig& t)
     {
         for (int r = 1; r < numRhythms; ++r)
             t.set (rhythmOnOff (r), 0.0f);
@@ -42,8 +42,8 @@ namespace
 
 TEST (Sequencer, FreshNotesAreRowNotesOnChannelOne)
 {
-    TestProcessor t;
-    const auto& rows = t.processor->getSequencer().rhythms;
+    SequencerRig t;
+    const auto& rows = t.sequencer.rhythms;
 
     for (int r = 0; r < numRhythms; ++r)
     {
@@ -70,10 +70,10 @@ TEST (Sequencer, BeatPositionsFollowBeatsPerBar)
 
     for (const auto& c : cases)
     {
-        TestProcessor t;
+        SequencerRig t;
         t.set (selectedNumberOfBeats (0), c.beats);
-        t.processor->prepareToPlay (48000.0, 512);
-        auto& row = *t.processor->getSequencer().rhythms[0];
+        t.sequencer.prepare (48000.0, 512);
+        auto& row = *t.sequencer.rhythms[0];
         ASSERT_EQ (row.getNumScheduledBeats(), (int) c.starts.size());
 
         for (size_t i = 0; i < c.starts.size(); ++i)
@@ -84,17 +84,17 @@ TEST (Sequencer, BeatPositionsFollowBeatsPerBar)
         }
     }
 
-    TestProcessor t;
+    SequencerRig t;
     t.set (selectedNumberOfBeats (0), 32.0f);
-    t.processor->prepareToPlay (48000.0, 512);
-    auto& row = *t.processor->getSequencer().rhythms[0];
+    t.sequencer.prepare (48000.0, 512);
+    auto& row = *t.sequencer.rhythms[0];
     EXPECT_EQ (row.getNumScheduledBeats(), 32);
     EXPECT_FLOAT_EQ (row.beats[31]->start, 31.0f / 32.0f);
 }
 
 TEST (Sequencer, DefaultBarPlaysFourBeatsPerRowWithVelocity95)
 {
-    TestProcessor t (48000.0, 1500);
+    SequencerRig t (48000.0, 1500);
     const auto events = t.play (64);   // exactly one bar
 
     for (int r = 0; r < numRhythms; ++r)
@@ -115,7 +115,7 @@ TEST (Sequencer, DefaultBarPlaysFourBeatsPerRowWithVelocity95)
 
 TEST (Sequencer, HalfQuarterBlocksDeliverTheSecondBeatAtTheStartOfTheThirdBlock)
 {
-    TestProcessor t (48000.0, 12000);
+    SequencerRig t (48000.0, 12000);
     soloRowZero (t);
     t.set (beatLength (0), 0.5f);
     const auto events = t.play (4);
@@ -141,7 +141,7 @@ TEST (Sequencer, VelocityIsTheRoundedFloatProductHalvesToEven)
 
     for (const auto& c : cases)
     {
-        TestProcessor t (48000.0, 1500);
+        SequencerRig t (48000.0, 1500);
         soloRowZero (t);
         t.set (velocity (0, 1), c.velocity);
         t.set (barVelocity (0, 1, 1), c.barVelocity);
@@ -154,7 +154,7 @@ TEST (Sequencer, VelocityIsTheRoundedFloatProductHalvesToEven)
 TEST (Sequencer, SwingMovesStartByAnEighthStepAndEndByAWholeStep)
 {
     // Blocks of 1500 samples are 1/16 quarter note, exact in float.
-    TestProcessor t (48000.0, 1500);
+    SequencerRig t (48000.0, 1500);
     soloRowZero (t);
     t.set (userSetSwing (0, 2), 1.0f);
     t.set (userSetSwing (0, 1), -1.0f);
@@ -176,7 +176,7 @@ TEST (Sequencer, SwingMovesStartByAnEighthStepAndEndByAWholeStep)
 
 TEST (Sequencer, SixEightBarsAreThreeQuarterNotesLong)
 {
-    TestProcessor t (48000.0, 1500);
+    SequencerRig t (48000.0, 1500);
     t.numerator = 6;
     t.denominator = 8;
     soloRowZero (t);
@@ -202,7 +202,7 @@ TEST (Sequencer, BeatsPerBarSetsTheGrid)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.beats);
-        TestProcessor t (48000.0, 512);
+        SequencerRig t (48000.0, 512);
         soloRowZero (t);
         t.set (selectedNumberOfBeats (0), c.beats);
         const auto ons = filter (t.play (187), 36, true);   // just under one bar
@@ -216,7 +216,7 @@ TEST (Sequencer, BeatsPerBarSetsTheGrid)
 
 TEST (Sequencer, BarCycleSoundsInTheBarsThatAreOn)
 {
-    TestProcessor t (48000.0, 1500);
+    SequencerRig t (48000.0, 1500);
     soloRowZero (t);
     t.set (beatBarsToRepeatOver (0, 1), 3.0f);
     t.set (barOnOff (0, 1, 2), 0.0f);
@@ -226,7 +226,7 @@ TEST (Sequencer, BarCycleSoundsInTheBarsThatAreOn)
 
 TEST (Sequencer, RowSwitchedOffKeepsItsBarCountersFrozen)
 {
-    TestProcessor t (48000.0, 1500);
+    SequencerRig t (48000.0, 1500);
     soloRowZero (t);
     t.set (beatBarsToRepeatOver (0, 1), 2.0f);
     t.set (barOnOff (0, 1, 2), 0.0f);
@@ -242,7 +242,7 @@ TEST (Sequencer, RowSwitchedOffKeepsItsBarCountersFrozen)
 
 TEST (Sequencer, LoweringTheCycleBelowTheCounterRestartsIt)
 {
-    TestProcessor t (48000.0, 1500);
+    SequencerRig t (48000.0, 1500);
     soloRowZero (t);
     t.set (beatBarsToRepeatOver (0, 1), 4.0f);
     for (int k = 2; k <= 4; ++k)
@@ -260,7 +260,7 @@ TEST (Sequencer, LoweringTheCycleBelowTheCounterRestartsIt)
 
 TEST (Sequencer, NoteNumberChangeAppliesToNewNotesOnly)
 {
-    TestProcessor t (48000.0, 1500);
+    SequencerRig t (48000.0, 1500);
     soloRowZero (t);
     const auto events = t.play (20, 0.0, [&] (long long block)
     {
@@ -277,15 +277,15 @@ TEST (Sequencer, NoteNumberChangeAppliesToNewNotesOnly)
 
 TEST (Sequencer, ZeroSampleBlockEmitsNothing)
 {
-    TestProcessor t (48000.0, 512);
+    SequencerRig t (48000.0, 512);
     for (int i = 0; i < 10; ++i)
-        EXPECT_TRUE (t.block (ScriptedPlayHead::playing (0.0), 0, i).empty());
+        EXPECT_TRUE (t.block (SequencerRig::playing (0.0), 0, i).empty());
 }
 
 TEST (Sequencer, GlobalSwingAndHumanisationDoNotChangeTheNotes)
 {
-    TestProcessor plain (48000.0, 512);
-    TestProcessor changed (48000.0, 512);
+    SequencerRig plain (48000.0, 512);
+    SequencerRig changed (48000.0, 512);
     const auto before = plain.play (400);
 
     const auto events = changed.play (400, 0.0, [&] (long long block)

@@ -249,3 +249,18 @@ TEST (Processor, UnpreparedOrRatelessBlocksProduceNothing)
         EXPECT_TRUE (std::isfinite (scheduler.getWindowLength()));
     }
 }
+
+TEST (Processor, NewSeedIsStoredWithTheState)
+{
+    OstinalAudioProcessor processor;
+    processor.rollNewSeed();
+    const auto seed = processor.getSeed();
+    EXPECT_NE (seed, 0u);
+    EXPECT_EQ (processor.getSequencer().getSeed(), seed);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    OstinalAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.getSeed(), seed);
+}

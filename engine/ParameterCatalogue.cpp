@@ -1,0 +1,81 @@
+#include "ParameterCatalogue.h"
+
+#include "ParameterIds.h"
+
+namespace
+{
+    constexpr ParameterFamily loadSaveStateFamily       { "loadSaveState",         0.0f, 1.0f, 1.0f, 0.0f, false, true, true };
+    constexpr ParameterFamily barsToRepeatOverFamily    { "barsToRepeatOver",      1.0f, 32.0f, 1.0f, 1.0f, true, true, false };
+    constexpr ParameterFamily rhythmOnOffFamily         { "RhythmOnOff",           0.0f, 1.0f, 1.0f, 1.0f, true, true, true };
+    constexpr ParameterFamily numberOfBeatsFamily       { "selectedNumberOfBeats", 1.0f, 32.0f, 0.5f, 4.0f, true, false, false };
+    constexpr ParameterFamily midiNoteNumberFamily      { "midiNoteNumber",        1.0f, 127.0f, 1.0f, 36.0f, true, true, false };
+    constexpr ParameterFamily beatLengthFamily          { "beatLength",            0.0f, 1.0f, 0.0f, 0.4f, true, false, false };
+    constexpr ParameterFamily beatOnOffFamily           { "beatOnOff",             0.0f, 1.0f, 1.0f, 1.0f, true, true, true };
+    constexpr ParameterFamily barOnOffFamily            { "barOnOff",              0.0f, 1.0f, 1.0f, 1.0f, true, true, true };
+    constexpr ParameterFamily barVelocityFamily         { "barVelocity",           0.0f, 1.0f, 0.0f, 1.0f, true, false, false };
+    constexpr ParameterFamily swingFamily               { "userSetSwing",          -1.0f, 1.0f, 0.0f, 0.0f, true, false, false };
+    constexpr ParameterFamily beatLengthPerBeatFamily   { "userSetbeatLength",     0.0f, 1.0f, 0.0f, 0.4f, true, false, false };
+    constexpr ParameterFamily velocityFamily            { "velocity",              0.0f, 1.0f, 0.0f, 0.75f, true, false, false };
+    constexpr ParameterFamily probabilityFamily         { "probability",           0.0f, 1.0f, 0.0f, 1.0f,  true, false, false };
+    constexpr ParameterFamily ratchetFamily             { "ratchet",               1.0f, 8.0f, 1.0f, 1.0f,  true, true,  false };
+
+    // The twelve global swing and humanisation parameters; their name is their ID.
+    constexpr ParameterFamily globalFamilies[] = {
+        { "GlobalHumanisationScalingFactor",     0.0f, 1.0f, 0.0f, 0.01f, true, false, false },
+        { "GlobalHumanisationPopThreshold",      0.0f, 1.0f, 0.0f, 0.4f,  true, false, false },
+        { "GlobalHumanisationPopScalingFactor",  0.0f, 1.0f, 0.0f, 0.4f,  true, false, false },
+        { "GlobalHumanisationEmphasiseOne",      0.0f, 1.0f, 1.0f, 1.0f,  true, true,  true },
+        { "GlobalHumanisationemphasiseTheCount", 0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { "GlobalHumanisationfunctionSetting",   0.0f, 2.0f, 1.0f, 0.0f,  true, true,  false },
+        { "GlobalPushPullSineSwing",             0.0f, 1.0f, 1.0f, 1.0f,  true, true,  true },
+        { "GlobalPushPullphaseInvert",           0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { "GlobalPushPullmagnitude",             0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { "GlobalPushPullswingReset",            0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { "GlobalPushPullpwm",                   0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
+        { "GlobalPushPullrateOfSwingInBars",     0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
+    };
+}
+
+void ParameterCatalogue::forEach (const std::function<void (const juce::String&, const ParameterFamily&, float)>& visit)
+{
+    visit (ParameterIds::loadSaveState, loadSaveStateFamily, loadSaveStateFamily.defaultValue);
+    visit (ParameterIds::globalBarsToRepeatOver, barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
+
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    {
+        visit (ParameterIds::rhythmOnOff (r), rhythmOnOffFamily, rhythmOnOffFamily.defaultValue);
+        visit (ParameterIds::selectedNumberOfBeats (r), numberOfBeatsFamily, numberOfBeatsFamily.defaultValue);
+        visit (ParameterIds::rowBarsToRepeatOver (r), barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
+        visit (ParameterIds::midiNoteNumber (r), midiNoteNumberFamily, 36.0f + static_cast<float> (r));
+        visit (ParameterIds::beatLength (r), beatLengthFamily, beatLengthFamily.defaultValue);
+
+        for (int b = 1; b <= ParameterIds::numBeats; ++b)
+        {
+            visit (ParameterIds::beatOnOff (r, b), beatOnOffFamily, beatOnOffFamily.defaultValue);
+            visit (ParameterIds::beatBarsToRepeatOver (r, b), barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
+
+            for (int k = 1; k <= ParameterIds::numBars; ++k)
+            {
+                visit (ParameterIds::barOnOff (r, b, k), barOnOffFamily, barOnOffFamily.defaultValue);
+                visit (ParameterIds::barVelocity (r, b, k), barVelocityFamily, barVelocityFamily.defaultValue);
+            }
+
+            visit (ParameterIds::userSetSwing (r, b), swingFamily, swingFamily.defaultValue);
+            visit (ParameterIds::userSetBeatLength (r, b), beatLengthPerBeatFamily, beatLengthPerBeatFamily.defaultValue);
+            visit (ParameterIds::velocity (r, b), velocityFamily, velocityFamily.defaultValue);
+        }
+    }
+
+    for (const auto& family : globalFamilies)
+        visit (family.name, family, family.defaultValue);
+
+    // Appended after the original layout, so every earlier index, ID and stored state stays valid.
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    {
+        for (int b = 1; b <= ParameterIds::numBeats; ++b)
+        {
+            visit (ParameterIds::probability (r, b), probabilityFamily, probabilityFamily.defaultValue);
+            visit (ParameterIds::ratchet (r, b), ratchetFamily, ratchetFamily.defaultValue);
+        }
+    }
+}

@@ -1,6 +1,0 @@
-#include "TraditionalSwing.h"
-
-void TraditionalSwing::passParameterTree (std::shared_ptr<juce::AudioProcessorValueTreeState> tree)
-{
-    parameterTree = std::move (tree);
-}

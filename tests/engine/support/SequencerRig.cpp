@@ -1,0 +1,62 @@
+#include "SequencerRig.h"
+
+#include <cmath>
+
+SequencerRig::SequencerRig (double rate, int size)
+    : sampleRate (rate),
+      blockSize (size)
+{
+    sequencer.bind (values);
+    sequencer.prepare (sampleRate, blockSize);
+    midi.ensureSize (8192);
+}
+
+void SequencerRig::set (const juce::String& id, float value)
+{
+    auto* live = values.find (id);
+    jassert (live != nullptr);
+    live->store (value);
+}
+
+float SequencerRig::get (const juce::String& id) const
+{
+    return values.find (id)->load();
+}
+
+Transport SequencerRig::playing (double ppq, double bpm, int numerator, int denominator)
+{
+    Transport transport;
+    transport.isPlaying = true;
+    transport.bpm = bpm;
+    transport.numerator = numerator;
+    transport.denominator = denominator;
+    transport.ppqPosition = ppq;
+    const auto barLength = numerator * 4.0 / denominator;
+    transport.ppqBarStart = std::floor (ppq / barLength + 1.0e-9) * barLength;
+    return transport;
+}
+
+std::vector<MidiEvent> SequencerRig::block (const Transport& transport, int numSamples, long long blockNumber)
+{
+    midi.clear();
+    sequencer.playBlock (transport, numSamples, midi);
+    return eventsOf (midi, blockNumber);
+}
+
+std::vector<MidiEvent> SequencerRig::play (long long numBlocks, double startPpq,
+                                           const std::function<void (long long)>& beforeBlock)
+{
+    std::vector<MidiEvent> all;
+
+    for (long long i = 0; i < numBlocks; ++i)
+    {
+        if (beforeBlock)
+            beforeBlock (i);
+
+        const auto ppq = startPpq + static_cast<double> (i) * quartersPerBlock();
+        const auto events = block (playing (ppq, bpm, numerator, denominator), blockSize, i);
+        all.insert (all.end(), events.begin(), events.end());
+    }
+
+    return all;
+}
