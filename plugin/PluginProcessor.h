@@ -3,7 +3,7 @@
 #include "engine/PlayheadState.h"
 #include "engine/SequencerModule.h"
 #include "FileActions.h"
-#include "StateTree.h"
+#include "plugin/state/StateTree.h"
 #include "TransportReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
