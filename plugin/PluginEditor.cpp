@@ -5,7 +5,7 @@
 OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       parameterTree (p.getParameterTree()),
-      background (parameterTree, p),
+      background (parameterTree, p.getFileActions(), [&p] { return p.getPresetName(); }),
       playhead (p.getPlayhead())
 {
     setSize (986, 623);

@@ -1,13 +1,9 @@
 #include "PluginProcessor.h"
 
-#include "FactoryPatterns.h"
-#include "PatternRenderer.h"
 #include "ParameterLayout.h"
 #include "PluginEditor.h"
-#include "PresetFile.h"
 #include "StateBlock.h"
 #include "StateTree.h"
-#include "XmlName.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
@@ -18,9 +14,9 @@ OstinalAudioProcessor::OstinalAudioProcessor()
                                                                           juce::Identifier ("state"),
                                                                           ParameterLayout::create (parameterIdList)))
 {
-    auto state = parameterTree->copyState();
-    state.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
-    parameterTree->replaceState (state);
+    // The name child goes straight into the tree the parameter state has just built: replacing
+    // the whole state would connect all 11,399 parameters to their children a second time.
+    parameterTree->state.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
 
     sequencer.passParameterTree (parameterTree);
 
@@ -38,7 +34,8 @@ const juce::String OstinalAudioProcessor::getProgramName (int)
 
 juce::String OstinalAudioProcessor::getPresetName() const
 {
-    return StateTree::presetNameOf (parameterTree->state);
+    const juce::ScopedLock lock (presetNameLock);
+    return presetName;
 }
 
 void OstinalAudioProcessor::stateEditedByUser()
@@ -159,7 +156,14 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
     if (! restored.tree.isValid())
         return false;
 
-    parameterTree->replaceState (restored.tree);
+    {
+        // The name is copied with the tree it belongs to, so readers on other threads never
+        // read the shared tree while it is being replaced.
+        const juce::ScopedLock lock (presetNameLock);
+        parameterTree->replaceState (restored.tree);
+        presetName = StateTree::presetNameOf (restored.tree);
+    }
+
     sequencer.setSeed (restored.seed);
 
     // The framework sets each parameter through its normalised value, which can move a value
@@ -206,97 +210,15 @@ void OstinalAudioProcessor::raiseStateReloadedSignal()
     live->store (1.0f);
 }
 
-void OstinalAudioProcessor::repaintEditor()
+bool OstinalAudioProcessor::restoreDefaultState()
 {
-    if (auto* editor = getActiveEditor())
-        editor->repaint();
+    const auto xml = defaultState.createXml();
+    return xml != nullptr && restoreState (*xml);
 }
 
-void OstinalAudioProcessor::buttonClicked (juce::Button* button)
+juce::ValueTree OstinalAudioProcessor::copyStateWithLiveValues() const
 {
-    presetFolder.createIfMissing();
-    const auto action = button != nullptr ? button->getComponentID() : juce::String();
-
-    if (action == "new")
-    {
-        if (auto xml = defaultState.createXml(); xml != nullptr && restoreState (*xml))
-            repaintEditor();
-    }
-    else if (action == "load")
-    {
-        fileDialog->launch ({ "load from file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::open },
-                            [this] (const juce::File& chosen) { loadPresetFrom (chosen); });
-    }
-    else if (action == "save")
-    {
-        fileDialog->launch ({ "save to file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::save },
-                            [this] (const juce::File& chosen) { savePresetTo (chosen); });
-    }
-    else if (action.startsWith (factoryActionPrefix))
-    {
-        // Factory patterns hold only what differs from a new pattern: start from the defaults.
-        if (auto pattern = FactoryPatterns::load (action.fromFirstOccurrenceOf (factoryActionPrefix, false, false)))
-            if (auto defaults = defaultState.createXml(); defaults != nullptr && restoreState (*defaults) && restoreState (*pattern))
-                repaintEditor();
-    }
-    else if (action == "newseed")
-    {
-        rollNewSeed();
-        repaintEditor();
-    }
-    else if (action == "export")
-    {
-        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-        fileDialog->launch ({ "export midi", documents, "*.mid", FileDialog::Mode::save },
-                            [this] (const juce::File& chosen) { exportMidiTo (chosen); });
-    }
-}
-
-void OstinalAudioProcessor::exportMidiTo (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-        return;
-
-    // Like the preset actions, a failed write ends silently; the target is replaced only by a
-    // complete file.
-    PatternRenderer::exportMidi (*this, chosen.hasFileExtension (".mid") ? chosen : chosen.withFileExtension (".mid"));
-}
-
-void OstinalAudioProcessor::loadPresetFrom (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-        return;
-
-    if (auto xml = PresetFile::read (chosen))
-        if (restoreState (*xml))
-            repaintEditor();
-}
-
-void OstinalAudioProcessor::savePresetTo (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-        return;
-
-    const auto target = chosen.hasFileExtension (PresetFile::extension)
-                          ? chosen
-                          : juce::File (chosen.getFullPathName() + PresetFile::extension);
-
-    // The name is stored as an XML attribute name, so it must be one, or the file could
-    // never be read back.
-    auto state = stateTree.copyWithLiveValues();
-    StateTree::setPresetName (state, XmlName::makeValid (target.getFileNameWithoutExtension()));
-    const auto xml = state.createXml();
-
-    if (xml == nullptr)
-        return;
-
-    // The tree takes the new name even when the file cannot be written; it is restored from
-    // the very XML that is written, so the live values stay exactly what the file holds.
-    if (restoreState (*xml))
-        repaintEditor();
-
-    if (! target.isDirectory())
-        PresetFile::write (*xml, target);
+    return stateTree.copyWithLiveValues();
 }
 
 juce::AudioProcessorEditor* OstinalAudioProcessor::createEditor()
