@@ -39,11 +39,10 @@ static void BM_MemoryPerInstance (benchmark::State& state)
 }
 BENCHMARK (BM_MemoryPerInstance)->Unit (benchmark::kMillisecond)->Iterations (1);
 
-// The parts of the processor's construction on their own, in the order it runs them:
-// 0 the parameter layout; 1 a plain processor holding the layout in a parameter state (the
-// bare reference plug-in: layout, parameter state and the processor's parameter list);
-// 2 the state set-up that puts the preset name child at the front (copyState, addChild,
-// replaceState); 3 the engine's binding to the live values; 4 the copy kept as the default
+// The parts of the processor's construction on their own: 0 the parameter layout; 1 a plain
+// processor holding the layout in a parameter state (the bare reference plug-in: layout,
+// parameter state and the processor's parameter list); 2 the state tree's index of the
+// parameters by ID; 3 the engine's binding to the live values; 4 the copy kept as the default
 // state. The whole constructor is BM_ConstructProcessor.
 static void BM_ConstructionParts (benchmark::State& state)
 {
@@ -72,16 +71,8 @@ static void BM_ConstructionParts (benchmark::State& state)
             }
             case 2:
             {
-                state.PauseTiming();
-                auto bare = std::make_unique<BareProcessor>();
-                state.ResumeTiming();
-                auto& tree = bare->getParameterTree();
-                auto copy = tree.copyState();
-                copy.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
-                tree.replaceState (copy);
-                state.PauseTiming();
-                bare.reset();
-                state.ResumeTiming();
+                StateTree index (*p->getParameterTree(), p->getParameterIdList());
+                benchmark::DoNotOptimize (&index);
                 break;
             }
             case 3:
@@ -102,7 +93,7 @@ static void BM_ConstructionParts (benchmark::State& state)
 }
 BENCHMARK (BM_ConstructionParts)
     ->DenseRange (0, 4)
-    ->ArgNames ({ "part(0=layout,1=bare,2=namechild,3=binding,4=default)" })
+    ->ArgNames ({ "part(0=layout,1=bare,2=index,3=binding,4=default)" })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (20);
 
