@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -135,19 +136,23 @@ namespace
         return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
     }
 
-    // Runs one child for the bundle and adds its figures; false when the child failed.
+    // Runs one child for the bundle and adds its figures; false (with the child's output
+    // printed) when the child failed.
     bool runChild (const juce::String& bundle, int instances, Figures& figures)
     {
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
         juce::ChildProcess child;
 
         if (! child.start (juce::StringArray { self, "--measure", bundle, "--instances", juce::String (instances) },
-                           juce::ChildProcess::wantStdOut))
+                           juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
             return false;
 
         const auto output = child.readAllProcessOutput();
         if (child.waitForProcessToFinish (60000) == false || child.getExitCode() != 0)
+        {
+            std::cerr << output;
             return false;
+        }
 
         juce::StringArray line;
         for (const auto& text : juce::StringArray::fromLines (output))
