@@ -1,3 +1,4 @@
+#include "FuzzEntryPoints.h"
 #include "StateInvariants.h"
 #include "plugin/state/PresetFile.h"
 
