@@ -1,6 +1,8 @@
 #include "support/TestProcessor.h"
 #include "engine/ParameterIds.h"
 #include "plugin/ParameterLayout.h"
+#include "plugin/StateTree.h"
+#include "benchmarks/bare/BareProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +39,11 @@ static void BM_MemoryPerInstance (benchmark::State& state)
 }
 BENCHMARK (BM_MemoryPerInstance)->Unit (benchmark::kMillisecond)->Iterations (1);
 
-// The parts of construction on their own.
+// The parts of the processor's construction on their own: 0 the parameter layout; 1 a plain
+// processor holding the layout in a parameter state (the bare reference plug-in: layout,
+// parameter state and the processor's parameter list); 2 the state tree's index of the
+// parameters by ID; 3 the engine's binding to the live values; 4 the copy kept as the default
+// state. The whole constructor is BM_ConstructProcessor.
 static void BM_ConstructionParts (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
@@ -45,21 +51,51 @@ static void BM_ConstructionParts (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (state.range (0) == 0)
+        switch (state.range (0))
         {
-            std::list<juce::String> ids;
-            auto layout = ParameterLayout::create (ids);
-            benchmark::DoNotOptimize (&layout);
-        }
-        else
-        {
-            SequencerModule sequencer;
-            sequencer.bind (p->getLiveValues());
-            benchmark::DoNotOptimize (&sequencer);
+            case 0:
+            {
+                std::list<juce::String> ids;
+                auto layout = ParameterLayout::create (ids);
+                benchmark::DoNotOptimize (&layout);
+                break;
+            }
+            case 1:
+            {
+                auto bare = std::make_unique<BareProcessor>();
+                benchmark::DoNotOptimize (bare.get());
+                state.PauseTiming();
+                bare.reset();
+                state.ResumeTiming();
+                break;
+            }
+            case 2:
+            {
+                StateTree index (*p->getParameterTree(), p->getParameterIdList());
+                benchmark::DoNotOptimize (&index);
+                break;
+            }
+            case 3:
+            {
+                SequencerModule sequencer;
+                sequencer.bind (p->getLiveValues());
+                benchmark::DoNotOptimize (&sequencer);
+                break;
+            }
+            default:
+            {
+                auto copy = p->getParameterTree()->copyState().createCopy();
+                benchmark::DoNotOptimize (&copy);
+                break;
+            }
         }
     }
 }
-BENCHMARK (BM_ConstructionParts)->Arg (0)->Arg (1)->ArgNames ({ "part(0=layout,1=binding)" })->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (BM_ConstructionParts)
+    ->DenseRange (0, 4)
+    ->ArgNames ({ "part(0=layout,1=bare,2=index,3=binding,4=default)" })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (20);
 
 // Times processBlock block by block at 48 kHz with 64-sample blocks; each iteration is one
 // block. Single-block times: the worst includes whatever the operating system did meanwhile,

@@ -1,5 +1,5 @@
 #include "engine/ParameterIds.h"
-#include "plugin/PatternRenderer.h"
+#include "render/PatternRenderer.h"
 
 #include <benchmark/benchmark.h>
 

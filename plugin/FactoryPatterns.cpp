@@ -1,6 +1,6 @@
 #include "FactoryPatterns.h"
 
-#include "PresetFile.h"
+#include "plugin/state/PresetFile.h"
 
 #include <FactoryPatternData.h>
 

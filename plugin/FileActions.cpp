@@ -1,11 +1,11 @@
 #include "FileActions.h"
 
 #include "FactoryPatterns.h"
-#include "PatternRenderer.h"
+#include "render/PatternRenderer.h"
 #include "PluginProcessor.h"
-#include "PresetFile.h"
-#include "StateTree.h"
-#include "XmlName.h"
+#include "plugin/state/PresetFile.h"
+#include "plugin/state/StateTree.h"
+#include "plugin/state/XmlName.h"
 
 FileActions::FileActions (OstinalAudioProcessor& p)
     : processor (p)

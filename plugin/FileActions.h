@@ -2,7 +2,7 @@
 
 #include "FileDialog.h"
 #include "NativeFileDialog.h"
-#include "PresetFolder.h"
+#include "plugin/state/PresetFolder.h"
 
 #include <memory>
 

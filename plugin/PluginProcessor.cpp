@@ -2,8 +2,8 @@
 
 #include "ParameterLayout.h"
 #include "PluginEditor.h"
-#include "StateBlock.h"
-#include "StateTree.h"
+#include "plugin/state/StateBlock.h"
+#include "plugin/state/StateTree.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>

@@ -2,7 +2,8 @@
 # Runs every test: the Release build (unit, engine, state, editor, render and hosted-bundle
 # tests, the bundles recorded in Ardour, then the standalone app in a virtual display), and the
 # same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (a crash in a plug-in
-# takes the host down); the bundles are loaded by hosts only in the Release build.
+# takes the host down); the bundles are loaded by hosts only in the Release build. Last, each
+# fuzz target runs for a minute on its corpus (scripts/run-fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,5 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && env -u DISPLAY ctest --output-on-failure -j2 -E 'hosted|daw')
 env -u DISPLAY bash scripts/run-display-tests.sh build-asan
+
+bash scripts/run-fuzz.sh

@@ -1,3 +1,4 @@
+#include "FuzzEntryPoints.h"
 #include "StateInvariants.h"
 
 // Any bytes a host may hand back as its stored state block.

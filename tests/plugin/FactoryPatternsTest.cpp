@@ -1,6 +1,6 @@
 #include "engine/ParameterIds.h"
 #include "plugin/FactoryPatterns.h"
-#include "plugin/PatternRenderer.h"
+#include "render/PatternRenderer.h"
 
 #include <gtest/gtest.h>
 

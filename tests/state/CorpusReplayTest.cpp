@@ -1,5 +1,8 @@
 #include "plugin/PluginProcessor.h"
-#include "plugin/PresetFile.h"
+#include "plugin/state/PresetFile.h"
+#include "engine/ParameterIds.h"
+#include "render/PatternRenderer.h"
+#include "tools/render/RenderCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -61,5 +64,59 @@ TEST (CorpusReplay, StateBlocksAndPresetFiles)
             restore (p, file);
             expectLegalState (p);
         }
+    }
+}
+
+// The render tool reads presets and state blocks through the plug-in's own readers: for every
+// saved input it takes exactly what the plug-in takes.
+TEST (CorpusReplay, RenderToolTakesWhatThePlugInTakes)
+{
+    using Load = std::function<juce::Result (const juce::File&, PatternRenderer&)>;
+    using Restore = std::function<void (OstinalAudioProcessor&, const juce::File&)>;
+
+    struct Target
+    {
+        const char* folder;
+        Restore restore;
+        Load load;
+    };
+
+    const Target targets[] = {
+        { "state_block",
+          [] (OstinalAudioProcessor& p, const juce::File& file)
+          {
+              juce::MemoryBlock bytes;
+              file.loadFileAsData (bytes);
+              p.setStateInformation (bytes.getData(), (int) bytes.getSize());
+          },
+          &RenderCommand::loadStateFile },
+        { "preset_file",
+          [] (OstinalAudioProcessor& p, const juce::File& file)
+          {
+              if (auto xml = PresetFile::read (file))
+                  p.restoreState (*xml);
+          },
+          &RenderCommand::loadPreset },
+    };
+
+    OstinalAudioProcessor plugIn;
+    PatternRenderer renderer;
+    auto* signal = plugIn.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState);
+
+    for (const auto& [folder, restore, load] : targets)
+    {
+        auto taken = 0;
+
+        for (const auto& file : corpusOf (folder))
+        {
+            signal->store (0.0f);
+            restore (plugIn, file);
+            const auto plugInTook = signal->load() != 0.0f;
+
+            EXPECT_EQ (load (file, renderer).wasOk(), plugInTook) << folder << "/" << file.getFileName();
+            taken += plugInTook ? 1 : 0;
+        }
+
+        EXPECT_GT (taken, 0) << folder;
     }
 }

@@ -3,8 +3,8 @@
 #include "engine/ParameterIds.h"
 #include "plugin/FactoryPatterns.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/PresetFile.h"
-#include "plugin/StateTree.h"
+#include "plugin/state/PresetFile.h"
+#include "plugin/state/StateTree.h"
 
 #include <gtest/gtest.h>
 

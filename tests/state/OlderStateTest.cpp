@@ -1,7 +1,7 @@
 #include "ScopedTempFolder.h"
 #include "engine/ParameterIds.h"
-#include "plugin/PatternRenderer.h"
-#include "plugin/PresetFile.h"
+#include "render/PatternRenderer.h"
+#include "plugin/state/PresetFile.h"
 
 #include <gtest/gtest.h>
 

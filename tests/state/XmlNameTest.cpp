@@ -1,4 +1,4 @@
-#include "plugin/XmlName.h"
+#include "plugin/state/XmlName.h"
 
 #include <gtest/gtest.h>
 

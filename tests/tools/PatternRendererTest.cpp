@@ -1,7 +1,7 @@
 #include "RenderedFileReading.h"
 
 #include "engine/ParameterIds.h"
-#include "plugin/PatternRenderer.h"
+#include "render/PatternRenderer.h"
 #include "support/TestProcessor.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "RenderedFileReading.h"
 
 #include "engine/ParameterIds.h"
-#include "plugin/RenderCommand.h"
+#include "tools/render/RenderCommand.h"
 #include "support/TestProcessor.h"
 
 #include <cmath>

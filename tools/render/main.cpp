@@ -1,4 +1,4 @@
-#include "plugin/RenderCommand.h"
+#include "tools/render/RenderCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "RenderPlayHead.h"
+#include "render/RenderPlayHead.h"
 
 #include <cmath>
 

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+class PatternRenderer;
+
 // The command-line tool "ostinal-render": reads its arguments, renders the default pattern,
 // a preset file or a saved host state block, writes the Standard MIDI File and prints a
 // piano roll of it. Kept apart from main() so that tests can run it with their own streams.
@@ -19,4 +21,9 @@ public:
     static int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err);
 
     static juce::String usage();
+
+    // Put a preset file or a saved host state block into the renderer's processor, read by the
+    // plug-in's own guarded readers; they fail, with the reason, on input the plug-in refuses.
+    static juce::Result loadPreset (const juce::File& file, PatternRenderer& renderer);
+    static juce::Result loadStateFile (const juce::File& file, PatternRenderer& renderer);
 };

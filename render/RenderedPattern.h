@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenderSettings.h"
+#include "render/RenderSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,4 +1,4 @@
-#include "StateTree.h"
+#include "plugin/state/StateTree.h"
 
 #include "engine/BeatChance.h"
 #include "engine/ParameterIds.h"

@@ -1,6 +1,6 @@
-#include "PresetFile.h"
+#include "plugin/state/PresetFile.h"
 
-#include "XmlTextParser.h"
+#include "plugin/state/XmlTextParser.h"
 
 std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file)
 {

@@ -1,6 +1,6 @@
-#include "PatternRenderer.h"
+#include "render/PatternRenderer.h"
 
-#include "RenderPlayHead.h"
+#include "render/RenderPlayHead.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
@@ -21,6 +21,11 @@ juce::Result PatternRenderer::loadState (const juce::MemoryBlock& stateBlock)
         return juce::Result::fail ("the plug-in did not accept the state");
 
     return juce::Result::ok();
+}
+
+juce::Result PatternRenderer::loadState (const juce::XmlElement& xml)
+{
+    return processor.restoreState (xml) ? juce::Result::ok() : juce::Result::fail ("the plug-in did not accept the state");
 }
 
 int PatternRenderer::longestBeatCycle()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PluginProcessor.h"
-#include "RenderedPattern.h"
+#include "plugin/PluginProcessor.h"
+#include "render/RenderedPattern.h"
 
 // Plays a pattern offline through a processor of its own, block by block under a scripted
 // transport, and collects what the processor sends as a RenderedPattern. The processor is
@@ -18,6 +18,10 @@ public:
     // Restores a host state block through the processor's own restore path. Fails, with the
     // state left at the default pattern, when the processor does not take the block.
     juce::Result loadState (const juce::MemoryBlock& stateBlock);
+
+    // Restores stored XML (a preset's, or a state block's once read) through the processor's
+    // own restore path; fails, with the default pattern kept, when the processor refuses it.
+    juce::Result loadState (const juce::XmlElement& xml);
 
     // The most bars any sounding beat cycles over (at least 1): beats that are on, within
     // their row's beats per bar, in rows that are on.

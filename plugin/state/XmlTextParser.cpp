@@ -1,4 +1,4 @@
-#include "XmlTextParser.h"
+#include "plugin/state/XmlTextParser.h"
 
 std::unique_ptr<juce::XmlElement> XmlTextParser::parse (const juce::String& text)
 {

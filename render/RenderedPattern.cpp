@@ -1,4 +1,4 @@
-#include "RenderedPattern.h"
+#include "render/RenderedPattern.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenderedPattern.h"
+#include "render/RenderedPattern.h"
 
 // A text picture of a render for a terminal: one line per track, one character per grid
 // cell ('x' a note starts in the cell, '-' a note is sounding as the cell begins, '.' silence),

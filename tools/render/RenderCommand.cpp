@@ -1,7 +1,9 @@
-#include "RenderCommand.h"
+#include "tools/render/RenderCommand.h"
 
-#include "PatternRenderer.h"
-#include "PianoRoll.h"
+#include "render/PatternRenderer.h"
+#include "render/PianoRoll.h"
+#include "plugin/state/PresetFile.h"
+#include "plugin/state/StateBlock.h"
 #include "engine/BeatChance.h"
 
 #include <cerrno>
@@ -152,64 +154,67 @@ namespace
         return options.settings.findProblem();
     }
 
-    // A preset file: XML text whose root element is "state", as the plug-in saves it. The
-    // processor takes it as a host state block, through its own restore path.
-    juce::Result readPreset (const juce::File& file, juce::MemoryBlock& stateBlock)
-    {
-        if (! file.existsAsFile())
-            return juce::Result::fail ("cannot read preset " + file.getFullPathName() + ": no such file");
-
-        const auto xml = juce::XmlDocument::parse (file);
-
-        if (xml == nullptr)
-            return juce::Result::fail ("cannot read preset " + file.getFullPathName() + ": not an XML file");
-
-        // The same test as the processor's restore: letter case is ignored.
-        if (! xml->getTagName().equalsIgnoreCase ("state"))
-            return juce::Result::fail ("cannot read preset " + file.getFullPathName() + ": its root element is <"
-                                       + xml->getTagName() + ">, not <state>; it is not a preset of this plug-in");
-
-        juce::AudioProcessor::copyXmlToBinary (*xml, stateBlock);
-        return juce::Result::ok();
-    }
-
-    // A host state block saved to a file: the bytes the plug-in's getStateInformation writes.
-    juce::Result readStateBlock (const juce::File& file, juce::MemoryBlock& stateBlock)
-    {
-        if (! file.existsAsFile() || ! file.loadFileAsData (stateBlock))
-            return juce::Result::fail ("cannot read state " + file.getFullPathName() + ": no such file");
-
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (stateBlock.getData(), static_cast<int> (stateBlock.getSize()));
-
-        if (xml == nullptr)
-            return juce::Result::fail ("cannot read state " + file.getFullPathName() + ": not a host state block of this plug-in");
-
-        if (! xml->getTagName().equalsIgnoreCase ("state"))
-            return juce::Result::fail ("cannot read state " + file.getFullPathName() + ": its root element is <"
-                                       + xml->getTagName() + ">, not <state>; it is not a state of this plug-in");
-
-        return juce::Result::ok();
-    }
-
     // Puts the chosen preset or state into the renderer's processor; nothing to do for the
     // default pattern.
     juce::Result loadInput (const Options& options, PatternRenderer& renderer)
     {
-        const auto isPreset = options.presetFile != juce::File();
-        const auto file = isPreset ? options.presetFile : options.stateFile;
+        if (options.presetFile != juce::File())
+            return RenderCommand::loadPreset (options.presetFile, renderer);
 
-        if (file == juce::File())
-            return juce::Result::ok();
+        if (options.stateFile != juce::File())
+            return RenderCommand::loadStateFile (options.stateFile, renderer);
 
-        juce::MemoryBlock stateBlock;
-        const auto read = isPreset ? readPreset (file, stateBlock) : readStateBlock (file, stateBlock);
+        return juce::Result::ok();
+    }
 
-        if (read.failed())
-            return read;
+    juce::Result notAState (const juce::String& kind, const juce::File& file, const juce::XmlElement& xml)
+    {
+        return juce::Result::fail ("cannot read " + kind + " " + file.getFullPathName() + ": its root element is <"
+                                   + xml.getTagName() + ">, not <state>; it is not a " + kind + " of this plug-in");
+    }
 
-        const auto loaded = renderer.loadState (stateBlock);
+    // The XML goes to the processor as it was read: written out again as a state block, XML
+    // with text in it would meet the framework's single-line writer, which crashes on it.
+    juce::Result loadXml (const juce::XmlElement& xml, const juce::File& file, PatternRenderer& renderer)
+    {
+        const auto loaded = renderer.loadState (xml);
         return loaded.wasOk() ? loaded : juce::Result::fail ("cannot load " + file.getFullPathName() + ": " + loaded.getErrorMessage());
     }
+}
+
+juce::Result RenderCommand::loadPreset (const juce::File& file, PatternRenderer& renderer)
+{
+    if (! file.existsAsFile())
+        return juce::Result::fail ("cannot read preset " + file.getFullPathName() + ": no such file");
+
+    const auto xml = PresetFile::read (file);
+
+    if (xml == nullptr)
+        return juce::Result::fail ("cannot read preset " + file.getFullPathName() + ": not an XML file");
+
+    // The same test as the processor's restore: letter case is ignored.
+    if (! xml->getTagName().equalsIgnoreCase ("state"))
+        return notAState ("preset", file, *xml);
+
+    return loadXml (*xml, file, renderer);
+}
+
+juce::Result RenderCommand::loadStateFile (const juce::File& file, PatternRenderer& renderer)
+{
+    juce::MemoryBlock stateBlock;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (stateBlock))
+        return juce::Result::fail ("cannot read state " + file.getFullPathName() + ": no such file");
+
+    const auto xml = StateBlock::read (stateBlock.getData(), static_cast<int> (stateBlock.getSize()));
+
+    if (xml == nullptr)
+        return juce::Result::fail ("cannot read state " + file.getFullPathName() + ": not a host state block of this plug-in");
+
+    if (! xml->getTagName().equalsIgnoreCase ("state"))
+        return notAState ("state", file, *xml);
+
+    return loadXml (*xml, file, renderer);
 }
 
 juce::String RenderCommand::usage()

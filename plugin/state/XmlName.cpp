@@ -1,4 +1,4 @@
-#include "XmlName.h"
+#include "plugin/state/XmlName.h"
 
 bool XmlName::canStartName (juce::juce_wchar c) noexcept
 {

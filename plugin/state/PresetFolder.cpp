@@ -1,4 +1,4 @@
-#include "PresetFolder.h"
+#include "plugin/state/PresetFolder.h"
 
 PresetFolder::PresetFolder()
     : PresetFolder (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)

@@ -1,6 +1,6 @@
-#include "StateBlock.h"
+#include "plugin/state/StateBlock.h"
 
-#include "XmlTextParser.h"
+#include "plugin/state/XmlTextParser.h"
 
 std::unique_ptr<juce::XmlElement> StateBlock::read (const void* data, int sizeInBytes)
 {

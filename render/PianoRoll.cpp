@@ -1,4 +1,4 @@
-#include "PianoRoll.h"
+#include "render/PianoRoll.h"
 
 namespace
 {
