@@ -5,7 +5,7 @@
 OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       parameterTree (p.getParameterTree()),
-      background (parameterTree, p),
+      root (p, parameterTree),
       playhead (p.getPlayhead())
 {
     setSize (986, 623);
@@ -14,13 +14,13 @@ OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor&
     // Wrappers that size the editor to their window (the standalone app under a window
     // manager that maximises it) go through the constrainer, which holds the fixed size.
     setResizeLimits (986, 623, 986, 623);
-    addAndMakeVisible (background);
+    addAndMakeVisible (root);
     startTimerHz (playheadRefreshHz);
 }
 
 void OstinalAudioProcessorEditor::showPlayhead()
 {
-    background.showPlayhead (playhead);
+    root.showPlayhead (playhead);
 }
 
 void OstinalAudioProcessorEditor::paint (juce::Graphics&)
@@ -30,5 +30,5 @@ void OstinalAudioProcessorEditor::paint (juce::Graphics&)
 
 void OstinalAudioProcessorEditor::resized()
 {
-    background.setBounds (getLocalBounds());
+    // The root keeps its own size, at the origin.
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/pluginBounds.h"
+#include "gui/EditorRoot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,7 +32,7 @@ private:
     // Declared first so that it is released last: the components leave their parameter
     // listener registrations while the tree is certainly still alive.
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
-    pluginBounds background;
+    EditorRoot root;
     const PlayheadState& playhead;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinalAudioProcessorEditor)
