@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "FactoryPatterns.h"
+#include "InstanceSettings.h"
 #include "PatternRenderer.h"
 #include "PluginEditor.h"
 #include "PresetFile.h"
@@ -250,13 +251,26 @@ void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // Built from a private copy: hosts call this from threads of their own, while the message
     // thread may be changing the shared tree.
     if (auto xml = stateTree.copyWithLiveValues().createXml())
+    {
+        const auto& clock = transportReader.getFreeClock();
+        InstanceSettings { clock.getTempo(), clock.getMeter() }.writeTo (*xml);
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (auto xml = StateBlock::read (data, sizeInBytes))
-        restoreState (*xml);
+    {
+        const auto settings = InstanceSettings::takeFrom (*xml);
+
+        if (restoreState (*xml))
+        {
+            auto& clock = transportReader.getFreeClock();
+            clock.setTempo (settings.clockBpm);
+            clock.setMeter (settings.clockMeter);
+        }
+    }
 }
 
 bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)

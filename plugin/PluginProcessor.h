@@ -82,6 +82,10 @@ public:
     const Transport& getTransport() const noexcept { return transportReader.getTransport(); }
     const TransportReader& getTransportReader() const noexcept { return transportReader; }
 
+    // The clock played by without a host play head (the standalone app's transport). Its
+    // tempo and time signature are saved with the host state.
+    FreeClock& getFreeClock() noexcept { return transportReader.getFreeClock(); }
+
     // Where playback is, for the editor (written by the audio thread after every block).
     const PlayheadState& getPlayhead() const noexcept { return playhead; }
 
