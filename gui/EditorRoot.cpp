@@ -8,7 +8,14 @@ EditorRoot::EditorRoot (OstinalAudioProcessor& processor, const std::shared_ptr<
 {
     addAndMakeVisible (background);
     addAndMakeVisible (clipHandle);
-    setSize (width, height);
+
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        transport = std::make_unique<TransportStrip> (processor.getFreeClock());
+        addAndMakeVisible (*transport);
+    }
+
+    setSize (width, height + (transport != nullptr ? TransportStrip::height : 0));
 }
 
 void EditorRoot::resized()
@@ -17,4 +24,7 @@ void EditorRoot::resized()
 
     // In the empty right part of the preset name plate, level with the plate's middle.
     clipHandle.setBounds (518, 26, 116, 22);
+
+    if (transport != nullptr)
+        transport->setBounds (0, height, width, TransportStrip::height);
 }

@@ -8,12 +8,12 @@ OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor&
       root (p, parameterTree),
       playhead (p.getPlayhead())
 {
-    setSize (986, 623);
+    setSize (root.getWidth(), root.getHeight());
     setResizable (false, false);
 
     // Wrappers that size the editor to their window (the standalone app under a window
     // manager that maximises it) go through the constrainer, which holds the fixed size.
-    setResizeLimits (986, 623, 986, 623);
+    setResizeLimits (getWidth(), getHeight(), getWidth(), getHeight());
     addAndMakeVisible (root);
     startTimerHz (playheadRefreshHz);
 }

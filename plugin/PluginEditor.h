@@ -8,8 +8,9 @@
 
 class OstinalAudioProcessor;
 
-// The plug-in window: a fixed 986 x 623 tree of custom-drawn components, built whole at
-// construction and never rebuilt. It meets the engine only in the parameter tree.
+// The plug-in window: a fixed 986 x 623 tree of custom-drawn components (in the standalone
+// app with a transport strip below), built whole at construction and never rebuilt. It meets
+// the engine in the parameter tree, the playhead and, in the standalone app, the free clock.
 class OstinalAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer
 {
