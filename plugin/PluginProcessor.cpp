@@ -177,8 +177,12 @@ void OstinalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
 
+    // The standalone app's audio player installs a play head of its own that only counts
+    // samples and never plays; the app has no host transport, so it plays by the free clock.
+    auto* hostPlayHead = wrapperType == wrapperType_Standalone ? nullptr : getPlayHead();
+
     const auto numSamples = buffer.getNumSamples();
-    const auto& transport = transportReader.read (getPlayHead(), numSamples);
+    const auto& transport = transportReader.read (hostPlayHead, numSamples);
     publishMeter (transport);
     runBlockDriver (transport, numSamples, midiMessages);
 }

@@ -199,3 +199,38 @@ TEST (StandaloneTransport, StatesWithoutOrWithBadSettingsRestoreTheDefaults)
     p.setStateInformation (refused.getData(), (int) refused.getSize());
     EXPECT_EQ (p.getFreeClock().getTempo(), 200.0);
 }
+
+TEST (StandaloneTransport, TheAppPlaysByTheFreeClockWhateverItsAudioPlayerReports)
+{
+    // The framework's audio player gives the processor a play head that reports a sample
+    // count and nothing else (never playing). In a host that is a stopped transport; in the
+    // standalone app it is no transport at all, and the app plays from launch.
+    juce::AudioPlayHead::PositionInfo playerPosition;
+    playerPosition.setTimeInSamples (4800);
+    playerPosition.setTimeInSeconds (0.1);
+
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType type;
+        bool plays;
+    };
+    const Case cases[] = { { juce::AudioProcessor::wrapperType_Standalone, true },
+                           { juce::AudioProcessor::wrapperType_VST3, false },
+                           { juce::AudioProcessor::wrapperType_LV2, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.type);
+        TestProcessor t;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        int noteOns = 0;
+        for (long long i = 0; i < 200; ++i)
+            for (const auto& e : t.block (playerPosition, 512, i))
+                noteOns += e.isNoteOn() ? 1 : 0;
+
+        EXPECT_EQ (t.processor->getTransport().isPlaying, c.plays);
+        EXPECT_EQ (noteOns, c.plays ? 5 * 5 : 0);   // five rows, beats 1 to 4 of bar 1 and beat 1 of bar 2
+    }
+}
