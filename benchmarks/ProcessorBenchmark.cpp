@@ -1,5 +1,6 @@
 #include "support/TestProcessor.h"
 #include "engine/ParameterIds.h"
+#include "plugin/ParameterLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,8 @@ static void BM_ConstructionParts (benchmark::State& state)
     {
         if (state.range (0) == 0)
         {
-            auto layout = p->createParameterLayout();
+            std::list<juce::String> ids;
+            auto layout = ParameterLayout::create (ids);
             benchmark::DoNotOptimize (&layout);
         }
         else

@@ -3,7 +3,7 @@
 #include "plugin/PluginProcessor.h"
 
 EditorRoot::EditorRoot (OstinalAudioProcessor& processor, const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
-    : background (state, processor),
+    : background (state, processor.getFileActions(), [&processor] { return processor.getPresetName(); }),
       clipHandle (processor)
 {
     addAndMakeVisible (background);

@@ -1,10 +1,9 @@
 #include "displayBar.h"
 
 #include "Palette.h"
-#include "plugin/StateTree.h"
 
-displayBar::displayBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state)
-    : parameterTree (std::move (state))
+displayBar::displayBar (std::function<juce::String()> name)
+    : presetName (std::move (name))
 {
     nameLabel.setEditable (false);
     nameLabel.setJustificationType (juce::Justification::centred);
@@ -28,7 +27,7 @@ void displayBar::paint (juce::Graphics& g)
     g.setOpacity (1.0f);
     g.drawLine (236.0f, 6.12f, 236.0f, 37.12f, 1.0f);
 
-    nameLabel.setText (currentPresetName(), juce::dontSendNotification);
+    nameLabel.setText (presetName(), juce::dontSendNotification);
 }
 
 void displayBar::resized()
@@ -39,9 +38,4 @@ void displayBar::resized()
 void displayBar::labelTextChanged (juce::Label*)
 {
     repaint();
-}
-
-juce::String displayBar::currentPresetName() const
-{
-    return StateTree::presetNameOf (parameterTree->state);
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
+#include <functional>
 
-// The preset-name display of the menu bar. The name lives in the parameter tree (the first
-// property name of its child 0), so the display reads it at every paint.
+// The preset-name display of the menu bar. It asks for the name at every paint.
 class displayBar : public juce::Component,
                    public juce::Label::Listener
 {
 public:
-    explicit displayBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state);
+    explicit displayBar (std::function<juce::String()> presetName);
     ~displayBar() override;
 
     void paint (juce::Graphics& g) override;
@@ -18,9 +17,7 @@ public:
     void labelTextChanged (juce::Label*) override;
 
 private:
-    juce::String currentPresetName() const;
-
-    std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
+    std::function<juce::String()> presetName;
     juce::Label nameLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (displayBar)

@@ -1,13 +1,13 @@
 #include "menuBar.h"
 
 #include "Palette.h"
+#include "plugin/FileActions.h"
 
-menuBar::menuBar (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state,
-                  juce::Button::Listener& fileActions)
-    : nameDisplay (state)
+menuBar::menuBar (FileActions& fileActions, std::function<juce::String()> presetName)
+    : fileButton (fileActions),
+      nameDisplay (std::move (presetName))
 {
-    fileButton.addListener (&fileActions);
-    saveButton.addListener (&fileActions);
+    saveButton.onClick = [&fileActions] { fileActions.save(); };
 
     addAndMakeVisible (fileButton);
     addAndMakeVisible (saveButton);

@@ -5,13 +5,11 @@
 #include "saveAsButton.h"
 
 // The strip at the top of the editor: the preset name, the "file" button and the
-// "save as..." button on a translucent pink plate. The file actions belong to the listener
-// given here (the processor).
+// "save as..." button on a translucent pink plate.
 class menuBar : public juce::Component
 {
 public:
-    menuBar (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state,
-             juce::Button::Listener& fileActions);
+    menuBar (FileActions& fileActions, std::function<juce::String()> presetName);
 
     void paint (juce::Graphics& g) override;
     void resized() override;

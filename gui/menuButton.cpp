@@ -2,12 +2,11 @@
 
 #include "MenuBarButtonFace.h"
 #include "plugin/FactoryPatterns.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/FileActions.h"
 
-#include <utility>
-
-menuButton::menuButton()
-    : juce::Button (juce::String())
+menuButton::menuButton (FileActions& actions)
+    : juce::Button (juce::String()),
+      fileActions (actions)
 {
 }
 
@@ -30,15 +29,6 @@ void menuButton::resized()
 
 void menuButton::clicked (const juce::ModifierKeys&)
 {
-    if (chosenAction.isNotEmpty())
-    {
-        setComponentID (std::exchange (chosenAction, juce::String()));
-        return;
-    }
-
-    // The user's click: no action yet, whatever an earlier click chose.
-    setComponentID ({});
-
     juce::PopupMenu menu;
     menu.addItem (newItem, "new beat");
     menu.addItem (loadItem, "load beat");
@@ -69,29 +59,21 @@ void menuButton::menuItemChosen (int itemId)
 {
     switch (itemId)
     {
-        case newItem:    chosenAction = "new"; break;
-        case loadItem:   chosenAction = "load"; break;
-        case exportItem: chosenAction = "export"; break;
-        case newSeedItem: chosenAction = "newseed"; break;
+        case newItem:     fileActions.newPattern(); break;
+        case loadItem:    fileActions.load(); break;
+        case exportItem:  fileActions.exportMidi(); break;
+        case newSeedItem: fileActions.newSeed(); break;
         default:
         {
             const auto patterns = FactoryPatterns::names();
             const auto index = itemId - firstFactoryItem;
 
-            if (index < 0 || index >= patterns.size())
-            {
-                setComponentID ({});
-                return;
-            }
+            if (index >= 0 && index < patterns.size())
+                fileActions.loadFactoryPattern (patterns[index]);
 
-            chosenAction = OstinalAudioProcessor::factoryActionPrefix + patterns[index];
             break;
         }
     }
-
-    // The framework's own click dispatch: clicked() takes the chosen action into the
-    // component ID, then every listener's buttonClicked and onClick run.
-    juce::Button::internalClickCallback (juce::ModifierKeys::currentModifiers);
 }
 
 void menuButton::paintButton (juce::Graphics&, bool, bool)

@@ -4,15 +4,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class FileActions;
+
 // The "file" button of the menu bar. A click opens a pop-up ("new beat", "load beat",
-// "export midi", "new seed" and the "factory patterns" submenu); the chosen item is stamped
-// into the component ID ("new", "load", "export", "newseed", "factory:" and the pattern's
-// name) and the button's listeners are called again, so the processor's buttonClicked
-// carries the action out.
-//
-// The pop-up runs asynchronously: a modal loop inside a plug-in window can hang hosts. So a
-// click goes through two dispatches: the click itself, which leaves the ID empty (no file
-// action), and, once an item is chosen, a second click dispatch carrying the choice.
+// "export midi", "new seed" and the "factory patterns" submenu); the chosen item runs its
+// file action. The pop-up runs asynchronously: a modal loop inside a plug-in window can hang
+// hosts.
 class menuButton : public juce::Button
 {
 public:
@@ -25,7 +22,7 @@ public:
         firstFactoryItem = 100   // then one item per factory pattern, in menu order
     };
 
-    menuButton();
+    explicit menuButton (FileActions& fileActions);
     ~menuButton() override;
 
     void paint (juce::Graphics& g) override;
@@ -38,10 +35,8 @@ public:
     void menuItemChosen (int itemId);
 
 private:
+    FileActions& fileActions;
     PaletteMenuLook menuLook;
-
-    // Non-empty only while a chosen action is being dispatched to the listeners.
-    juce::String chosenAction;
     bool menuOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (menuButton)

@@ -5,11 +5,11 @@
 #include "engine/ParameterIds.h"
 
 pluginBounds::pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state,
-                            juce::Button::Listener& fileActions)
+                            FileActions& fileActions, std::function<juce::String()> presetName)
     : parameterTree (*state),
       loadSaveStateValue (state->getRawParameterValue (ParameterIds::loadSaveState)),
       frame (state),
-      menu (state, fileActions)
+      menu (fileActions, std::move (presetName))
 {
     addAndMakeVisible (frame);
     addAndMakeVisible (menu);

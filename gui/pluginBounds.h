@@ -15,7 +15,7 @@ class pluginBounds : public juce::Component,
 {
 public:
     pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state,
-                  juce::Button::Listener& fileActions);
+                  FileActions& fileActions, std::function<juce::String()> presetName);
     ~pluginBounds() override;
 
     void paint (juce::Graphics& g) override;

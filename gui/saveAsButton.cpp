@@ -16,11 +16,6 @@ void saveAsButton::resized()
 {
 }
 
-void saveAsButton::clicked (const juce::ModifierKeys&)
-{
-    setComponentID ("save");
-}
-
 void saveAsButton::paintButton (juce::Graphics&, bool, bool)
 {
 }

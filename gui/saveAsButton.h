@@ -2,8 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The "save as..." button of the menu bar. It does no file work: a click stamps "save"
-// into its component ID, and the processor, its listener, carries the action out.
+// The "save as..." button of the menu bar; its owner sets what a click does (onClick).
 class saveAsButton : public juce::Button
 {
 public:
@@ -11,8 +10,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    using juce::Button::clicked;
-    void clicked (const juce::ModifierKeys&) override;
     void paintButton (juce::Graphics&, bool, bool) override;
 
 private:

@@ -1,134 +1,23 @@
 #include "PluginProcessor.h"
 
-#include "FactoryPatterns.h"
 #include "InstanceSettings.h"
-#include "PatternRenderer.h"
+#include "ParameterLayout.h"
 #include "PluginEditor.h"
-#include "PresetFile.h"
 #include "StateBlock.h"
 #include "StateTree.h"
-#include "XmlName.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
-
-namespace
-{
-    // One parameter family of the layout: display name (also the unit label), range, default
-    // and flags. Instances of a family differ only by ID and default.
-    struct Family
-    {
-        const char* name;
-        float start, end, step, defaultValue;
-        bool automatable, discrete, boolean;
-    };
-
-    constexpr Family loadSaveStateFamily       { "loadSaveState",         0.0f, 1.0f, 1.0f, 0.0f, false, true, true };
-    constexpr Family barsToRepeatOverFamily    { "barsToRepeatOver",      1.0f, 32.0f, 1.0f, 1.0f, true, true, false };
-    constexpr Family rhythmOnOffFamily         { "RhythmOnOff",           0.0f, 1.0f, 1.0f, 1.0f, true, true, true };
-    constexpr Family numberOfBeatsFamily       { "selectedNumberOfBeats", 1.0f, 32.0f, 0.5f, 4.0f, true, false, false };
-    constexpr Family midiNoteNumberFamily      { "midiNoteNumber",        1.0f, 127.0f, 1.0f, 36.0f, true, true, false };
-    constexpr Family beatLengthFamily          { "beatLength",            0.0f, 1.0f, 0.0f, 0.4f, true, false, false };
-    constexpr Family beatOnOffFamily           { "beatOnOff",             0.0f, 1.0f, 1.0f, 1.0f, true, true, true };
-    constexpr Family barOnOffFamily            { "barOnOff",              0.0f, 1.0f, 1.0f, 1.0f, true, true, true };
-    constexpr Family barVelocityFamily         { "barVelocity",           0.0f, 1.0f, 0.0f, 1.0f, true, false, false };
-    constexpr Family swingFamily               { "userSetSwing",          -1.0f, 1.0f, 0.0f, 0.0f, true, false, false };
-    constexpr Family beatLengthPerBeatFamily   { "userSetbeatLength",     0.0f, 1.0f, 0.0f, 0.4f, true, false, false };
-    constexpr Family velocityFamily            { "velocity",              0.0f, 1.0f, 0.0f, 0.75f, true, false, false };
-    constexpr Family probabilityFamily         { "probability",           0.0f, 1.0f, 0.0f, 1.0f,  true, false, false };
-    constexpr Family ratchetFamily             { "ratchet",               1.0f, 8.0f, 1.0f, 1.0f,  true, true,  false };
-
-    // The twelve global swing and humanisation parameters; their name is their ID.
-    constexpr Family globalFamilies[] = {
-        { "GlobalHumanisationScalingFactor",     0.0f, 1.0f, 0.0f, 0.01f, true, false, false },
-        { "GlobalHumanisationPopThreshold",      0.0f, 1.0f, 0.0f, 0.4f,  true, false, false },
-        { "GlobalHumanisationPopScalingFactor",  0.0f, 1.0f, 0.0f, 0.4f,  true, false, false },
-        { "GlobalHumanisationEmphasiseOne",      0.0f, 1.0f, 1.0f, 1.0f,  true, true,  true },
-        { "GlobalHumanisationemphasiseTheCount", 0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
-        { "GlobalHumanisationfunctionSetting",   0.0f, 2.0f, 1.0f, 0.0f,  true, true,  false },
-        { "GlobalPushPullSineSwing",             0.0f, 1.0f, 1.0f, 1.0f,  true, true,  true },
-        { "GlobalPushPullphaseInvert",           0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
-        { "GlobalPushPullmagnitude",             0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
-        { "GlobalPushPullswingReset",            0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
-        { "GlobalPushPullpwm",                   0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
-        { "GlobalPushPullrateOfSwingInBars",     0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
-    };
-}
-
-juce::AudioProcessorValueTreeState::ParameterLayout OstinalAudioProcessor::createParameterLayout()
-{
-    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
-    parameters.reserve (ParameterIds::numParameters);
-
-    auto add = [&] (const juce::String& id, const Family& family, float defaultValue)
-    {
-        using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
-
-        parameters.push_back (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-            juce::ParameterID { id, 0 },
-            family.name,
-            juce::NormalisableRange<float> (family.start, family.end, family.step),
-            defaultValue,
-            Attributes().withLabel (family.name)
-                        .withAutomatable (family.automatable)
-                        .withDiscrete (family.discrete)
-                        .withBoolean (family.boolean)));
-        parameterIdList.push_back (id);
-    };
-
-    add (ParameterIds::loadSaveState, loadSaveStateFamily, loadSaveStateFamily.defaultValue);
-    add (ParameterIds::globalBarsToRepeatOver, barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
-
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
-    {
-        add (ParameterIds::rhythmOnOff (r), rhythmOnOffFamily, rhythmOnOffFamily.defaultValue);
-        add (ParameterIds::selectedNumberOfBeats (r), numberOfBeatsFamily, numberOfBeatsFamily.defaultValue);
-        add (ParameterIds::rowBarsToRepeatOver (r), barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
-        add (ParameterIds::midiNoteNumber (r), midiNoteNumberFamily, 36.0f + static_cast<float> (r));
-        add (ParameterIds::beatLength (r), beatLengthFamily, beatLengthFamily.defaultValue);
-
-        for (int b = 1; b <= ParameterIds::numBeats; ++b)
-        {
-            add (ParameterIds::beatOnOff (r, b), beatOnOffFamily, beatOnOffFamily.defaultValue);
-            add (ParameterIds::beatBarsToRepeatOver (r, b), barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
-
-            for (int k = 1; k <= ParameterIds::numBars; ++k)
-            {
-                add (ParameterIds::barOnOff (r, b, k), barOnOffFamily, barOnOffFamily.defaultValue);
-                add (ParameterIds::barVelocity (r, b, k), barVelocityFamily, barVelocityFamily.defaultValue);
-            }
-
-            add (ParameterIds::userSetSwing (r, b), swingFamily, swingFamily.defaultValue);
-            add (ParameterIds::userSetBeatLength (r, b), beatLengthPerBeatFamily, beatLengthPerBeatFamily.defaultValue);
-            add (ParameterIds::velocity (r, b), velocityFamily, velocityFamily.defaultValue);
-        }
-    }
-
-    for (const auto& family : globalFamilies)
-        add (family.name, family, family.defaultValue);
-
-    // Appended after the original layout, so every earlier index, ID and stored state stays valid.
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
-    {
-        for (int b = 1; b <= ParameterIds::numBeats; ++b)
-        {
-            add (ParameterIds::probability (r, b), probabilityFamily, probabilityFamily.defaultValue);
-            add (ParameterIds::ratchet (r, b), ratchetFamily, ratchetFamily.defaultValue);
-        }
-    }
-
-    return { parameters.begin(), parameters.end() };
-}
 
 OstinalAudioProcessor::OstinalAudioProcessor()
     : juce::AudioProcessor (BusesProperties()),
       parameterTree (std::make_shared<juce::AudioProcessorValueTreeState> (*this, &undoManager,
                                                                           juce::Identifier ("state"),
-                                                                          createParameterLayout()))
+                                                                          ParameterLayout::create (parameterIdList)))
 {
-    auto state = parameterTree->copyState();
-    state.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
-    parameterTree->replaceState (state);
+    // The name child goes straight into the tree the parameter state has just built: replacing
+    // the whole state would connect all 11,399 parameters to their children a second time.
+    parameterTree->state.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
 
     sequencer.passParameterTree (parameterTree);
 
@@ -146,7 +35,8 @@ const juce::String OstinalAudioProcessor::getProgramName (int)
 
 juce::String OstinalAudioProcessor::getPresetName() const
 {
-    return StateTree::presetNameOf (parameterTree->state);
+    const juce::ScopedLock lock (presetNameLock);
+    return presetName;
 }
 
 void OstinalAudioProcessor::stateEditedByUser()
@@ -277,6 +167,7 @@ void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInByt
     }
 }
 
+
 bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 {
     auto restored = stateTree.fromXml (xml);
@@ -284,7 +175,14 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
     if (! restored.tree.isValid())
         return false;
 
-    parameterTree->replaceState (restored.tree);
+    {
+        // The name is copied with the tree it belongs to, so readers on other threads never
+        // read the shared tree while it is being replaced.
+        const juce::ScopedLock lock (presetNameLock);
+        parameterTree->replaceState (restored.tree);
+        presetName = StateTree::presetNameOf (restored.tree);
+    }
+
     sequencer.setSeed (restored.seed);
 
     // The framework sets each parameter through its normalised value, which can move a value
@@ -331,97 +229,15 @@ void OstinalAudioProcessor::raiseStateReloadedSignal()
     live->store (1.0f);
 }
 
-void OstinalAudioProcessor::repaintEditor()
+bool OstinalAudioProcessor::restoreDefaultState()
 {
-    if (auto* editor = getActiveEditor())
-        editor->repaint();
+    const auto xml = defaultState.createXml();
+    return xml != nullptr && restoreState (*xml);
 }
 
-void OstinalAudioProcessor::buttonClicked (juce::Button* button)
+juce::ValueTree OstinalAudioProcessor::copyStateWithLiveValues() const
 {
-    presetFolder.createIfMissing();
-    const auto action = button != nullptr ? button->getComponentID() : juce::String();
-
-    if (action == "new")
-    {
-        if (auto xml = defaultState.createXml(); xml != nullptr && restoreState (*xml))
-            repaintEditor();
-    }
-    else if (action == "load")
-    {
-        fileDialog->launch ({ "load from file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::open },
-                            [this] (const juce::File& chosen) { loadPresetFrom (chosen); });
-    }
-    else if (action == "save")
-    {
-        fileDialog->launch ({ "save to file", presetFolder.getLocation(), PresetFile::pattern, FileDialog::Mode::save },
-                            [this] (const juce::File& chosen) { savePresetTo (chosen); });
-    }
-    else if (action.startsWith (factoryActionPrefix))
-    {
-        // Factory patterns hold only what differs from a new pattern: start from the defaults.
-        if (auto pattern = FactoryPatterns::load (action.fromFirstOccurrenceOf (factoryActionPrefix, false, false)))
-            if (auto defaults = defaultState.createXml(); defaults != nullptr && restoreState (*defaults) && restoreState (*pattern))
-                repaintEditor();
-    }
-    else if (action == "newseed")
-    {
-        rollNewSeed();
-        repaintEditor();
-    }
-    else if (action == "export")
-    {
-        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-        fileDialog->launch ({ "export midi", documents, "*.mid", FileDialog::Mode::save },
-                            [this] (const juce::File& chosen) { exportMidiTo (chosen); });
-    }
-}
-
-void OstinalAudioProcessor::exportMidiTo (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-        return;
-
-    // Like the preset actions, a failed write ends silently; the target is replaced only by a
-    // complete file.
-    PatternRenderer::exportMidi (*this, chosen.hasFileExtension (".mid") ? chosen : chosen.withFileExtension (".mid"));
-}
-
-void OstinalAudioProcessor::loadPresetFrom (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-        return;
-
-    if (auto xml = PresetFile::read (chosen))
-        if (restoreState (*xml))
-            repaintEditor();
-}
-
-void OstinalAudioProcessor::savePresetTo (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-        return;
-
-    const auto target = chosen.hasFileExtension (PresetFile::extension)
-                          ? chosen
-                          : juce::File (chosen.getFullPathName() + PresetFile::extension);
-
-    // The name is stored as an XML attribute name, so it must be one, or the file could
-    // never be read back.
-    auto state = stateTree.copyWithLiveValues();
-    StateTree::setPresetName (state, XmlName::makeValid (target.getFileNameWithoutExtension()));
-    const auto xml = state.createXml();
-
-    if (xml == nullptr)
-        return;
-
-    // The tree takes the new name even when the file cannot be written; it is restored from
-    // the very XML that is written, so the live values stay exactly what the file holds.
-    if (restoreState (*xml))
-        repaintEditor();
-
-    if (! target.isDirectory())
-        PresetFile::write (*xml, target);
+    return stateTree.copyWithLiveValues();
 }
 
 juce::AudioProcessorEditor* OstinalAudioProcessor::createEditor()

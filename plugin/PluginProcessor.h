@@ -2,9 +2,7 @@
 
 #include "engine/PlayheadState.h"
 #include "engine/SequencerModule.h"
-#include "FileDialog.h"
-#include "NativeFileDialog.h"
-#include "PresetFolder.h"
+#include "FileActions.h"
 #include "StateTree.h"
 #include "TransportReader.h"
 
@@ -14,9 +12,8 @@
 #include <memory>
 
 // The plug-in: a MIDI effect that owns the parameters, the sequencer and the transport of
-// the current block, and carries out the editor's file actions.
-class OstinalAudioProcessor : public juce::AudioProcessor,
-                              public juce::Button::Listener
+// the current block.
+class OstinalAudioProcessor : public juce::AudioProcessor
 {
 public:
     OstinalAudioProcessor();
@@ -58,22 +55,14 @@ public:
     void setSeed (std::uint32_t seed);
     void rollNewSeed();
 
-    // The file actions "new", "load" and "save", chosen by the clicked button's component ID;
-    // "load" and "save" continue when the file dialog answers; "newseed" rolls a new seed;
-    // factoryActionPrefix followed by a factory pattern's name loads that pattern.
-    // Message thread.
-    static constexpr const char* factoryActionPrefix = "factory:";
-    void buttonClicked (juce::Button* button) override;
+    // The editor's file actions ("new beat", "load beat", "save as...", "export midi", ...).
+    FileActions& getFileActions() noexcept { return fileActions; }
 
-    // The folder the dialogs open in (the user's one unless a test gives another).
-    void setPresetFolder (const PresetFolder& folder) { presetFolder = folder; }
-    const PresetFolder& getPresetFolder() const noexcept { return presetFolder; }
+    // Replaces the whole state by a new pattern's, as restoreState does.
+    bool restoreDefaultState();
 
-    // The file dialog the file actions use; replaceable, and shared with other file actions.
-    void setFileDialog (std::unique_ptr<FileDialog> dialog) { fileDialog = std::move (dialog); }
-    FileDialog& getFileDialog() noexcept { return *fileDialog; }
-
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    // A copy of the state as it would be saved now (the live values, the name and the seed).
+    juce::ValueTree copyStateWithLiveValues() const;
 
     std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const { return parameterTree; }
     const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
@@ -99,7 +88,8 @@ public:
     Meter getLastMeter() const noexcept { return { lastBpm.load(), lastNumerator.load(), lastDenominator.load() }; }
     juce::int64 getFallbackSampleCounter() const noexcept { return transportReader.getFreeClockSamples(); }
 
-    // The preset name: the first property name of the tree's name child ("untitled" when new).
+    // The preset name: the first property name of the name child of the state last restored
+    // ("untitled" when new). Any thread.
     juce::String getPresetName() const;
 
     // Editor controls store straight into live values, which the host never hears of. They
@@ -113,10 +103,6 @@ private:
     void publishPlayhead (const Transport& transport, bool barsChanged) noexcept;
 
     void raiseStateReloadedSignal();
-    void repaintEditor();
-    void loadPresetFrom (const juce::File& chosen);
-    void savePresetTo (const juce::File& chosen);
-    void exportMidiTo (const juce::File& chosen);
 
     std::list<juce::String> parameterIdList;
     juce::UndoManager undoManager;
@@ -131,8 +117,9 @@ private:
     std::atomic<double> lastBpm { 120.0 };
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
     StateTree stateTree { *parameterTree, parameterIdList };
-    PresetFolder presetFolder;
-    std::unique_ptr<FileDialog> fileDialog = std::make_unique<NativeFileDialog>();
+    FileActions fileActions { *this };
+    juce::CriticalSection presetNameLock;
+    juce::String presetName { StateTree::untitled };
 
     struct HostNotifier : juce::AsyncUpdater
     {

@@ -115,8 +115,9 @@ TEST (EditorReloadClosed, RestoredTreeWithoutAUsableNameChildIsShownAsUntitled)
 
 TEST (EditorReloadClosed, TreeWithoutANameChildShowsNoParameterName)
 {
-    // Trees are repaired on every restore; the display still never shows a parameter's
-    // attribute as a name if the live tree lacks the name child.
+    // Trees are repaired on every restore, and the display shows the name copied from the
+    // last restored tree: a tree changed behind the processor's back, even one without its
+    // name child, never puts a parameter's attribute in its place.
     OstinalAudioProcessor processor;
     auto tree = processor.getParameterTree()->copyState();
     tree.removeChild (0, nullptr);
@@ -124,5 +125,5 @@ TEST (EditorReloadClosed, TreeWithoutANameChildShowsNoParameterName)
 
     auto editor = openEditor (processor);
     render (*editor);
-    EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "");
+    EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "untitled");
 }

@@ -8,9 +8,7 @@ namespace
 {
     void runAction (OstinalAudioProcessor& processor, const juce::String& action)
     {
-        juce::TextButton button;
-        button.setComponentID (action);
-        processor.buttonClicked (&button);
+        processor.getFileActions().perform (action);
     }
 
     float live (OstinalAudioProcessor& p, const juce::String& id) { return p.getParameterTree()->getRawParameterValue (id)->load(); }
@@ -40,7 +38,7 @@ TEST (FactoryPatterns, EachLoadsOverTheDefaultsAndPlays)
         tree.getRawParameterValue (ParameterIds::velocity (0, 2))->store (0.1f);
         processor.setSeed (3);
 
-        runAction (processor, OstinalAudioProcessor::factoryActionPrefix + name);
+        runAction (processor, FileActions::factoryActionPrefix + name);
         EXPECT_EQ (processor.getPresetName(), name);
 
         const auto xml = FactoryPatterns::load (name);
@@ -79,7 +77,7 @@ TEST (FactoryPatterns, AnUnknownNameChangesNothing)
 {
     OstinalAudioProcessor processor;
     processor.getParameterTree()->getRawParameterValue (ParameterIds::velocity (0, 2))->store (0.1f);
-    runAction (processor, juce::String (OstinalAudioProcessor::factoryActionPrefix) + "no_such_pattern");
+    runAction (processor, juce::String (FileActions::factoryActionPrefix) + "no_such_pattern");
     EXPECT_EQ (live (processor, ParameterIds::velocity (0, 2)), 0.1f);
     EXPECT_EQ (live (processor, ParameterIds::loadSaveState), 0.0f);
 }

@@ -11,23 +11,21 @@ namespace
 {
     // A processor whose preset folder lies in a temporary folder and whose file dialog is
     // answered by the test.
-    class FileActions : public ::testing::Test
+    class FileMenuActions : public ::testing::Test
     {
     protected:
-        FileActions()
+        FileMenuActions()
         {
-            processor.setPresetFolder (PresetFolder (presets));
+            processor.getFileActions().setPresetFolder (PresetFolder (presets));
             auto scripted = std::make_unique<ScriptedFileDialog>();
             dialog = scripted.get();
-            processor.setFileDialog (std::move (scripted));
+            processor.getFileActions().setFileDialog (std::move (scripted));
         }
 
         void click (const juce::String& action, const juce::File& answer = {})
         {
             dialog->answer = answer;
-            juce::TextButton button;
-            button.setComponentID (action);
-            processor.buttonClicked (&button);
+            processor.getFileActions().perform (action);
         }
 
         float live (const juce::String& id)
@@ -71,7 +69,7 @@ namespace
     };
 }
 
-TEST_F (FileActions, SaveNewLoad)
+TEST_F (FileMenuActions, SaveNewLoad)
 {
     editPattern();
     click ("save", presets.getChildFile ("My-beat.ostnl"));
@@ -109,7 +107,7 @@ TEST_F (FileActions, SaveNewLoad)
     EXPECT_EQ (dialog->requests.back().mode, FileDialog::Mode::open);
 }
 
-TEST_F (FileActions, EveryClickCreatesThePresetFolder)
+TEST_F (FileMenuActions, EveryClickCreatesThePresetFolder)
 {
     for (const auto* action : { "new", "load", "save", "", "other" })
     {
@@ -119,7 +117,7 @@ TEST_F (FileActions, EveryClickCreatesThePresetFolder)
     }
 }
 
-TEST_F (FileActions, NamesThatAreNoXmlNamesStillLoadBack)
+TEST_F (FileMenuActions, NamesThatAreNoXmlNamesStillLoadBack)
 {
     struct Case
     {
@@ -151,7 +149,7 @@ TEST_F (FileActions, NamesThatAreNoXmlNamesStillLoadBack)
     }
 }
 
-TEST_F (FileActions, TheChosenFileIsTheOneUsed)
+TEST_F (FileMenuActions, TheChosenFileIsTheOneUsed)
 {
     // A file chosen outside the preset folder is saved and loaded there, not in the folder.
     const auto elsewhere = scratch.get().getChildFile ("elsewhere");
@@ -171,7 +169,7 @@ TEST_F (FileActions, TheChosenFileIsTheOneUsed)
     expectEditedPattern();
 }
 
-TEST_F (FileActions, LoadsThatChangeNothing)
+TEST_F (FileMenuActions, LoadsThatChangeNothing)
 {
     presets.createDirectory();
     const auto foreign = presets.getChildFile ("foreign.ostnl");
@@ -212,7 +210,7 @@ TEST_F (FileActions, LoadsThatChangeNothing)
     }
 }
 
-TEST_F (FileActions, CancelledSaveWritesNothing)
+TEST_F (FileMenuActions, CancelledSaveWritesNothing)
 {
     editPattern();
     const auto before = stateBlock();
@@ -221,7 +219,7 @@ TEST_F (FileActions, CancelledSaveWritesNothing)
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
-TEST_F (FileActions, SaveIntoAFolderThatCannotBeWrittenKeepsTheName)
+TEST_F (FileMenuActions, SaveIntoAFolderThatCannotBeWrittenKeepsTheName)
 {
     auto locked = scratch.get().getChildFile ("locked");
     locked.createDirectory();
@@ -239,7 +237,7 @@ TEST_F (FileActions, SaveIntoAFolderThatCannotBeWrittenKeepsTheName)
     expectEditedPattern();
 }
 
-TEST_F (FileActions, AnExistingPresetIsReplacedByACompleteNewFile)
+TEST_F (FileMenuActions, AnExistingPresetIsReplacedByACompleteNewFile)
 {
     presets.createDirectory();
     const auto file = presets.getChildFile ("Groove.ostnl");
@@ -264,7 +262,7 @@ TEST_F (FileActions, AnExistingPresetIsReplacedByACompleteNewFile)
     EXPECT_EQ (processor.getPresetName(), "Groove");
 }
 
-TEST_F (FileActions, PresetNamingAnotherFileDoesNotReadIt)
+TEST_F (FileMenuActions, PresetNamingAnotherFileDoesNotReadIt)
 {
     // The text of a preset is parsed on its own: a document type that names a file beside it
     // is not followed.
@@ -279,7 +277,7 @@ TEST_F (FileActions, PresetNamingAnotherFileDoesNotReadIt)
     EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.75f);
 }
 
-TEST_F (FileActions, ExportWritesTheCurrentPatternToTheChosenMidiFile)
+TEST_F (FileMenuActions, ExportWritesTheCurrentPatternToTheChosenMidiFile)
 {
     setLive (ParameterIds::beatBarsToRepeatOver (0, 1), 3.0f);
     setLive (ParameterIds::rhythmOnOff (4), 0.0f);
@@ -305,7 +303,7 @@ TEST_F (FileActions, ExportWritesTheCurrentPatternToTheChosenMidiFile)
     EXPECT_EQ (noteOns, 4 * 3 * 4);
 }
 
-TEST_F (FileActions, CancelledExportWritesNothing)
+TEST_F (FileMenuActions, CancelledExportWritesNothing)
 {
     click ("export");
     EXPECT_EQ (scratch.get().findChildFiles (juce::File::findFiles, true, "*.mid").size(), 0);

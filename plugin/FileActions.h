@@ -1,0 +1,51 @@
+#pragma once
+
+#include "FileDialog.h"
+#include "NativeFileDialog.h"
+#include "PresetFolder.h"
+
+#include <memory>
+
+class OstinalAudioProcessor;
+
+// The editor's file actions on one processor: a new pattern, loading and saving preset files,
+// exporting the pattern as a MIDI file, a new seed and the factory patterns. It owns the file
+// dialog and the preset folder. Every action first creates the preset folder when it is
+// missing; "load", "save" and "export" continue when the dialog answers, and do nothing when
+// it is cancelled. Message thread.
+class FileActions
+{
+public:
+    explicit FileActions (OstinalAudioProcessor& processor);
+
+    void newPattern();
+    void load();
+    void save();
+    void exportMidi();
+    void newSeed();
+    void loadFactoryPattern (const juce::String& name);
+
+    // The action a file-menu word names: "new", "load", "save", "export", "newseed", or
+    // factoryActionPrefix followed by a factory pattern's name; any other word only creates
+    // the preset folder.
+    static constexpr const char* factoryActionPrefix = "factory:";
+    void perform (const juce::String& action);
+
+    // The folder the dialogs open in (the user's one unless a test gives another).
+    void setPresetFolder (const PresetFolder& folder) { presetFolder = folder; }
+    const PresetFolder& getPresetFolder() const noexcept { return presetFolder; }
+
+    // The file dialog the actions use; replaceable (tests answer it themselves).
+    void setFileDialog (std::unique_ptr<FileDialog> dialog) { fileDialog = std::move (dialog); }
+    FileDialog& getFileDialog() noexcept { return *fileDialog; }
+
+private:
+    void loadPresetFrom (const juce::File& chosen);
+    void savePresetTo (const juce::File& chosen);
+    void exportMidiTo (const juce::File& chosen);
+    void repaintEditor();
+
+    OstinalAudioProcessor& processor;
+    PresetFolder presetFolder;
+    std::unique_ptr<FileDialog> fileDialog = std::make_unique<NativeFileDialog>();
+};
