@@ -5,6 +5,7 @@
 
 const juce::Identifier InstanceSettings::clockTempoProperty { "clockTempo" };
 const juce::Identifier InstanceSettings::clockMeterProperty { "clockMeter" };
+const juce::Identifier InstanceSettings::editorZoomProperty { "editorZoom" };
 
 void InstanceSettings::writeTo (juce::XmlElement& root) const
 {
@@ -13,6 +14,9 @@ void InstanceSettings::writeTo (juce::XmlElement& root) const
 
     if (clockMeter != FreeClock::Meter())
         root.setAttribute (clockMeterProperty, juce::String (clockMeter.numerator) + "/" + juce::String (clockMeter.denominator));
+
+    if (editorZoom != EditorZoom::defaultPercent)
+        root.setAttribute (editorZoomProperty, editorZoom);
 }
 
 namespace
@@ -53,6 +57,16 @@ InstanceSettings InstanceSettings::takeFrom (juce::XmlElement& root)
             settings.clockMeter = { *numerator, *denominator };
 
         root.removeAttribute (clockMeterProperty);
+    }
+
+    if (root.hasAttribute (editorZoomProperty))
+    {
+        const auto percent = readCount (root.getStringAttribute (editorZoomProperty));
+
+        if (percent && EditorZoom::isChoice (*percent))
+            settings.editorZoom = *percent;
+
+        root.removeAttribute (editorZoomProperty);
     }
 
     return settings;

@@ -147,7 +147,7 @@ void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (auto xml = stateTree.copyWithLiveValues().createXml())
     {
         const auto& clock = transportReader.getFreeClock();
-        InstanceSettings { clock.getTempo(), clock.getMeter() }.writeTo (*xml);
+        InstanceSettings { clock.getTempo(), clock.getMeter(), getEditorZoom() }.writeTo (*xml);
         copyXmlToBinary (*xml, destData);
     }
 }
@@ -163,10 +163,34 @@ void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInByt
             auto& clock = transportReader.getFreeClock();
             clock.setTempo (settings.clockBpm);
             clock.setMeter (settings.clockMeter);
+            editorZoom.store (settings.editorZoom);
         }
     }
 }
 
+int OstinalAudioProcessor::getEditorZoom()
+{
+    // Until a state or the menu sets one, the instance shows the zoom last chosen anywhere.
+    auto percent = editorZoom.load();
+
+    if (percent == 0)
+    {
+        const auto remembered = EditorZoom::readRemembered();
+        percent = editorZoom.compare_exchange_strong (percent, remembered) ? remembered : percent;
+    }
+
+    return percent;
+}
+
+void OstinalAudioProcessor::setEditorZoom (int percent)
+{
+    if (! EditorZoom::isChoice (percent))
+        return;
+
+    editorZoom.store (percent);
+    EditorZoom::remember (percent);
+    stateEditedByUser();
+}
 
 bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 {
