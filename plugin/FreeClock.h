@@ -61,6 +61,9 @@ private:
     void rewind() noexcept;
     double barLength() const noexcept { return playing.numerator * 4.0 / playing.denominator; }
 
+    // The audio thread reads these: they must never take a lock.
+    static_assert (std::atomic<double>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
     std::atomic<bool> running { true };
     std::atomic<double> tempo { defaultBpm };
     std::atomic<int> packedMeter { pack ({}) };
