@@ -1,8 +1,11 @@
 #include "menuButton.h"
 
 #include "MenuBarButtonFace.h"
+#include "plugin/EditorZoom.h"
 #include "plugin/FactoryPatterns.h"
 #include "plugin/FileActions.h"
+
+#include <iterator>
 
 menuButton::menuButton (FileActions& actions)
     : juce::Button (juce::String()),
@@ -40,6 +43,12 @@ void menuButton::clicked (const juce::ModifierKeys&)
     for (int i = 0; i < patterns.size(); ++i)
         factory.addItem (firstFactoryItem + i, FactoryPatterns::displayName (patterns[i]));
     menu.addSubMenu ("factory patterns", factory);
+
+    juce::PopupMenu zoom;
+    const auto shown = fileActions.getZoom();
+    for (int i = 0; i < (int) std::size (EditorZoom::choices); ++i)
+        zoom.addItem (firstZoomItem + i, juce::String (EditorZoom::choices[i]) + " %", true, EditorZoom::choices[i] == shown);
+    menu.addSubMenu ("zoom", zoom);
     menu.setLookAndFeel (&menuLook);
 
     // The mouse position, set after the target, places the menu.
@@ -65,6 +74,12 @@ void menuButton::menuItemChosen (int itemId)
         case newSeedItem: fileActions.newSeed(); break;
         default:
         {
+            if (const auto zoom = itemId - firstZoomItem; zoom >= 0 && zoom < (int) std::size (EditorZoom::choices))
+            {
+                fileActions.setZoom (EditorZoom::choices[zoom]);
+                break;
+            }
+
             const auto patterns = FactoryPatterns::names();
             const auto index = itemId - firstFactoryItem;
 

@@ -7,8 +7,8 @@
 class FileActions;
 
 // The "file" button of the menu bar. A click opens a pop-up ("new beat", "load beat",
-// "export midi", "new seed" and the "factory patterns" submenu); the chosen item runs its
-// file action. The pop-up runs asynchronously: a modal loop inside a plug-in window can hang
+// "export midi", "new seed", the "factory patterns" submenu and the "zoom" submenu with the
+// current zoom ticked); the chosen item runs its file action. The pop-up runs asynchronously: a modal loop inside a plug-in window can hang
 // hosts.
 class menuButton : public juce::Button
 {
@@ -19,7 +19,8 @@ public:
         loadItem = 2,
         exportItem = 3,
         newSeedItem = 4,
-        firstFactoryItem = 100   // then one item per factory pattern, in menu order
+        firstFactoryItem = 100,  // then one item per factory pattern, in menu order
+        firstZoomItem = 200      // then one item per zoom, in EditorZoom::choices order
     };
 
     explicit menuButton (FileActions& fileActions);
