@@ -1,3 +1,4 @@
+#include "plugin/EditorZoom.h"
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 
@@ -5,11 +6,33 @@
 
 #include <memory>
 
+namespace
+{
+    // The editors open at 100 % unless told otherwise, whatever zoom the user chose last.
+    void forgetTheUsersZoom()
+    {
+        EditorZoom::setSettingsFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                           .getChildFile ("ostinal-benchmark-without-settings"));
+    }
+
+    // A processor whose state was saved at the zoom, as a host restores it.
+    void restoreAtZoom (OstinalAudioProcessor& processor, int percent)
+    {
+        juce::MemoryBlock block;
+        juce::XmlElement root ("state");
+        root.setAttribute ("editorZoom", percent);
+        root.createNewChildElement ("nameTree")->setAttribute ("untitled", 0);
+        juce::AudioProcessor::copyXmlToBinary (root, block);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+}
+
 // Opening the editor: building the whole component tree and its first paint, rendered in
 // software into an image the size of the window.
 static void BM_OpenEditor (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
+    forgetTheUsersZoom();
     OstinalAudioProcessor processor;
 
     for (auto _ : state)
@@ -21,11 +44,14 @@ static void BM_OpenEditor (benchmark::State& state)
 }
 BENCHMARK (BM_OpenEditor)->Unit (benchmark::kMillisecond)->Iterations (10)->Repetitions (7)->ReportAggregatesOnly (true);
 
-// One repaint of the whole open editor into an existing image (what a state reload asks for).
+// One repaint of the whole open editor into an existing image (what a state reload asks for),
+// at each zoom (the argument, in percent).
 static void BM_RepaintWholeEditor (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
+    forgetTheUsersZoom();
     OstinalAudioProcessor processor;
+    restoreAtZoom (processor, static_cast<int> (state.range (0)));
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
 
@@ -36,4 +62,5 @@ static void BM_RepaintWholeEditor (benchmark::State& state)
         benchmark::DoNotOptimize (image.getPixelData());
     }
 }
-BENCHMARK (BM_RepaintWholeEditor)->Unit (benchmark::kMillisecond)->Iterations (20)->Repetitions (7)->ReportAggregatesOnly (true);
+BENCHMARK (BM_RepaintWholeEditor)->Arg (100)->Arg (75)->Arg (125)->Arg (150)->Arg (200)
+    ->Unit (benchmark::kMillisecond)->Iterations (20)->Repetitions (7)->ReportAggregatesOnly (true);

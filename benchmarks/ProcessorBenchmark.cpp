@@ -1,7 +1,7 @@
 #include "support/TestProcessor.h"
 #include "engine/ParameterIds.h"
 #include "plugin/ParameterLayout.h"
-#include "plugin/StateTree.h"
+#include "plugin/state/StateTree.h"
 #include "benchmarks/bare/BareProcessor.h"
 
 #include <benchmark/benchmark.h>

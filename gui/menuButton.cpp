@@ -2,8 +2,11 @@
 
 #include "MenuBarButtonFace.h"
 #include "plugin/EditHistory.h"
+#include "plugin/EditorZoom.h"
 #include "plugin/FactoryPatterns.h"
 #include "plugin/FileActions.h"
+
+#include <iterator>
 
 menuButton::menuButton (FileActions& actions, EditHistory& h)
     : juce::Button (juce::String()),
@@ -45,6 +48,12 @@ juce::PopupMenu menuButton::makeMenu()
     for (int i = 0; i < patterns.size(); ++i)
         factory.addItem (firstFactoryItem + i, FactoryPatterns::displayName (patterns[i]));
     menu.addSubMenu ("factory patterns", factory);
+
+    juce::PopupMenu zoom;
+    const auto shown = fileActions.getZoom();
+    for (int i = 0; i < (int) std::size (EditorZoom::choices); ++i)
+        zoom.addItem (firstZoomItem + i, juce::String (EditorZoom::choices[i]) + " %", true, EditorZoom::choices[i] == shown);
+    menu.addSubMenu ("zoom", zoom);
     menu.setLookAndFeel (&menuLook);
     return menu;
 }
@@ -78,6 +87,12 @@ void menuButton::menuItemChosen (int itemId)
         case redoItem:    history.redo(); break;
         default:
         {
+            if (const auto zoom = itemId - firstZoomItem; zoom >= 0 && zoom < (int) std::size (EditorZoom::choices))
+            {
+                fileActions.setZoom (EditorZoom::choices[zoom]);
+                break;
+            }
+
             const auto patterns = FactoryPatterns::names();
             const auto index = itemId - firstFactoryItem;
 

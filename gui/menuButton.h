@@ -8,9 +8,10 @@ class EditHistory;
 class FileActions;
 
 // The "file" button of the menu bar. A click opens a pop-up ("undo" and "redo", greyed out
-// when there is nothing to undo or redo, "new beat", "load beat", "export midi", "new seed"
-// and the "factory patterns" submenu); the chosen item runs its action. The pop-up runs
-// asynchronously: a modal loop inside a plug-in window can hang hosts.
+// when there is nothing to undo or redo, "new beat", "load beat", "export midi", "new seed",
+// the "factory patterns" submenu and the "zoom" submenu with the current zoom ticked); the
+// chosen item runs its action. The pop-up runs asynchronously: a modal loop inside a plug-in window can hang
+// hosts.
 class menuButton : public juce::Button
 {
 public:
@@ -22,7 +23,8 @@ public:
         newSeedItem = 4,
         undoItem = 5,
         redoItem = 6,
-        firstFactoryItem = 100   // then one item per factory pattern, in menu order
+        firstFactoryItem = 100,  // then one item per factory pattern, in menu order
+        firstZoomItem = 200      // then one item per zoom, in EditorZoom::choices order
     };
 
     menuButton (FileActions& fileActions, EditHistory& history);

@@ -7,9 +7,10 @@
 #include <atomic>
 #include <memory>
 
-// The editor's background and the root of everything visible: it paints the window art and,
-// after the processor has replaced the whole state (loadSaveState raised) or an undo or redo
-// has changed the pattern, refreshes the labels that no attachment keeps up to date.
+// The editor's background, holding the menu and the rows (EditorRoot holds it and the rest of
+// what the editor shows): it paints the window art and, after the processor has replaced the
+// whole state (loadSaveState raised) or an undo or redo has changed the pattern, refreshes
+// the labels that no attachment keeps up to date.
 class pluginBounds : public juce::Component,
                      public juce::AudioProcessorValueTreeState::Listener,
                      private EditHistory::Listener,

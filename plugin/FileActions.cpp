@@ -30,6 +30,16 @@ void FileActions::perform (const juce::String& action)
         presetFolder.createIfMissing();
 }
 
+int FileActions::getZoom()
+{
+    return processor.getEditorZoom();
+}
+
+void FileActions::setZoom (int percent)
+{
+    processor.setEditorZoom (percent);
+}
+
 void FileActions::newPattern()
 {
     presetFolder.createIfMissing();

@@ -26,6 +26,11 @@ public:
     void newSeed();
     void loadFactoryPattern (const juce::String& name);
 
+    // The menu's "zoom" choice: the zoom the editor shows (percent), and choosing another
+    // (see OstinalAudioProcessor::setEditorZoom).
+    int getZoom();
+    void setZoom (int percent);
+
     // The action a file-menu word names: "new", "load", "save", "export", "newseed", or
     // factoryActionPrefix followed by a factory pattern's name; any other word only creates
     // the preset folder.

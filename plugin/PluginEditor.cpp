@@ -1,11 +1,16 @@
 #include "PluginEditor.h"
 
+#include "EditorZoom.h"
 #include "PluginProcessor.h"
+#include "gui/Palette.h"
+
+#include <cmath>
 
 OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       parameterTree (p.getParameterTree()),
-      background (parameterTree, p.getEditHistory(), p.getFileActions(), [&p] { return p.getPresetName(); }),
+      ostinal (p),
+      root (p, parameterTree),
       playhead (p.getPlayhead()),
       history (p.getEditHistory())
 {
@@ -13,19 +18,33 @@ OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor&
     // window gives this component the focus, and the keys its children leave come here.
     setWantsKeyboardFocus (true);
 
-    setSize (986, 623);
     setResizable (false, false);
+    addAndMakeVisible (root);
+    followZoom();
+    startTimerHz (playheadRefreshHz);
+}
+
+void OstinalAudioProcessorEditor::followZoom()
+{
+    const auto percent = ostinal.getEditorZoom();
+
+    if (percent == shownZoom)
+        return;
+
+    shownZoom = percent;
+    root.setTransform (juce::AffineTransform::scale (static_cast<float> (percent) / 100.0f));
 
     // Wrappers that size the editor to their window (the standalone app under a window
     // manager that maximises it) go through the constrainer, which holds the fixed size.
-    setResizeLimits (986, 623, 986, 623);
-    addAndMakeVisible (background);
-    startTimerHz (playheadRefreshHz);
+    const auto width = EditorZoom::scale (root.getWidth(), percent);
+    const auto height = EditorZoom::scale (root.getHeight(), percent);
+    setResizeLimits (width, height, width, height);
+    setSize (width, height);
 }
 
 void OstinalAudioProcessorEditor::showPlayhead()
 {
-    background.showPlayhead (playhead);
+    root.showPlayhead (playhead);
 }
 
 bool OstinalAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
@@ -48,12 +67,17 @@ bool OstinalAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void OstinalAudioProcessorEditor::paint (juce::Graphics&)
+void OstinalAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // Nothing: the background covers the whole window with an opaque fill.
+    // The root's opaque background covers the window, but at 75 % and 125 % it ends half a
+    // pixel short of the right or bottom edge: only that edge is filled here.
+    const auto scale = shownZoom / 100.0;
+    g.excludeClipRegion ({ 0, 0, static_cast<int> (std::floor (root.getWidth() * scale)),
+                           static_cast<int> (std::floor (root.getHeight() * scale)) });
+    g.fillAll (Palette::plum);
 }
 
 void OstinalAudioProcessorEditor::resized()
 {
-    background.setBounds (getLocalBounds());
+    // The root keeps its own size, at the origin.
 }

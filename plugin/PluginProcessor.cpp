@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "InstanceSettings.h"
 #include "ParameterLayout.h"
 #include "PluginEditor.h"
 #include "plugin/state/StateBlock.h"
@@ -62,8 +63,12 @@ void OstinalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
 
+    // The standalone app's audio player installs a play head of its own that only counts
+    // samples and never plays; the app has no host transport, so it plays by the free clock.
+    auto* hostPlayHead = wrapperType == wrapperType_Standalone ? nullptr : getPlayHead();
+
     const auto numSamples = buffer.getNumSamples();
-    const auto& transport = transportReader.read (getPlayHead(), numSamples);
+    const auto& transport = transportReader.read (hostPlayHead, numSamples);
     publishMeter (transport);
     sequencer.playBlock (transport, numSamples, midiMessages);
 }
@@ -80,14 +85,28 @@ void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // Built from a private copy: hosts call this from threads of their own, while the message
     // thread may be changing the shared tree.
     if (auto xml = stateTree.copyWithLiveValues().createXml())
+    {
+        const auto& clock = transportReader.getFreeClock();
+        InstanceSettings { clock.getTempo(), clock.getMeter(), getEditorZoom() }.writeTo (*xml);
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (auto xml = StateBlock::read (data, sizeInBytes))
+    {
+        const auto settings = InstanceSettings::takeFrom (*xml);
+
         if (restoreState (*xml))
+        {
+            auto& clock = transportReader.getFreeClock();
+            clock.setTempo (settings.clockBpm);
+            clock.setMeter (settings.clockMeter);
+            editorZoom.store (settings.editorZoom);
             historyClearer.clearOnMessageThread();
+        }
+    }
 }
 
 void OstinalAudioProcessor::HistoryClearer::clearOnMessageThread()
@@ -97,6 +116,32 @@ void OstinalAudioProcessor::HistoryClearer::clearOnMessageThread()
         history.clear();
     else
         triggerAsyncUpdate();
+}
+
+int OstinalAudioProcessor::getEditorZoom()
+{
+    // Until a state or the menu sets one, the instance shows the zoom last chosen anywhere.
+    auto percent = editorZoom.load();
+
+    if (percent == 0)
+    {
+        const auto remembered = EditorZoom::readRemembered();
+        percent = editorZoom.compare_exchange_strong (percent, remembered) ? remembered : percent;
+    }
+
+    return percent;
+}
+
+void OstinalAudioProcessor::setEditorZoom (int percent)
+{
+    if (! EditorZoom::isChoice (percent))
+        return;
+
+    editorZoom.store (percent);
+    EditorZoom::remember (percent);
+
+    // The zoom is no parameter: the host hears that the plug-in's state changed.
+    hostNotifier.triggerAsyncUpdate();
 }
 
 bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)

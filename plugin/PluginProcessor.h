@@ -84,6 +84,18 @@ public:
     const Transport& getTransport() const noexcept { return transportReader.getTransport(); }
     const TransportReader& getTransportReader() const noexcept { return transportReader; }
 
+    // The clock played by without a host play head (the standalone app's transport). Its
+    // tempo and time signature are saved with the host state.
+    FreeClock& getFreeClock() noexcept { return transportReader.getFreeClock(); }
+
+    // The editor's zoom in percent (one of EditorZoom::choices), saved with the host state; a
+    // state without one opens at 100 %. Until a state or the menu sets it, the zoom last
+    // chosen in any instance. setEditorZoom also remembers the choice for new instances and
+    // tells the host that the state changed; an open editor follows within its next refresh.
+    // Message thread (getEditorZoom also on a host's thread saving the state).
+    int getEditorZoom();
+    void setEditorZoom (int percent);
+
     // Where playback is, for the editor (written by the audio thread after every block).
     const PlayheadState& getPlayhead() const noexcept { return sequencer.getPlayhead(); }
 
@@ -113,6 +125,7 @@ private:
     juce::ValueTree defaultState;
     std::atomic<double> lastBpm { 120.0 };
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
+    std::atomic<int> editorZoom { 0 };   // 0: none set yet
     StateTree stateTree { *parameterTree, parameterIdList };
     FileActions fileActions { *this };
     EditHistory editHistory { *this };

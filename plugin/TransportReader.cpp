@@ -70,7 +70,7 @@ const Transport& TransportReader::read (juce::AudioPlayHead* playHead, int numSa
 {
     if (playHead == nullptr)
     {
-        readFreeClock (numSamples);
+        freeClock.advance (transport, sampleRate, numSamples);
         finishBlock (numSamples);
         return transport;
     }
@@ -99,19 +99,6 @@ const Transport& TransportReader::read (const juce::Optional<juce::AudioPlayHead
 
     finishBlock (numSamples);
     return transport;
-}
-
-void TransportReader::readFreeClock (int numSamples) noexcept
-{
-    transport.isPlaying = true;
-    transport.bpm = 120.0;
-    transport.numerator = 4;
-    transport.denominator = 4;
-    transport.ppqPosition = sampleRate > 0.0 ? (2.0 / sampleRate) * static_cast<double> (freeClockSamples) : 0.0;
-    transport.ppqBarStart = std::floor (transport.ppqPosition * 0.25) * 4.0;
-    transport.timeInSamples = freeClockSamples;
-    transport.jumped = false;
-    freeClockSamples += juce::jmax (numSamples, 0);
 }
 
 void TransportReader::continuePreviousBlock() noexcept

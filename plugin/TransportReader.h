@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FreeClock.h"
 #include "engine/Transport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -26,9 +27,11 @@
 //   overlap, sending a note twice, or leave gaps, losing one). One further off by more than
 //   jumpTolerance is a jump (loop or locate), flagged for the engine.
 //
-// Without a play head the reader runs the free clock: 120 BPM in 4/4 from the first block.
+// Without a play head the reader runs the free clock (120 BPM in 4/4 from the first block
+// unless the message thread sets it otherwise, see FreeClock).
 //
-// Audio thread only, apart from prepare(); nothing here allocates or locks.
+// Audio thread only, apart from prepare() and the free clock's settings; nothing here
+// allocates or locks.
 class TransportReader
 {
 public:
@@ -53,13 +56,16 @@ public:
     const Transport& read (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
 
     const Transport& getTransport() const noexcept { return transport; }
-    juce::int64 getFreeClockSamples() const noexcept { return freeClockSamples; }
+    juce::int64 getFreeClockSamples() const noexcept { return freeClock.getSamples(); }
+
+    // The clock used without a play head; its settings may be changed from any thread.
+    FreeClock& getFreeClock() noexcept { return freeClock; }
+    const FreeClock& getFreeClock() const noexcept { return freeClock; }
 
     // Whether the host's bar starts are still used as given.
     bool trustsHostBarStart() const noexcept { return hostBarStartTrusted; }
 
 private:
-    void readFreeClock (int numSamples) noexcept;
     void continuePreviousBlock() noexcept;
     void readPosition (const juce::AudioPlayHead::PositionInfo& position) noexcept;
     double readBarStart (const juce::AudioPlayHead::PositionInfo& position, bool jumped) noexcept;
@@ -71,7 +77,7 @@ private:
 
     Transport transport;
     double sampleRate = 0.0;
-    juce::int64 freeClockSamples = 0;   // 64-bit: no wrap in any realistic session
+    FreeClock freeClock;
 
     // Where the previous block ended, in quarter notes and samples, and its bar.
     double expectedPpq = 0.0;

@@ -14,7 +14,7 @@ PACKAGES=(
   imagemagick
   x11-utils
   matchbox-window-manager
-  xdotool
+  xdotool jackd2
   ardour
 )
 
@@ -34,5 +34,8 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks whether to allow real-time priority for the audio group; the window check runs
+# its server without it, so answer no beforehand.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

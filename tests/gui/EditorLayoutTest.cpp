@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "gui/EditorRoot.h"
 #include "gui/beatStrip.h"
 #include "gui/scrollBar.h"
 
@@ -49,7 +50,9 @@ TEST (EditorLayout, EveryContainerAndMenuChildSitsWhereTheLayoutPutsIt)
     auto editor = openEditor (processor);
 
     const std::vector<Placement> table = {
+        { "EditorRoot", the<EditorRoot>(), { 0, 0, 986, 623 }, { 0, 0, 986, 623 } },
         { "pluginBounds", the<pluginBounds>(), { 0, 0, 986, 623 }, { 0, 0, 986, 623 } },
+        { "ClipDragHandle", the<ClipDragHandle>(), { 518, 26, 116, 22 }, { 518, 26, 116, 22 } },
         { "mainFrame", the<mainFrame>(), { 17, 82, 945, 530 }, { 17, 82, 945, 530 } },
         { "buttonBar", the<buttonBar>(), { 0, 0, 20, 530 }, { 17, 82, 20, 530 } },
         { "beatsButton", the<beatsButton>(), { 0, 10, 20, 127 }, { 17, 92, 20, 127 } },
@@ -91,13 +94,15 @@ TEST (EditorLayout, ChildrenAreStackedInConstructionOrder)
         return children;
     };
 
+    auto& root = findOne<EditorRoot> (*editor);
     auto& background = findOne<pluginBounds> (*editor);
     auto& frame = findOne<mainFrame> (*editor);
     auto& tabs = findOne<buttonBar> (*editor);
     auto& menu = findOne<menuBar> (*editor);
     auto& rhythms = findOne<rhythmFrame> (*editor);
 
-    EXPECT_EQ (childrenOf (*editor), (std::vector<juce::Component*> { &background }));
+    EXPECT_EQ (childrenOf (*editor), (std::vector<juce::Component*> { &root }));
+    EXPECT_EQ (childrenOf (root), (std::vector<juce::Component*> { &background, &findOne<ClipDragHandle> (*editor) }));
     EXPECT_EQ (childrenOf (background), (std::vector<juce::Component*> { &frame, &menu }));
     EXPECT_EQ (childrenOf (frame), (std::vector<juce::Component*> { &tabs, &rhythms }));
     EXPECT_EQ (childrenOf (tabs), (std::vector<juce::Component*> { &findOne<humanisationButton> (*editor),

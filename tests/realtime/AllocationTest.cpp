@@ -298,3 +298,43 @@ TEST (RealtimeSafety, OddHostTransportsNeverAllocate)
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_GT (noteOns, 10000);
 }
+
+TEST (RealtimeSafety, StandaloneTransportChangesNeverAllocate)
+{
+    // The standalone app's strip changes the free clock between blocks: tempo, time
+    // signature, stop and start. The blocks that follow read them and play on.
+    OstinalAudioProcessor p;
+    p.prepareToPlay (44100.0, 128);
+    juce::AudioBuffer<float> audio (2, 128);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    auto& clock = p.getFreeClock();
+    const FreeClock::Meter meters[] = { { 7, 8 }, { 3, 4 }, { 5, 16 }, { 4, 4 } };
+    long noteOns = 0, noteOffs = 0;
+
+    allocations = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        if (i % 600 == 0)
+            clock.setTempo (40.0 + (i / 600) * 8.5);
+        if (i % 900 == 0)
+            clock.setMeter (meters[(i / 900) % 4]);
+        if (i % 2500 == 2400)
+            clock.setRunning (false);
+        if (i % 2500 == 2450)
+            clock.setRunning (true);
+
+        midi.clear();
+        processCounted (p, audio, midi);
+
+        for (const auto metadata : midi)
+        {
+            noteOns += metadata.getMessage().isNoteOn() ? 1 : 0;
+            noteOffs += metadata.getMessage().isNoteOff() ? 1 : 0;
+        }
+    }
+
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_GT (noteOns, 500);
+    EXPECT_GE (noteOffs, noteOns - 5);
+}

@@ -1,0 +1,30 @@
+#include "EditorRoot.h"
+
+#include "plugin/PluginProcessor.h"
+
+EditorRoot::EditorRoot (OstinalAudioProcessor& processor, const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
+    : background (state, processor.getEditHistory(), processor.getFileActions(), [&processor] { return processor.getPresetName(); }),
+      clipHandle (processor)
+{
+    addAndMakeVisible (background);
+    addAndMakeVisible (clipHandle);
+
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        transport = std::make_unique<TransportStrip> (processor.getFreeClock());
+        addAndMakeVisible (*transport);
+    }
+
+    setSize (width, height + (transport != nullptr ? TransportStrip::height : 0));
+}
+
+void EditorRoot::resized()
+{
+    background.setBounds (0, 0, width, height);
+
+    // In the empty right part of the preset name plate, level with the plate's middle.
+    clipHandle.setBounds (518, 26, 116, 22);
+
+    if (transport != nullptr)
+        transport->setBounds (0, height, width, TransportStrip::height);
+}
