@@ -6,8 +6,8 @@
 #include <cmath>
 #include <iterator>
 
-BeatButton::BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r, int b)
-    : padButton (*state, edits, "beat", ParameterIds::beatOnOff (r, b), ParameterIds::velocity (r, b)),
+BeatButton::BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& patternEdits, int r, int b)
+    : padButton (*state, patternEdits, "beat", ParameterIds::beatOnOff (r, b), ParameterIds::velocity (r, b)),
       rhythmIndex (r),
       beatNumber (b),
       swingValue (state->getRawParameterValue (ParameterIds::userSetSwing (r, b))),

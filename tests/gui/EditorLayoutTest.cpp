@@ -67,7 +67,7 @@ TEST (EditorLayout, EveryContainerAndMenuChildSitsWhereTheLayoutPutsIt)
         { "displayBar", the<displayBar>(), { 0, 0, 385, 44 }, { 266, 15, 385, 44 } },
         { "menuButton", the<menuButton>(), { 385, 0, 116, 22 }, { 651, 15, 116, 22 } },
         { "saveAsButton", the<saveAsButton>(), { 385, 22, 116, 22 }, { 651, 37, 116, 22 } },
-        { "name label", [] (juce::Component& editor) -> juce::Component& { return findOne<juce::Label> (findOne<displayBar> (editor)); },
+        { "name label", [] (juce::Component& root) -> juce::Component& { return findOne<juce::Label> (findOne<displayBar> (root)); },
           { 0, 0, 236, 44 }, { 266, 15, 236, 44 } },
     };
 

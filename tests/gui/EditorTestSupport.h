@@ -2,6 +2,7 @@
 
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
+#include "support/SystemMessageQueue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,12 +11,6 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-namespace juce
-{
-    // The framework's own Linux message pump (juce_events); tests have no modal loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace EditorTestSupport
 {

@@ -4,6 +4,7 @@
 #include "gui/beatStrip.h"
 #include "plugin/PluginProcessor.h"
 #include "support/HostRecorder.h"
+#include "support/SystemMessageQueue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -11,13 +12,6 @@
 #include <cstdlib>
 
 #include <memory>
-
-namespace juce
-{
-    // The framework's own message-loop step on Linux (its plug-in client declares it the same
-    // way); dispatches one pending message, or returns false at once if there is none.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 // Runs the messages posted so far: posted clicks, asynchronous updates, hand-overs from other
 // threads.

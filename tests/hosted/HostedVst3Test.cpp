@@ -2,6 +2,7 @@
 #include "support/MidiEvents.h"
 #include "support/ScriptedPlayHead.h"
 #include "plugin/PluginProcessor.h"
+#include "support/SystemMessageQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -134,13 +135,6 @@ TEST (HostedVst3, PassesIncomingMidiThroughAndPlaysWithTheHostTransport)
     EXPECT_EQ (noteOns[15], noteOnAt (140, 320, 36, 95));
 
     plugin->releaseResources();
-}
-
-namespace juce
-{
-    // The framework's Linux message-loop step; it also runs the plug-in's window events,
-    // which the plug-in hands to the host's run loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include "engine/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "support/HostRecorder.h"
+#include "support/SystemMessageQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@
 #include <thread>
 
 using namespace ParameterIds;
-
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
