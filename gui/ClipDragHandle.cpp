@@ -9,7 +9,9 @@ ClipDragHandle::ClipDragHandle (OstinalAudioProcessor& p)
       clipFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
                       .getNonexistentChildFile ("ostinal-clip", ""))
 {
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    // A cursor from the X server's own set: the framework builds its dragging hand from an
+    // embedded GIF whose decoder reads outside its table (caught by the sanitizer build).
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 ClipDragHandle::~ClipDragHandle()
