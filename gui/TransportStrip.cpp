@@ -1,6 +1,7 @@
 #include "TransportStrip.h"
 
 #include "Palette.h"
+#include "plugin/state/NumberText.h"
 
 #include <cmath>
 
@@ -86,7 +87,7 @@ void TransportStrip::tempoTyped()
     const auto text = tempoBox.getText().trim();
 
     if (text.isNotEmpty() && text.containsOnly ("0123456789.") && text.containsAnyOf ("0123456789"))
-        clock.setTempo (std::round (text.getDoubleValue() * 100.0) / 100.0);
+        clock.setTempo (std::round (NumberText::leading (text) * 100.0) / 100.0);
 
     refresh();
 }

@@ -1,6 +1,7 @@
 #include "selectorLabel.h"
 
 #include "Palette.h"
+#include "plugin/state/NumberText.h"
 
 selectorLabel::selectorLabel (juce::AudioProcessorValueTreeState& s, const juce::String& id)
     : state (s),
@@ -29,7 +30,7 @@ selectorLabel::~selectorLabel()
 
 float selectorLabel::parseEntry (const juce::String& text)
 {
-    const auto value = static_cast<float> (text.getDoubleValue());
+    const auto value = static_cast<float> (NumberText::leading (text));
 
     if (!(value > 0.0f))
         return 1.0f;

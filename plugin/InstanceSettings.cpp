@@ -1,5 +1,7 @@
 #include "InstanceSettings.h"
 
+#include "plugin/state/NumberText.h"
+
 #include <cmath>
 #include <optional>
 
@@ -38,9 +40,9 @@ InstanceSettings InstanceSettings::takeFrom (juce::XmlElement& root)
     if (root.hasAttribute (clockTempoProperty))
     {
         const auto text = root.getStringAttribute (clockTempoProperty).trim();
-        const auto number = text.getDoubleValue();
+        const auto number = NumberText::leading (text);
 
-        // getDoubleValue reads "abc" as 0: only text that starts like a number counts.
+        // "abc" reads as 0: only text that starts like a number counts.
         if (text.containsOnly ("0123456789.eE+-") && text.containsAnyOf ("0123456789") && std::isfinite (number))
             settings.clockBpm = juce::jlimit (FreeClock::minBpm, FreeClock::maxBpm, number);
 

@@ -1,5 +1,6 @@
 #include "plugin/state/StateTree.h"
 
+#include "plugin/state/NumberText.h"
 #include "engine/BeatChance.h"
 #include "engine/ParameterIds.h"
 
@@ -30,7 +31,7 @@ namespace
         const auto text = stored.toString();
         const auto start = text.getCharPointer().findEndOfWhitespace();
         auto end = start;
-        const auto number = juce::CharacterFunctions::readDoubleValue (end);
+        const auto number = NumberText::read (end);
 
         auto hasDigits = false;
 

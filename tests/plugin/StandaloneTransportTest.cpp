@@ -177,6 +177,8 @@ TEST (StandaloneTransport, StatesWithoutOrWithBadSettingsRestoreTheDefaults)
         { "clockTempo=\"nan\" clockMeter=\"7/8/2\"", 120.0, { 4, 4 } },
         { "clockTempo=\"\" clockMeter=\"7\"", 120.0, { 4, 4 } },
         { "clockTempo=\" 88.5 \" clockMeter=\"12/8\"", 88.5, { 12, 8 } },
+        { "clockTempo=\"1e99999999999\"", 120.0, { 4, 4 } },
+        { "clockTempo=\"1e-99999999999\"", 20.0, { 4, 4 } },
     };
 
     for (const auto& c : cases)

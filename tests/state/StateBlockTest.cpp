@@ -303,6 +303,8 @@ TEST (StateBlock, StoredValuesBecomeLegalValues)
         { ParameterIds::velocity (0, 1), "inf", 1.0f },              // nearest legal value
         { ParameterIds::velocity (0, 1), "-inf", 0.0f },
         { ParameterIds::velocity (0, 1), "1e400", 1.0f },
+        { ParameterIds::velocity (0, 1), "1e99999999999", 1.0f },    // exponents too long for an int
+        { ParameterIds::velocity (0, 1), "1e-99999999999", 0.0f },
         { ParameterIds::velocity (0, 1), "abc", 0.75f },
         { ParameterIds::velocity (0, 1), "", 0.75f },
         { ParameterIds::velocity (0, 1), "-", 0.75f },
