@@ -1,5 +1,28 @@
 #include "BareProcessor.h"
 
+#if OSTINAL_BARE_PARAMETERS_ONLY
+
+#include "engine/ParameterCatalogue.h"
+
+BareProcessor::BareProcessor()
+    : juce::AudioProcessor (BusesProperties())
+{
+    ParameterCatalogue::forEach ([this] (const juce::String& id, const ParameterFamily& family, float defaultValue)
+    {
+        addParameter (new juce::AudioParameterFloat (juce::ParameterID { id, 0 },
+                                                     family.name,
+                                                     juce::NormalisableRange<float> (family.start, family.end, family.step),
+                                                     defaultValue,
+                                                     juce::AudioParameterFloatAttributes().withLabel (family.name)
+                                                                                          .withAutomatable (family.automatable)));
+    });
+}
+
+void BareProcessor::getStateInformation (juce::MemoryBlock&) {}
+void BareProcessor::setStateInformation (const void*, int) {}
+
+#else
+
 #include "plugin/ParameterLayout.h"
 
 BareProcessor::BareProcessor()
@@ -20,3 +43,5 @@ void BareProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (xml->hasTagName (parameterTree.state.getType()))
             parameterTree.replaceState (juce::ValueTree::fromXml (*xml));
 }
+
+#endif

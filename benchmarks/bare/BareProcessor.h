@@ -6,7 +6,9 @@
 
 // The framework's plain processor holding the plug-in's parameter layout and nothing else
 // (no sequencer, no state set-up beyond the framework's usual one, no editor): the reference
-// that loading Ostinal is measured against.
+// that loading Ostinal is measured against. Built with OSTINAL_BARE_PARAMETERS_ONLY, it holds
+// the same parameters as plain framework parameters, without a parameter state, and stores
+// nothing: the floor below which no plug-in with these parameters loads.
 class BareProcessor : public juce::AudioProcessor
 {
 public:
@@ -20,7 +22,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
 
-    const juce::String getName() const override { return "Ostinal Bare"; }
+    const juce::String getName() const override { return OSTINAL_BARE_NAME; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return true; }
@@ -36,9 +38,9 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameterTree; }
-
 private:
+   #if ! OSTINAL_BARE_PARAMETERS_ONLY
     std::list<juce::String> parameterIdList;
     juce::AudioProcessorValueTreeState parameterTree;
+   #endif
 };

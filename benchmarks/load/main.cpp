@@ -13,11 +13,12 @@
 // each instance and the resident memory each instance adds. Each bundle is measured in a child
 // process of its own (this program run with --measure), so neither bundle's libraries or freed
 // heap count for the other; rounds alternate the bundles, so a machine busy with other work
-// weighs on both alike. The first bundle's figures are divided by the second's.
+// weighs on all alike. Every other bundle's figures are divided by the second's.
 //
 //   ostinal_load_benchmark [--instances N] [--rounds R] [BUNDLE.vst3 ...]
 //
-// Without bundles: the built Ostinal.vst3 against the bare plug-in with the same parameters.
+// Without bundles: the built Ostinal.vst3, the bare plug-in with the same parameters (the
+// reference) and the floor plug-in (the same parameters alone, no parameter state, no state).
 namespace
 {
     struct Options
@@ -54,7 +55,7 @@ namespace
         };
 
         if (options.bundles.isEmpty())
-            options.bundles = { bundleOf (OSTINAL_VST3_BINARY), bundleOf (OSTINAL_BARE_VST3_BINARY) };
+            options.bundles = { bundleOf (OSTINAL_VST3_BINARY), bundleOf (OSTINAL_BARE_VST3_BINARY), bundleOf (OSTINAL_FLOOR_VST3_BINARY) };
 
         return options.instances >= 2 && options.rounds >= 1;
     }
@@ -217,15 +218,23 @@ int main (int argc, char** argv)
                   << " ms; first +" << median (f.firstMb) << " MB, next +" << median (f.laterMb) << " MB per instance\n";
     }
 
-    if (options.bundles.size() == 2)
+    if (options.bundles.size() >= 2)
     {
-        const auto& a = figures[options.bundles[0]];
-        const auto& b = figures[options.bundles[1]];
-        std::cout << std::setprecision (2) << "\n" << juce::File (options.bundles[0]).getFileName() << " / "
-                  << juce::File (options.bundles[1]).getFileName() << ": time per instance (next) "
-                  << median (a.laterMs) / median (b.laterMs) << "x, first instance "
-                  << median (a.firstMs) / median (b.firstMs) << "x, memory per instance "
-                  << median (a.laterMb) / median (b.laterMb) << "x\n";
+        const auto& reference = figures[options.bundles[1]];
+        std::cout << std::setprecision (2) << "\n";
+
+        for (int i = 0; i < options.bundles.size(); ++i)
+        {
+            if (i == 1)
+                continue;
+
+            const auto& f = figures[options.bundles[i]];
+            std::cout << juce::File (options.bundles[i]).getFileName() << " / "
+                      << juce::File (options.bundles[1]).getFileName() << ": time per instance (next) "
+                      << median (f.laterMs) / median (reference.laterMs) << "x, first instance "
+                      << median (f.firstMs) / median (reference.firstMs) << "x, memory per instance "
+                      << median (f.laterMb) / median (reference.laterMb) << "x\n";
+        }
     }
 
     return 0;
