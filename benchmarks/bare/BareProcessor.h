@@ -4,6 +4,11 @@
 
 #include <list>
 
+// Each plug-in target names its build; the benchmarks compile the bare processor by this name.
+#ifndef OSTINAL_BARE_NAME
+ #define OSTINAL_BARE_NAME "Ostinal Bare"
+#endif
+
 // The framework's plain processor holding the plug-in's parameter layout and nothing else
 // (no sequencer, no state set-up beyond the framework's usual one, no editor): the reference
 // that loading Ostinal is measured against. Built with OSTINAL_BARE_PARAMETERS_ONLY, it holds
