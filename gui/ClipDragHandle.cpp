@@ -6,8 +6,11 @@
 
 ClipDragHandle::ClipDragHandle (OstinalAudioProcessor& p)
     : processor (p),
+      // A name no other editor, in this process or another, can hold: the folder is made only at
+      // the first drag, so a name merely free now could be taken by a second editor meanwhile,
+      // and closing either would delete the other's clip.
       clipFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("ostinal-clip", ""))
+                      .getChildFile ("ostinal-clip-" + juce::Uuid().toDashedString()))
 {
     // A cursor from the X server's own set: the framework builds its dragging hand from an
     // embedded GIF whose decoder reads outside its table (caught by the sanitizer build).

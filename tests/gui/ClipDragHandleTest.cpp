@@ -124,6 +124,25 @@ TEST (ClipDragHandle, ClipFolderIsDeletedWhenTheEditorCloses)
     EXPECT_FALSE (folder.exists());
 }
 
+// Two editors open at once (two instances in one host) keep their clips apart: closing one
+// leaves the other's clip, which its host may still be reading.
+TEST (ClipDragHandle, TwoEditorsKeepTheirClipsApart)
+{
+    OstinalAudioProcessor first, second;
+    auto firstEditor = openEditor (first);
+    auto secondEditor = openEditor (second);
+
+    const auto firstClip = handleOf (*firstEditor).writeClip();
+    const auto secondClip = handleOf (*secondEditor).writeClip();
+    ASSERT_TRUE (firstClip.existsAsFile());
+    ASSERT_TRUE (secondClip.existsAsFile());
+    EXPECT_NE (firstClip.getParentDirectory(), secondClip.getParentDirectory());
+
+    firstEditor.reset();
+    EXPECT_FALSE (firstClip.exists());
+    EXPECT_TRUE (secondClip.existsAsFile());
+}
+
 TEST (ClipDragHandle, ShowsAPinkFaceInTheTopBar)
 {
     OstinalAudioProcessor processor;
