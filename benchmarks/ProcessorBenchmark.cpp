@@ -84,7 +84,7 @@ static void BM_ConstructionParts (benchmark::State& state)
             }
             default:
             {
-                auto copy = p->getParameterTree()->copyState().createCopy();
+                auto copy = p->getParameterTree()->copyState();
                 benchmark::DoNotOptimize (&copy);
                 break;
             }

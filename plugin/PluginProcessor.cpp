@@ -24,7 +24,7 @@ OstinalAudioProcessor::OstinalAudioProcessor()
 
     sequencer.bind (stateTree);
 
-    defaultState = parameterTree->copyState().createCopy();
+    defaultState = parameterTree->copyState();   // already a copy of its own
 }
 
 OstinalAudioProcessor::~OstinalAudioProcessor() = default;
