@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -30,3 +31,22 @@ std::vector<MidiEvent> eventsOf (const juce::MidiBuffer& buffer, long long block
 
 MidiEvent noteOnAt (long long block, int offset, int note, int velocity);
 MidiEvent noteOffAt (long long block, int offset, int note);
+
+// Plays numBlocks blocks: for each calls beforeBlock (if any), then playAt (block number), which
+// plays that block and returns its events, and gathers the events of all blocks in order.
+template <typename PlayAt>
+std::vector<MidiEvent> playBlocks (long long numBlocks, const std::function<void (long long block)>& beforeBlock, PlayAt&& playAt)
+{
+    std::vector<MidiEvent> all;
+
+    for (long long i = 0; i < numBlocks; ++i)
+    {
+        if (beforeBlock)
+            beforeBlock (i);
+
+        const auto events = playAt (i);
+        all.insert (all.end(), events.begin(), events.end());
+    }
+
+    return all;
+}

@@ -46,17 +46,10 @@ std::vector<MidiEvent> SequencerRig::block (const Transport& transport, int numS
 std::vector<MidiEvent> SequencerRig::play (long long numBlocks, double startPpq,
                                            const std::function<void (long long)>& beforeBlock)
 {
-    std::vector<MidiEvent> all;
-
-    for (long long i = 0; i < numBlocks; ++i)
+    // The position is worked out after beforeBlock, which may change the tempo.
+    return playBlocks (numBlocks, beforeBlock, [this, startPpq] (long long i)
     {
-        if (beforeBlock)
-            beforeBlock (i);
-
         const auto ppq = startPpq + static_cast<double> (i) * quartersPerBlock();
-        const auto events = block (playing (ppq, bpm, numerator, denominator), blockSize, i);
-        all.insert (all.end(), events.begin(), events.end());
-    }
-
-    return all;
+        return block (playing (ppq, bpm, numerator, denominator), blockSize, i);
+    });
 }
