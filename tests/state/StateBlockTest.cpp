@@ -187,6 +187,10 @@ TEST (StateBlock, BadBlocksChangeNothing)
     // inside an element.
     cases.push_back ({ "processing instruction in an element", blockOf ("<?xml version=\"1.0\"?><state><?pi?>x</state>") });
 
+    // Text ending inside a hexadecimal character reference made the parser read past its end.
+    cases.push_back ({ "ends inside a character reference", blockOf ("<?xml?><state>&#x") });
+    cases.push_back ({ "ends inside a character reference in a value", blockOf ("<state><PARAM id=\"velocityR0B1\" value=\"&#x4f") });
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what + juce::String (" (") + juce::String ((int) c.block.getSize()) + " bytes)");
