@@ -35,11 +35,11 @@ void SequencerModule::bind (const LiveValues& values)
     }
 }
 
-void SequencerModule::initialise (float sampleRate, int samplesPerBlock)
+void SequencerModule::initialise (float rateToUse, int blockSizeToUse)
 {
     // Truncation toward zero; rates beyond an int's range (never seen from a host) count as none.
-    const auto rate = sampleRate > 0.0f && sampleRate < 2.0e9f ? static_cast<int> (sampleRate) : 0;
-    midiController->initialise (rate, samplesPerBlock);
+    const auto rate = rateToUse > 0.0f && rateToUse < 2.0e9f ? static_cast<int> (rateToUse) : 0;
+    midiController->initialise (rate, blockSizeToUse);
 
     for (auto& row : rhythms)
         row->initialise();

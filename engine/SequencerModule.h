@@ -22,7 +22,7 @@ public:
     void bind (const LiveValues& values);
 
     // Re-initialises the scheduler and every row, on or off (prepare and stopped blocks).
-    void initialise (float sampleRate, int samplesPerBlock);
+    void initialise (float rateToUse, int blockSizeToUse);
 
     // The sample rate and block size the host prepared; also initialises.
     void prepare (double sampleRate, int samplesPerBlock);
