@@ -4,8 +4,8 @@
 # the repository is never changed. A crash, a sanitizer report or an input that runs longer than
 # the per-input timeout fails the script; the input that did it is kept in build-fuzz/artifacts.
 # FUZZ_SECONDS sets the time per target (60 by default). FUZZ_SEED picks the sequence of
-# mutations: 1 by default, so that a run repeats what an earlier run of the same corpus tried and
-# a finding is never a matter of luck; 0 draws a new sequence (for long runs by hand).
+# mutations: 1 by default, so that runs on the same corpus start down the same path (the fuzzer's
+# own timing still lets them part ways); 0 draws a new sequence (for long runs by hand).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
