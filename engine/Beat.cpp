@@ -2,9 +2,10 @@
 
 #include "ParameterIds.h"
 
-Beat::Beat()
-    : barOnOff (ParameterIds::numBars, nullptr),
-      barVelocity (ParameterIds::numBars, nullptr)
+#include <algorithm>
+
+Beat::Beat (int rhythm, int beat)
+    : rhythmIndex (rhythm), beatNumber (beat)
 {
 }
 
@@ -16,14 +17,28 @@ void Beat::bind (const LiveValues& values)
     beatOnOff = values.find (ParameterIds::beatOnOff (r, b));
 
     for (int j = 0; j < ParameterIds::numBars; ++j)
-        barOnOff[(size_t) j] = values.find (ParameterIds::barOnOff (r, b, j + 1));
-
-    for (int j = 0; j < ParameterIds::numBars; ++j)
-        barVelocity[(size_t) j] = values.find (ParameterIds::barVelocity (r, b, j + 1));
+    {
+        barOnOff[(std::size_t) j] = values.find (ParameterIds::barOnOff (r, b, j + 1));
+        barVelocity[(std::size_t) j] = values.find (ParameterIds::barVelocity (r, b, j + 1));
+    }
 
     swing = values.find (ParameterIds::userSetSwing (r, b));
     velocity = values.find (ParameterIds::velocity (r, b));
     barsToRepeatOver = values.find (ParameterIds::beatBarsToRepeatOver (r, b));
     probability = values.find (ParameterIds::probability (r, b));
     ratchet = values.find (ParameterIds::ratchet (r, b));
+}
+
+void Beat::advanceCycle() noexcept
+{
+    ++barCounter;
+
+    if (! (static_cast<float> (barCounter) < barsToRepeatOver->load()))
+        barCounter = 0;
+}
+
+int Beat::getRatchet() const noexcept
+{
+    const auto value = ratchet->load();
+    return value >= 1.0f ? static_cast<int> (std::min (value, 8.0f) + 0.5f) : 1;
 }

@@ -1,34 +1,50 @@
 #pragma once
 
 #include "LiveValues.h"
+#include "ParameterIds.h"
 
-#include <memory>
-#include <vector>
+#include <array>
+#include <cstdint>
 
-// One beat of a rhythm row: its live values, its own bar cycle and its unswung position.
+// One beat of a rhythm row: its live values and its own bar cycle.
 class Beat
 {
 public:
-    Beat();
+    Beat (int rhythmIndex, int beatNumber);
 
-    // Looks up the beat's live values; runs once, while the processor is constructed.
+    // Looks up the beat's live values; runs once, while the engine is bound.
     void bind (const LiveValues& values);
 
-    int rhythmIndex = 0;
-    int beatNumber = 1;
+    int getBeatNumber() const noexcept { return beatNumber; }
+
+    // The bar of the beat's cycle that plays now, from 0.
+    int getBarCounter() const noexcept { return barCounter; }
+    void restartCycle() noexcept { barCounter = 0; }
+
+    // The next bar: the counter goes back to 0 once it reaches the cycle's length.
+    void advanceCycle() noexcept;
+
+    bool isOn() const noexcept { return beatOnOff->load() != 0.0f; }
+    bool isBarOn (int bar) const noexcept { return barOnOff[(std::size_t) bar]->load() != 0.0f; }
+    float getBarVelocity (int bar) const noexcept { return barVelocity[(std::size_t) bar]->load(); }
+    float getSwing() const noexcept { return swing->load(); }
+    float getVelocity() const noexcept { return velocity->load(); }
+    float getBarsToRepeatOver() const noexcept { return barsToRepeatOver->load(); }
+    float getProbability() const noexcept { return probability->load(); }
+
+    // The ratchet as a count of 1 to 8 whatever was stored.
+    int getRatchet() const noexcept;
+
+private:
+    int rhythmIndex;
+    int beatNumber;
     int barCounter = 0;
     std::atomic<float>* beatOnOff = nullptr;
-    std::vector<std::atomic<float>*> barOnOff;
-    std::vector<std::atomic<float>*> barVelocity;
+    std::array<std::atomic<float>*, ParameterIds::numBars> barOnOff {};
+    std::array<std::atomic<float>*, ParameterIds::numBars> barVelocity {};
     std::atomic<float>* swing = nullptr;
     std::atomic<float>* velocity = nullptr;
     std::atomic<float>* barsToRepeatOver = nullptr;
     std::atomic<float>* probability = nullptr;
     std::atomic<float>* ratchet = nullptr;
-    // The last ratchet part queued, as bar x 8 + part (-1: none since the transport started).
-    std::int64_t lastPartQueued = -1;
-    float length = 0.0f;
-    float start = 0.0f;
-    float end = 0.0f;
-    float step = 0.0f;
 };

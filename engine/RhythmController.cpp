@@ -1,51 +1,47 @@
 #include "RhythmController.h"
 
+#include "BeatChance.h"
 #include "ParameterIds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-    // Brings a swung position into [0, 1). A single add or subtract covers every position
-    // a swing of -1..1 can reach; anything further (a note end of exactly 2, or a value
-    // rounded onto 1.0) is wrapped fully, so every queued position is reachable by a window.
-    float wrapToBar (float x) noexcept
+    constexpr int channel = 1;
+
+    // A block never plays more than this many of a row's beats: a bound for tempos and
+    // meters no host sends (a 1/64 bar at 100,000 BPM), so no block can run away.
+    constexpr int maxGroupsPerBlock = 1 << 16;
+
+    // Brings a position into [0, 1). A swing of -1..1 moves a start by at most an eighth of a
+    // step, so one add or subtract covers every case but a value rounded onto 1.
+    double wrapToBar (double x) noexcept
     {
-        if (x < 0.0f)
-            x += 1.0f;
+        if (x < 0.0)
+            x += 1.0;
 
-        if (x >= 1.0f)
-            x -= 1.0f;
+        if (x >= 1.0)
+            x -= 1.0;
 
-        if (! (x >= 0.0f && x < 1.0f))
-        {
-            x -= std::floor (x);
-
-            if (! (x >= 0.0f && x < 1.0f))
-                x = 0.0f;
-        }
-
-        return x;
+        return x >= 0.0 && x < 1.0 ? x : 0.0;
     }
 
-    bool isSwitchedOn (const std::atomic<float>* value) noexcept
+    // The bar velocity times the beat's velocity, in float, rounded as the framework rounds
+    // (halves to even) and clamped to a byte.
+    int velocityOf (const Beat& beat, int patternBar) noexcept
     {
-        return value->load() != 0.0f;
+        const auto product = beat.getBarVelocity (patternBar) * beat.getVelocity();
+        const auto v = std::isfinite (product) ? juce::roundToInt (juce::jlimit (0.0f, 2.0f, product) * 127.0f) : 0;
+        return juce::jlimit (0, 127, v);
     }
 }
 
 RhythmController::RhythmController (int index)
     : rhythmIndex (index)
 {
-    beats.reserve (ParameterIds::numBeats);
-
-    for (int b = 1; b <= ParameterIds::numBeats; ++b)
-    {
-        auto beat = std::make_unique<Beat>();
-        beat->rhythmIndex = index;
-        beat->beatNumber = b;
-        beats.push_back (std::move (beat));
-    }
+    for (int b = 0; b < ParameterIds::numBeats; ++b)
+        beats[(std::size_t) b] = std::make_unique<Beat> (index, b + 1);
 }
 
 void RhythmController::bind (const LiveValues& values)
@@ -55,18 +51,8 @@ void RhythmController::bind (const LiveValues& values)
 
     rhythmOnOff = values.find (ParameterIds::rhythmOnOff (rhythmIndex));
     numberOfBeats = values.find (ParameterIds::selectedNumberOfBeats (rhythmIndex));
-    rowBarsToRepeatOver = values.find (ParameterIds::rowBarsToRepeatOver (rhythmIndex));
     midiNoteNumber = values.find (ParameterIds::midiNoteNumber (rhythmIndex));
     beatLength = values.find (ParameterIds::beatLength (rhythmIndex));
-}
-
-void RhythmController::passSharedObjects (std::shared_ptr<TraditionalSwing> traditional,
-                                          std::shared_ptr<PushPullSwing> pushPull,
-                                          std::shared_ptr<HumanisationFunction> humanisationFunction)
-{
-    traditionalSwing = std::move (traditional);
-    pushPullSwing = std::move (pushPull);
-    humanisation = std::move (humanisationFunction);
 }
 
 float RhythmController::getBeatsPerBar() const noexcept
@@ -83,240 +69,216 @@ int RhythmController::getNumScheduledBeats() const noexcept
     return static_cast<float> (whole) < n ? whole + 1 : whole;
 }
 
-void RhythmController::initialise()
-{
-    const auto note = (36 + rhythmIndex) & 0x7f;
-    noteOn = juce::MidiMessage (0x90, note, 95);
-    noteOff = juce::MidiMessage (0x80, note, 0);
-
-    for (auto& beat : beats)
-    {
-        beat->barCounter = 0;
-        beat->lastPartQueued = -1;
-    }
-
-    barsPlayed = 0;
-    updatePositions();
-}
-
-void RhythmController::updatePositions()
-{
-    const auto step = 1.0f / getBeatsPerBar();
-    const auto length = beatLength->load();
-    const auto count = getNumScheduledBeats();
-
-    for (int i = 0; i < count; ++i)
-        updatePosition (*beats[(size_t) i], i, step, length);
-}
-
-void RhythmController::updatePosition (Beat& beat, int i, float step, float length) noexcept
-{
-    beat.length = length;
-    beat.start = step * static_cast<float> (i);
-    beat.end = step * static_cast<float> (i) + step * length;
-    beat.step = step;
-}
-
-void RhythmController::applyNoteNumber()
+int RhythmController::getNoteNumber() const noexcept
 {
     const auto value = midiNoteNumber->load();
 
+    // A value no note number can come from plays the row's default note.
     if (! (std::abs (value) < 65536.0f))
-        return;
+        return (36 + rhythmIndex) & 0x7f;
 
-    const auto k = static_cast<int> (value);  // truncation toward zero
-    noteOn.setNoteNumber (k);
-    noteOff.setNoteNumber (k);
+    return static_cast<int> (value) & 0x7f;   // truncation toward zero
 }
 
-void RhythmController::advanceBarCounters()
+void RhythmController::sortBeats() noexcept
 {
-    ++barsPlayed;
-
-    for (auto& beat : beats)
-    {
-        beat->barCounter += 1;
-
-        if (! (static_cast<float> (beat->barCounter) < beat->barsToRepeatOver->load()))
-            beat->barCounter = 0;
-    }
-}
-
-void RhythmController::scheduleBlock (bool newBar)
-{
-    applyNoteNumber();
-
-    if (newBar)
-        advanceBarCounters();
-
-    const auto seedOfBlock = seed->load (std::memory_order_relaxed);
-
-    // Positions are brought up to date beat by beat just before each beat is scheduled; a
-    // beat's scheduling reads only its own position, so this equals updating them all first.
-    const auto step = 1.0f / getBeatsPerBar();
-    const auto length = beatLength->load();
+    const auto beatsPerBar = getBeatsPerBar();
     const auto count = getNumScheduledBeats();
+    const auto step = 1.0 / static_cast<double> (beatsPerBar);
+
+    sortedBeatsPerBar = beatsPerBar;
+    numGroups = count;
 
     for (int i = 0; i < count; ++i)
     {
-        auto& beat = *beats[(size_t) i];
-        updatePosition (beat, i, step, length);
-        scheduleBeat (beat, seedOfBlock);
-    }
-}
+        const auto swing = beats[(std::size_t) i]->getSwing();
+        sortedSwings[(std::size_t) i] = swing;
 
-int RhythmController::ratchetOf (const Beat& beat) noexcept
-{
-    const auto value = beat.ratchet->load();
-    return value >= 1.0f ? static_cast<int> (juce::jmin (value, 8.0f) + 0.5f) : 1;
-}
-
-int RhythmController::patternBarOf (const Beat& beat, int barOffset) const noexcept
-{
-    auto bar = beat.barCounter;
-
-    if (barOffset > 0)
-    {
-        // The next bar's counter, as the next bar crossing will set it.
-        bar = beat.barCounter + 1;
-
-        if (! (static_cast<float> (bar) < beat.barsToRepeatOver->load()))
-            bar = 0;
-    }
-    else if (barOffset < 0)
-    {
-        // The previous bar's counter: a counter returns to 0 once it reaches the cycle value,
-        // so a cycle lasts that value rounded up.
-        const auto cycle = juce::jlimit (1, ParameterIds::numBars, static_cast<int> (std::ceil (beat.barsToRepeatOver->load())));
-        bar = beat.barCounter > 0 ? beat.barCounter - 1 : cycle - 1;
+        // Swing moves a start by up to an eighth of a step either way; a first beat swung
+        // early plays at the end of the bar, with that bar's pattern.
+        const auto shift = std::isfinite (swing) ? static_cast<double> (swing) * 0.125 : 0.0;
+        groups[(std::size_t) i] = { i, wrapToBar (step * (static_cast<double> (i) + shift)) };
     }
 
-    return juce::jlimit (0, ParameterIds::numBars - 1, bar);
+    // A stable insertion sort: beats at one position play in beat order.
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && groups[(std::size_t) j - 1].position > groups[(std::size_t) j].position; --j)
+            std::swap (groups[(std::size_t) j - 1], groups[(std::size_t) j]);
 }
 
-void RhythmController::scheduleBeat (Beat& beat, std::uint32_t seedOfBlock)
+bool RhythmController::layoutChanged() const noexcept
 {
-    // The swung end and the bar lookup are computed only where they are used; neither has
-    // side effects, so the order below gives the same notes as computing everything first.
-    const auto swing = beat.swing->load();
-    const auto s = wrapToBar (beat.start + beat.step * swing * 0.125f);
+    if (getBeatsPerBar() != sortedBeatsPerBar)
+        return true;
 
-    if (! isSwitchedOn (beat.beatOnOff))
+    for (int i = 0; i < numGroups; ++i)
+        if (beats[(std::size_t) i]->getSwing() != sortedSwings[(std::size_t) i])
+            return true;
+
+    return false;
+}
+
+double RhythmController::quarterOf (int groupIndex, std::int64_t inBar, const MusicalTimeline& timeline) const noexcept
+{
+    const auto& grid = timeline.getGrid();
+    return grid.start (inBar) + groups[(std::size_t) groupIndex].position * grid.length (inBar);
+}
+
+void RhythmController::placeCursor (std::int64_t fromSample, const MusicalTimeline& timeline) noexcept
+{
+    cursor = 0;
+
+    while (cursor < numGroups && timeline.sampleAt (quarterOf (cursor, bar, timeline)) < fromSample)
+        ++cursor;
+}
+
+void RhythmController::restart (std::int64_t newBar, std::int64_t fromSample, const MusicalTimeline& timeline) noexcept
+{
+    bar = newBar;
+    barsPlayed = 0;
+
+    for (auto& beat : beats)
+        beat->restartCycle();
+
+    sortBeats();
+    placeCursor (fromSample, timeline);
+}
+
+void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, const MusicalTimeline& timeline, bool countBars) noexcept
+{
+    // A jump moves on by one bar at most; the bound only keeps a wild value from running on.
+    for (int guard = 0; countBars && bar < newBar && guard < 1024; ++guard)
+        enterNextBar();
+
+    // A row switched on right at a bar line plays across that line: it counts.
+    if (! countBars && bar < newBar && timeline.sampleAt (timeline.getGrid().start (newBar)) == fromSample)
+        enterNextBar();
+
+    bar = newBar;
+    sortBeats();
+    placeCursor (fromSample, timeline);
+}
+
+void RhythmController::enterNextBar() noexcept
+{
+    ++bar;
+    ++barsPlayed;
+    cursor = 0;
+
+    for (auto& beat : beats)
+        beat->advanceCycle();
+}
+
+bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed)
+{
+    const auto& block = timeline.getBlock();
+    const auto end = block.endSample();
+    auto enteredBar = false;
+
+    if (layoutChanged())
     {
-        midi->addMidiMessage (noteOff, static_cast<double> (s));
+        sortBeats();
+        placeCursor (block.startSample, timeline);
+    }
+
+    for (int guard = 0; guard < maxGroupsPerBlock; ++guard)
+    {
+        if (cursor >= numGroups)
+        {
+            if (timeline.sampleAt (timeline.getGrid().start (bar + 1)) >= end)
+                break;
+
+            enterNextBar();
+            enteredBar = true;
+            continue;
+        }
+
+        const auto quarter = quarterOf (cursor, bar, timeline);
+        const auto sample = timeline.sampleAt (quarter);
+
+        if (sample >= end)
+            break;
+
+        const auto beatIndex = groups[(std::size_t) cursor].beat;
+        ++cursor;
+        playGroup (beatIndex, quarter, sample, timeline, midi, seed);
+    }
+
+    return enteredBar;
+}
+
+double RhythmController::nextGroupQuarter (const MusicalTimeline& timeline) const noexcept
+{
+    return cursor < numGroups ? quarterOf (cursor, bar, timeline) : quarterOf (0, bar + 1, timeline);
+}
+
+void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sample, const MusicalTimeline& timeline,
+                                  MidiController& midi, std::uint32_t seed)
+{
+    const auto& beat = *beats[(std::size_t) beatIndex];
+    const auto note = getNoteNumber();
+
+    // A beat or bar that is off ends whatever the row still sounds at its place.
+    if (! beat.isOn())
+        return midi.sendNoteOff (channel, note, sample);
+
+    const auto patternBar = juce::jlimit (0, ParameterIds::numBars - 1, beat.getBarCounter());
+
+    if (! beat.isBarOn (patternBar))
+        return midi.sendNoteOff (channel, note, sample);
+
+    // Drawn once for the whole group: a ratchet sounds whole or not at all.
+    const auto sounds = BeatChance::sounds (beat.getProbability(), seed, rhythmIndex, beat.getBeatNumber(), barsPlayed);
+    const auto repeats = beat.getRatchet();
+    const auto barLength = timeline.getGrid().length (bar);
+    const auto step = barLength / static_cast<double> (getBeatsPerBar());   // in quarter notes
+    const auto length = static_cast<double> (beatLength->load());
+    const auto velocity = velocityOf (beat, patternBar);
+
+    if (repeats == 1)
+    {
+        if (! sounds)
+            return midi.sendNoteOff (channel, note, sample);
+
+        // The end moves by the whole swing of a step while the start moves by an eighth of
+        // it, so swing lengthens the note by 7/8 of its shift; an end that wraps past the
+        // next start of the beat falls in the next bar.
+        const auto swing = static_cast<double> (beat.getSwing());
+        auto toEnd = (step * length + (std::isfinite (swing) ? swing : 0.0) * step * 0.875) / barLength;
+        toEnd -= std::floor (toEnd);
+
+        midi.sendNoteOn (channel, note, velocity, sample);
+        midi.queueNoteOff (channel, note, quarter + (std::isfinite (toEnd) ? toEnd : 0.0) * barLength);
         return;
     }
 
-    if (const auto repeats = ratchetOf (beat); repeats > 1)
-    {
-        scheduleRatchet (beat, s, repeats, seedOfBlock);
-        return;
-    }
-
-    // An unratcheted beat: its silent bars queue their note-off in every block, as they
-    // always did, so that patterns without ratchets play exactly as before.
-    playHit (beat, { s, wrapToBar (beat.end + swing * beat.step), false, -1 }, true, seedOfBlock);
-}
-
-void RhythmController::scheduleRatchet (Beat& beat, float swungStart, int repeats, std::uint32_t seedOfBlock)
-{
-    // The step is cut into equal parts, each starting one note of the row's note length
-    // divided by the count. Swing moves the whole group with the beat's start. A note ends
-    // no later than the next part starts, so a note-on never meets its own group's note
-    // still sounding; the notes of one bar's group that fall past the bar line are that
-    // group's, not the next bar's.
-    const auto part = beat.step / static_cast<float> (repeats);
-    const auto noteLength = part * juce::jlimit (0.0f, 1.0f, beat.length);
-
-    if (! mayStartInWindow (swungStart, swungStart + part * static_cast<float> (repeats - 1)))
-        return;
+    // A ratchet: the step cut into equal parts, each starting one note of the row's length
+    // divided by the count, none sounding past the next part or past the row's next beat (a
+    // swung group would otherwise cut that beat's note).
+    const auto part = step / static_cast<double> (repeats);
+    const auto noteLength = part * juce::jlimit (0.0, 1.0, length);
+    const auto groupEnd = std::min (quarter + step, nextGroupQuarter (timeline));
 
     for (int j = 0; j < repeats; ++j)
     {
-        const auto offset = part * static_cast<float> (j);
-        const auto unwrappedOn = swungStart + offset;
-        const auto on = wrapToBar (unwrappedOn);
+        const auto on = quarter + part * static_cast<double> (j);
+        const auto off = std::max (on, std::min ({ on + noteLength, on + part, groupEnd }));
 
-        // Only the part that starts in this block is scheduled; a silent part queues its
-        // note-off then too, which is when it falls due.
-        if (! midi->checkLocation (static_cast<double> (on)))
+        if (! sounds)
+        {
+            if (j == 0)
+                midi.sendNoteOff (channel, note, sample);
+            else
+                midi.queueNoteOff (channel, note, on);
+
             continue;
+        }
 
-        const auto unwrappedOff = juce::jmin (unwrappedOn + noteLength, swungStart + part * static_cast<float> (j + 1));
-        playHit (beat, { on, wrapToBar (unwrappedOff), unwrappedOn >= 1.0f, j }, false, seedOfBlock);
+        if (j == 0)
+            midi.sendNoteOn (channel, note, velocity, sample);
+        else
+            midi.queueNoteOn (channel, note, velocity, on);
+
+        midi.queueNoteOff (channel, note, off);
     }
-}
-
-bool RhythmController::mayStartInWindow (float first, float last) const noexcept
-{
-    if (window == nullptr)
-        return true;
-
-    // In bars, with a margin far wider than any rounding, so that only groups that certainly
-    // miss the window are passed over; each part is still tested exactly by the scheduler.
-    constexpr double margin = 1.0e-4;
-    const auto barLength = static_cast<double> (window->getBarLength());
-    const auto start = static_cast<double> (window->getWindowStart()) / barLength - margin;
-    const auto end = static_cast<double> (window->getWindowEnd()) / barLength + margin;
-    const auto wrappedEnd = window->isWrapped() ? static_cast<double> (window->getWrappedEnd()) / barLength + margin : -1.0;
-
-    const auto overlaps = [&] (double a, double b) { return (a < end && b >= start) || a < wrappedEnd; };
-
-    // The group runs from `first` (within the bar) to `last`, which may lie past the bar line.
-    const auto a = static_cast<double> (first), b = static_cast<double> (last);
-    return b < 1.0 ? overlaps (a, b) : overlaps (a, 1.0) || overlaps (0.0, b - 1.0);
-}
-
-void RhythmController::playHit (Beat& beat, const Hit& hit, bool silentNoteOffEveryBlock, std::uint32_t seedOfBlock)
-{
-    // A start before the window is the next bar's occurrence, with its pattern.
-    auto barOffset = midi->getBarNumber (hit.on) ? 1 : 0;
-
-    if (hit.startedBefore)
-        --barOffset;
-
-    const auto bar = barsPlayed + barOffset;
-
-    // The rest of a group that began before the transport started: nothing to play or end.
-    if (bar < 0)
-        return;
-
-    const auto patternBar = patternBarOf (beat, barOffset);
-
-    if (! isSwitchedOn (beat.barOnOff[(size_t) patternBar])
-        || ! BeatChance::sounds (beat.probability->load(), seedOfBlock, rhythmIndex, beat.beatNumber, bar))
-    {
-        if (silentNoteOffEveryBlock || midi->checkLocation (static_cast<double> (hit.on)))
-            midi->addMidiMessage (noteOff, static_cast<double> (hit.on));
-
-        return;
-    }
-
-    if (! midi->checkLocation (static_cast<double> (hit.on)))
-        return;
-
-    // Each part of a group is queued once: the single-precision windows of two consecutive
-    // blocks can overlap by a rounding step, and a part inside the overlap would otherwise
-    // start again while it sounds.
-    if (hit.part >= 0)
-    {
-        const auto key = bar * 8 + hit.part;
-
-        if (key == beat.lastPartQueued)
-            return;
-
-        beat.lastPartQueued = key;
-    }
-
-    // The float product rounded as the framework does (halves to even), clamped to a byte.
-    const auto product = beat.barVelocity[(size_t) patternBar]->load() * beat.velocity->load();
-    auto v = std::isfinite (product) ? juce::roundToInt (juce::jlimit (0.0f, 2.0f, product) * 127.0f) : 0;
-
-    if (! isSwitchedOn (beat.beatOnOff))
-        v = 0;
-
-    noteOn = juce::MidiMessage (noteOn.getRawData()[0], noteOn.getRawData()[1], juce::jlimit (0, 127, v));
-
-    midi->addMidiMessage (noteOn, static_cast<double> (hit.on));
-    midi->addMidiMessage (noteOff, static_cast<double> (hit.off));
 }

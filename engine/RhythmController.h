@@ -1,17 +1,21 @@
 #pragma once
 
 #include "Beat.h"
-#include "BeatChance.h"
-#include "HumanisationFunctions.h"
 #include "MidiController.h"
-#include "PushPullSwing.h"
-#include "TraditionalSwing.h"
+#include "MusicalTimeline.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
-// One rhythm row: 32 beats that divide the bar evenly, one MIDI note, and the scheduling
-// step that queues the row's notes for the current block.
+// One rhythm row: up to 32 beats that divide the bar evenly, one MIDI note, and the cursor
+// that plays the row's beats in time order. The row keeps the order of its beats' swung
+// starts and the next one to play, so a block costs only the beats that fall due in it; a
+// change of beats per bar or of a swing re-sorts the order.
+//
+// Every note goes out at the sample nearest its musical time (the timeline's mapping), so the
+// notes are the same whatever the block size. Bar cycles and the probability draws count the
+// bars the row has played since playback started (a row that is off does not count).
 class RhythmController
 {
 public:
@@ -20,69 +24,63 @@ public:
     // Binds the row and its beats to their live values (construction time only).
     void bind (const LiveValues& values);
 
-    void passSharedObjects (std::shared_ptr<TraditionalSwing> traditional,
-                            std::shared_ptr<PushPullSwing> pushPull,
-                            std::shared_ptr<HumanisationFunction> humanisationFunction);
-
-    // Rebuilds the note messages, resets every bar counter and the count of bars played, and
-    // updates the positions.
-    void initialise();
-
-    // Recomputes start, end and step of every scheduled beat from the live values.
-    void updatePositions();
-
-    // Queues this block's notes with the scheduler (audio thread; no allocation).
-    void scheduleBlock (bool newBar);
-
     bool isOn() const noexcept { return rhythmOnOff->load() != 0.0f; }
+    int getRhythmIndex() const noexcept { return rhythmIndex; }
 
     // Beats per bar as the engine uses it: within 1 to 32 whatever was stored.
     float getBeatsPerBar() const noexcept;
     int getNumScheduledBeats() const noexcept;
 
-    int rhythmIndex = 0;
-    std::atomic<float>* rhythmOnOff = nullptr;
-    std::atomic<float>* numberOfBeats = nullptr;
-    std::atomic<float>* rowBarsToRepeatOver = nullptr;
-    std::atomic<float>* midiNoteNumber = nullptr;
-    std::atomic<float>* beatLength = nullptr;
-    std::shared_ptr<TraditionalSwing> traditionalSwing;
-    std::shared_ptr<PushPullSwing> pushPullSwing;
-    std::shared_ptr<HumanisationFunction> humanisation;
-    std::shared_ptr<InterfaceRhythmToMidi> midi;
+    // The note the row plays: the stored note number truncated toward zero, 7 bits.
+    int getNoteNumber() const noexcept;
 
-    // The same scheduler, read for its current window so that a ratchet group that cannot
-    // start a part in this block is passed over at once; optional.
-    std::shared_ptr<const MidiController> window;
-    std::vector<std::unique_ptr<Beat>> beats;
-    juce::MidiMessage noteOn;
-    juce::MidiMessage noteOff;
+    const Beat& getBeat (int index) const noexcept { return *beats[(std::size_t) index]; }
 
-    // The seed of the probability draws, shared by the rows of one sequencer; written on the
-    // message thread, read once per block.
-    std::shared_ptr<std::atomic<std::uint32_t>> seed = std::make_shared<std::atomic<std::uint32_t>> (BeatChance::defaultSeed);
+    // Playback starts in bar `bar`: every cycle at its first bar, nothing before `fromSample`.
+    void restart (std::int64_t bar, std::int64_t fromSample, const MusicalTimeline& timeline) noexcept;
 
-    // Bars this row has played since the transport started: advanced with the bar counters,
-    // reset with them. The probability draws count bars by it.
-    std::int64_t barsPlayed = 0;
+    // The row rejoins playback in bar `bar` (after a jump, or switched on again): nothing before
+    // `fromSample` plays. With countBars the bars from its own bar to `bar` advance its cycles
+    // as bar lines do; without, its cycles stay where they stood.
+    void rejoin (std::int64_t bar, std::int64_t fromSample, const MusicalTimeline& timeline, bool countBars) noexcept;
+
+    // Plays every beat that starts before the end of the block, crossing as many bar lines as
+    // the block holds. Returns whether the row entered a new bar.
+    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed);
 
 private:
-    // One note of a beat: the whole beat, or one part of a ratchet.
-    struct Hit
+    struct Group
     {
-        float on;            // bar position of the note-on
-        float off;           // bar position of the note-off
-        bool startedBefore;  // part of the group that started in the bar before this position's
-        int part;            // the part of a ratchet, or -1 for an unratcheted beat
+        int beat;         // index of the beat
+        double position;  // swung start, as a fraction of the bar in [0, 1)
     };
 
-    static void updatePosition (Beat& beat, int index, float step, float length) noexcept;
-    static int ratchetOf (const Beat& beat) noexcept;
-    void applyNoteNumber();
-    void advanceBarCounters();
-    void scheduleBeat (Beat& beat, std::uint32_t seedOfBlock);
-    void scheduleRatchet (Beat& beat, float swungStart, int repeats, std::uint32_t seedOfBlock);
-    void playHit (Beat& beat, const Hit& hit, bool silentNoteOffEveryBlock, std::uint32_t seedOfBlock);
-    int patternBarOf (const Beat& beat, int barOffset) const noexcept;
-    bool mayStartInWindow (float first, float last) const noexcept;
+    void sortBeats() noexcept;
+    bool layoutChanged() const noexcept;
+    void placeCursor (std::int64_t fromSample, const MusicalTimeline& timeline) noexcept;
+    void enterNextBar() noexcept;
+    double quarterOf (int groupIndex, std::int64_t bar, const MusicalTimeline& timeline) const noexcept;
+    double nextGroupQuarter (const MusicalTimeline& timeline) const noexcept;
+    void playGroup (int beatIndex, double quarter, std::int64_t sample, const MusicalTimeline& timeline,
+                    MidiController& midi, std::uint32_t seed);
+
+    int rhythmIndex;
+    std::atomic<float>* rhythmOnOff = nullptr;
+    std::atomic<float>* numberOfBeats = nullptr;
+    std::atomic<float>* midiNoteNumber = nullptr;
+    std::atomic<float>* beatLength = nullptr;
+    std::array<std::unique_ptr<Beat>, ParameterIds::numBeats> beats;
+
+    // The beats' swung starts in time order, and what they were computed from.
+    std::array<Group, ParameterIds::numBeats> groups {};
+    int numGroups = 0;
+    float sortedBeatsPerBar = -1.0f;
+    std::array<float, ParameterIds::numBeats> sortedSwings {};
+
+    // The bar the row is in, and the next group of it to play.
+    std::int64_t bar = 0;
+    int cursor = 0;
+
+    // Bars played since playback started; the probability draws count by it.
+    std::int64_t barsPlayed = 0;
 };

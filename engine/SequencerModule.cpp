@@ -4,98 +4,96 @@
 
 SequencerModule::SequencerModule()
 {
-    for (int r = 0; r < numRhythms; ++r)
-        rhythms.push_back (std::make_shared<RhythmController> (r));
-
-    auto scheduler = std::make_shared<MidiController>();
-    midiController = scheduler;
-
-    for (auto& row : rhythms)
-    {
-        row->midi = scheduler;
-        row->window = scheduler;
-        row->seed = seed;
-    }
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+        rows[(std::size_t) r] = std::make_unique<RhythmController> (r);
 }
 
 void SequencerModule::bind (const LiveValues& values)
 {
-    auto humanisation = std::make_shared<HumanisationFunction>();
-    auto pushPull = std::make_shared<PushPullSwing>();
-    auto traditional = std::make_shared<TraditionalSwing>();
+    humanisation.ready = pushPull.ready = true;
+    humanisation.bind (values);
+    pushPull.bind (values);
 
-    humanisation->ready = pushPull->ready = traditional->ready = true;
-    humanisation->bind (values);
-    pushPull->bind (values);
-
-    for (auto& row : rhythms)
-    {
-        row->passSharedObjects (traditional, pushPull, humanisation);
+    for (auto& row : rows)
         row->bind (values);
-    }
 }
 
-void SequencerModule::initialise (float rateToUse, int blockSizeToUse)
+void SequencerModule::prepare (double sampleRate)
 {
-    // Truncation toward zero; rates beyond an int's range (never seen from a host) count as none.
-    const auto rate = rateToUse > 0.0f && rateToUse < 2.0e9f ? static_cast<int> (rateToUse) : 0;
-    midiController->initialise (rate, blockSizeToUse);
-
-    for (auto& row : rhythms)
-        row->initialise();
+    timeline.prepare (sampleRate);
 }
 
-void SequencerModule::prepare (double newSampleRate, int newSamplesPerBlock)
+void SequencerModule::playBlock (const Transport& report, int numSamples, juce::MidiBuffer& midiMessages)
 {
-    sampleRate = newSampleRate;
-    samplesPerBlock = newSamplesPerBlock;
-    initialise (static_cast<float> (sampleRate), samplesPerBlock);
-}
+    const auto& block = timeline.advance (report, numSamples);
+    output.beginBlock (midiMessages, block);
 
-void SequencerModule::playBlock (const Transport& transport, int numSamples, juce::MidiBuffer& midiMessages)
-{
-    const auto& scheduler = midiController;
-
-    // Not prepared yet, or prepared with an unusable rate: nothing can be timed.
-    if (! transport.isPlaying || ! (sampleRate > 0.0))
+    if (! block.isPlaying)
     {
-        if (wasPlaying)
-            scheduler->releasePendingNotes (midiMessages);
+        if (block.stopped)
+            output.releaseAll();
 
-        initialise (static_cast<float> (sampleRate), samplesPerBlock);
-        publishPlayhead (transport, wasPlaying);
-        wasPlaying = false;
+        rowPlaying.fill (false);
+        publishPlayhead (block, block.stopped);
         return;
     }
 
-    // A loop or a locate: nothing sounding may hang across it, and queued positions of the
-    // old place must not fire at the new one.
-    if (wasPlaying && transport.jumped)
-        scheduler->followJump (midiMessages);
+    // A loop or a locate: nothing sounding may hang across it, and nothing queued for the
+    // old place may play at the new one.
+    if (block.jumped)
+        output.releaseAll();
 
-    const auto starting = ! wasPlaying;
-    wasPlaying = true;
-    const auto newBar = scheduler->calculatePPQ (transport, numSamples);
+    if (block.shiftedBy != 0.0)
+        output.shiftQueue (block.shiftedBy);
 
-    for (auto& row : rhythms)
-        if (row->isOn())
-            row->scheduleBlock (newBar);
+    followRows (block);
 
-    scheduler->applyMidiMessages (midiMessages);
-    publishPlayhead (transport, newBar || starting);
+    // Events queued in earlier blocks go first, so a note-off due at a sample where the same
+    // note starts again ends the old note, not the new one.
+    output.sendDue (timeline);
+
+    auto barsChanged = block.started || block.jumped;
+    const auto seedOfBlock = seed.load (std::memory_order_relaxed);
+
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rowPlaying[r])
+            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock) || barsChanged;
+
+    output.sendDue (timeline);
+    output.endBlock();
+    publishPlayhead (block, barsChanged);
 }
 
-void SequencerModule::publishPlayhead (const Transport& transport, bool barsChanged) noexcept
+void SequencerModule::followRows (const BlockTime& block)
 {
-    const auto playing = transport.isPlaying && sampleRate > 0.0;
-    const auto barFraction = (transport.ppqPosition - transport.ppqBarStart) / (transport.numerator * 4.0 / transport.denominator);
-
-    for (int r = 0; r < numRhythms; ++r)
+    for (std::size_t r = 0; r < rows.size(); ++r)
     {
-        const auto& row = *rhythms[(size_t) r];
+        auto& row = *rows[r];
+        const auto wasPlaying = rowPlaying[r];
+        rowPlaying[r] = row.isOn();
+
+        if (block.started)
+            row.restart (block.bar, block.startSample, timeline);   // also a row that is off: its cycles start here
+        else if (! rowPlaying[r])
+            continue;
+        else if (block.jumped)
+            row.rejoin (block.bar, block.startSample, timeline, true);
+        else if (! wasPlaying)
+            row.rejoin (block.bar, block.startSample, timeline, false);   // switched on: its cycles stood still
+    }
+}
+
+void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged) noexcept
+{
+    const auto barLength = block.numerator * 4.0 / block.denominator;
+    const auto barFraction = (block.ppqPosition - block.ppqBarStart) / barLength;
+
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    {
+        const auto& row = *rows[(std::size_t) r];
         auto beat = -1;
 
-        if (playing && row.isOn())
+        if (block.isPlaying && rowPlaying[(std::size_t) r])
             beat = juce::jlimit (0, row.getNumScheduledBeats() - 1,
                                  static_cast<int> (std::floor (barFraction * row.getBeatsPerBar())));
 
@@ -104,6 +102,6 @@ void SequencerModule::publishPlayhead (const Transport& transport, bool barsChan
         // Bar counters change only at bar crossings and when playback starts or stops.
         if (barsChanged)
             for (int b = 0; b < PlayheadState::numBeats; ++b)
-                playhead.setCurrentBar (r, b, row.beats[(size_t) b]->barCounter);
+                playhead.setCurrentBar (r, b, block.isPlaying ? row.getBeat (b).getBarCounter() : 0);
     }
 }

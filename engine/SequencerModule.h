@@ -1,57 +1,66 @@
 #pragma once
 
+#include "BeatChance.h"
+#include "HumanisationFunctions.h"
 #include "LiveValues.h"
 #include "MidiController.h"
-#include "ObjectArray.h"
+#include "MusicalTimeline.h"
 #include "PlayheadState.h"
+#include "PushPullSwing.h"
 #include "RhythmController.h"
 #include "Transport.h"
 
+#include <array>
+#include <atomic>
 #include <memory>
 
-// The model of what to play: five rhythm rows, the one scheduler they feed, and the block
-// driver that plays them under the transport of each block.
+// The model of what to play: five rhythm rows, the musical timeline they play on, the MIDI
+// output they feed, and the block driver that plays them under each block's transport.
 class SequencerModule
 {
 public:
-    static constexpr int numRhythms = 5;
-
     SequencerModule();
 
     // Binds every row, beat and shared object to its live values; once, before any block.
     void bind (const LiveValues& values);
 
-    // Re-initialises the scheduler and every row, on or off (prepare and stopped blocks).
-    void initialise (float rateToUse, int blockSizeToUse);
+    // The sample rate the host prepared. While playing, the position, the bar cycles and the
+    // probability counts go on as they were.
+    void prepare (double sampleRate);
 
-    // The sample rate and block size the host prepared; also initialises.
-    void prepare (double sampleRate, int samplesPerBlock);
-
-    // Plays one block (audio thread; no allocation, no lock): while the transport plays, the
-    // rows queue their notes for its window and the scheduler moves them into the buffer; the
-    // first stopped block ends every sounding note, a jump ends them before the new place
-    // plays. Afterwards the playhead shows where playback is.
-    void playBlock (const Transport& transport, int numSamples, juce::MidiBuffer& midiMessages);
+    // Plays one block (audio thread; no allocation, no lock): the timeline places the block in
+    // musical time, the rows send their notes at the samples nearest their times. The first
+    // stopped block ends every sounding note; a jump ends them before the new place plays.
+    // Afterwards the playhead shows where playback is.
+    void playBlock (const Transport& report, int numSamples, juce::MidiBuffer& midiMessages);
 
     // Where playback is, for the editor (written after every block).
     const PlayheadState& getPlayhead() const noexcept { return playhead; }
 
+    // The block as the timeline placed it (tempo, time signature, position).
+    const BlockTime& getBlockTime() const noexcept { return timeline.getBlock(); }
+    const MusicalTimeline& getTimeline() const noexcept { return timeline; }
+    const MidiController& getOutput() const noexcept { return output; }
+
+    const RhythmController& getRow (int index) const noexcept { return *rows[(std::size_t) index]; }
+
     // The seed of every row's probability draws. Any thread; a new seed takes effect from the
     // next block.
-    void setSeed (std::uint32_t newSeed) noexcept { seed->store (newSeed, std::memory_order_relaxed); }
-    std::uint32_t getSeed() const noexcept { return seed->load (std::memory_order_relaxed); }
-
-    std::shared_ptr<std::atomic<std::uint32_t>> seed = std::make_shared<std::atomic<std::uint32_t>> (BeatChance::defaultSeed);
-    ObjectArray<RhythmController> rhythms;
-    std::shared_ptr<InterfaceSequencerToMidi> midiController;
-
-    MidiController& getScheduler() const noexcept { return static_cast<MidiController&> (*midiController); }
+    void setSeed (std::uint32_t newSeed) noexcept { seed.store (newSeed, std::memory_order_relaxed); }
+    std::uint32_t getSeed() const noexcept { return seed.load (std::memory_order_relaxed); }
 
 private:
-    void publishPlayhead (const Transport& transport, bool barsChanged) noexcept;
+    void followRows (const BlockTime& block);
+    void publishPlayhead (const BlockTime& block, bool barsChanged) noexcept;
 
+    std::array<std::unique_ptr<RhythmController>, ParameterIds::numRhythms> rows;
+    std::array<bool, ParameterIds::numRhythms> rowPlaying {};
+    MusicalTimeline timeline;
+    MidiController output;
     PlayheadState playhead;
-    double sampleRate = 0.0;
-    int samplesPerBlock = 0;
-    bool wasPlaying = false;
+    std::atomic<std::uint32_t> seed { BeatChance::defaultSeed };
+
+    // The global groove settings, bound for the editor's and the state's sake.
+    HumanisationFunction humanisation;
+    PushPullSwing pushPull;
 };

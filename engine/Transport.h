@@ -1,23 +1,33 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
-// The host transport of one block as the engine reads it. The plug-in's transport reader
-// fills it from whatever the host supplies and guarantees what the scheduler relies on:
-// every number finite, a tempo above zero, a time signature whose numerator is at least 1
-// and whose denominator is a power of two up to 64, and a bar start that holds the position
-// (ppqBarStart <= ppqPosition < ppqBarStart + one bar).
+// What the host reports about the transport for one block, after the plug-in's reader has
+// checked every value: each field is either usable or absent. A tempo lies above zero, a time
+// signature has a numerator of at least 1 over a power of two up to 64, and positions are
+// finite. Nothing here says whether the report is consistent with the previous block: the
+// musical timeline decides that.
 struct Transport
 {
-    bool isPlaying = false;
-    double bpm = 120.0;
-    int numerator = 4;
-    int denominator = 4;
-    double ppqPosition = 0.0;   // quarter notes from the start of the song; may be negative
-    double ppqBarStart = 0.0;   // quarter-note position where the position's bar starts
-    std::int64_t timeInSamples = 0;
+    struct TimeSignature
+    {
+        int numerator = 4;
+        int denominator = 4;
 
-    // The position does not continue the previous playing block (a loop or a locate): what
-    // is still sounding must end, and queued positions no longer meet the window in order.
-    bool jumped = false;
+        double barLength() const noexcept { return numerator * 4.0 / denominator; }
+        bool operator== (const TimeSignature& o) const noexcept { return numerator == o.numerator && denominator == o.denominator; }
+        bool operator!= (const TimeSignature& o) const noexcept { return ! operator== (o); }
+    };
+
+    bool isPlaying = false;
+    std::optional<double> bpm;
+    std::optional<TimeSignature> timeSignature;
+    std::optional<double> ppqPosition;          // quarter notes from the start of the song; may be negative
+    std::optional<double> ppqBarStart;          // where the position's bar starts, as the host counts bars
+    std::optional<std::int64_t> timeInSamples;  // the host's sample position of the block
+
+    // Set by clocks that know where a new time signature starts inside the block: the quarter
+    // position of that bar line (a line of the previous time signature's grid).
+    std::optional<double> timeSignatureStartsAt;
 };

@@ -12,7 +12,9 @@
 //
 // - A tempo change takes effect with the next block and continues from where the clock is.
 // - A time signature change takes effect at the next bar line, so the bar in progress keeps
-//   its length (at once when the clock stands at a bar line: stopped, or about to start).
+//   its length (at once when the clock stands at a bar line: stopped, or about to start). A
+//   block that holds that bar line reports where the new signature starts.
+// - A change of sample rate keeps the musical position.
 // - Stopping puts the clock back to bar 1; it starts from there again when it runs.
 //
 // It runs from the first block at 120 BPM in 4/4 unless told otherwise.
@@ -25,14 +27,7 @@ public:
     static constexpr int maxNumerator = 32;
     static constexpr int maxDenominator = 64;
 
-    struct Meter
-    {
-        int numerator = 4;
-        int denominator = 4;
-
-        bool operator== (const Meter& other) const noexcept { return numerator == other.numerator && denominator == other.denominator; }
-        bool operator!= (const Meter& other) const noexcept { return ! operator== (other); }
-    };
+    using Meter = Transport::TimeSignature;
 
     // A numerator from 1 to maxNumerator over a power of two up to maxDenominator.
     static bool isValidMeter (Meter meter) noexcept;
@@ -59,7 +54,8 @@ private:
     static Meter unpack (int packed) noexcept { return { packed / 256, packed % 256 }; }
 
     void rewind() noexcept;
-    double barLength() const noexcept { return playing.numerator * 4.0 / playing.denominator; }
+    double positionAt (juce::int64 sample) const noexcept;
+    double barLength() const noexcept { return playing.barLength(); }
 
     // The audio thread reads these: they must never take a lock.
     static_assert (std::atomic<double>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
@@ -68,12 +64,13 @@ private:
     std::atomic<double> tempo { defaultBpm };
     std::atomic<int> packedMeter { pack ({}) };
 
-    // Audio thread only. The position is counted from an anchor, the last tempo change, so a
-    // steady tempo gives exact positions however long the clock runs.
+    // Audio thread only. The position is counted from an anchor (the last change of tempo or
+    // sample rate), so a steady tempo gives exact positions however long the clock runs.
     juce::int64 samples = 0;
     juce::int64 anchorSamples = 0;
     double anchorPpq = 0.0;
     double playingBpm = defaultBpm;
+    double playingRate = 0.0;
     double barStart = 0.0;
     Meter playing;
 };

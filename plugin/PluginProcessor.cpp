@@ -51,7 +51,7 @@ void OstinalAudioProcessor::prepareToPlay (double newSampleRate, int newSamplesP
 {
     transportReader.prepare (newSampleRate);
     setRateAndBufferSizeDetails (newSampleRate, newSamplesPerBlock);
-    sequencer.prepare (newSampleRate, newSamplesPerBlock);
+    sequencer.prepare (newSampleRate);
 }
 
 void OstinalAudioProcessor::releaseResources()
@@ -68,16 +68,15 @@ void OstinalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     auto* hostPlayHead = wrapperType == wrapperType_Standalone ? nullptr : getPlayHead();
 
     const auto numSamples = buffer.getNumSamples();
-    const auto& transport = transportReader.read (hostPlayHead, numSamples);
-    publishMeter (transport);
-    sequencer.playBlock (transport, numSamples, midiMessages);
+    sequencer.playBlock (transportReader.read (hostPlayHead, numSamples), numSamples, midiMessages);
+    publishMeter (sequencer.getBlockTime());
 }
 
-void OstinalAudioProcessor::publishMeter (const Transport& transport) noexcept
+void OstinalAudioProcessor::publishMeter (const BlockTime& block) noexcept
 {
-    lastBpm.store (transport.bpm);
-    lastNumerator.store (transport.numerator);
-    lastDenominator.store (transport.denominator);
+    lastBpm.store (block.bpm);
+    lastNumerator.store (block.numerator);
+    lastDenominator.store (block.denominator);
 }
 
 void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -80,9 +80,9 @@ public:
     SequencerModule& getSequencer() noexcept { return sequencer; }
     // Every live value by parameter ID (a hashed index, built once).
     const LiveValues& getLiveValues() const noexcept { return stateTree; }
-    // The transport of the last processed block, as the engine read it.
-    const Transport& getTransport() const noexcept { return transportReader.getTransport(); }
-    const TransportReader& getTransportReader() const noexcept { return transportReader; }
+    // The last processed block as the engine's timeline placed it (tempo, time signature,
+    // position, whether it played).
+    const BlockTime& getBlockTime() const noexcept { return sequencer.getBlockTime(); }
 
     // The clock played by without a host play head (the standalone app's transport). Its
     // tempo and time signature are saved with the host state.
@@ -107,14 +107,14 @@ public:
         int numerator, denominator;
     };
     Meter getLastMeter() const noexcept { return { lastBpm.load(), lastNumerator.load(), lastDenominator.load() }; }
-    juce::int64 getFallbackSampleCounter() const noexcept { return transportReader.getFreeClockSamples(); }
+    juce::int64 getFallbackSampleCounter() const noexcept { return transportReader.getFreeClock().getSamples(); }
 
     // The preset name: the first property name of the name child of the state last restored
     // ("untitled" when new). Any thread.
     juce::String getPresetName() const;
 
 private:
-    void publishMeter (const Transport& transport) noexcept;
+    void publishMeter (const BlockTime& block) noexcept;
 
     void raiseStateReloadedSignal();
 

@@ -32,20 +32,22 @@ int PatternRenderer::longestBeatCycle()
 {
     auto longest = 1;
 
-    for (const auto& row : processor.getSequencer().rhythms)
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
     {
-        if (! row->isOn())
+        const auto& row = processor.getSequencer().getRow (r);
+
+        if (! row.isOn())
             continue;
 
-        for (int i = 0; i < row->getNumScheduledBeats(); ++i)
+        for (int i = 0; i < row.getNumScheduledBeats(); ++i)
         {
-            const auto& beat = *row->beats[(size_t) i];
+            const auto& beat = row.getBeat (i);
 
             // A bar counter returns to 0 once it reaches the cycle value, so a cycle lasts
             // that value rounded up.
-            if (beat.beatOnOff->load() != 0.0f)
+            if (beat.isOn())
                 longest = juce::jmax (longest, juce::jlimit (1, ParameterIds::numBars,
-                                                             static_cast<int> (std::ceil (beat.barsToRepeatOver->load()))));
+                                                             static_cast<int> (std::ceil (beat.getBarsToRepeatOver()))));
         }
     }
 
@@ -92,15 +94,17 @@ RenderedPattern PatternRenderer::render (const RenderSettings& settings)
     std::map<int, juce::Array<int>> rowsByNote;
     juce::Array<int> noteOrder;
 
-    for (const auto& row : processor.getSequencer().rhythms)
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
     {
-        if (! row->isOn())
+        const auto& row = processor.getSequencer().getRow (r);
+
+        if (! row.isOn())
             continue;
 
-        const auto note = row->noteOn.getNoteNumber();
+        const auto note = row.getNoteNumber();
         if (! noteOrder.contains (note))
             noteOrder.add (note);
-        rowsByNote[note].add (row->rhythmIndex);
+        rowsByNote[note].add (r);
     }
 
     for (auto note : noteOrder)

@@ -42,7 +42,7 @@ TEST (NoteSafety, OffBeatsSendOneNoteOffPerBarAndTheQueueStaysBounded)
                 duplicateInABlock |= events[i].isNoteOff() && events[i] == events[j];
         }
 
-        largestQueue = std::max (largestQueue, t.sequencer.getScheduler().getNumPendingMessages());
+        largestQueue = std::max (largestQueue, t.sequencer.getOutput().getNumQueued());
     });
 
     EXPECT_FALSE (duplicateInABlock);
@@ -73,7 +73,7 @@ TEST (NoteSafety, NoteEndingOnTheSecondBarLineIsStillEnded)
 
     // Each note (starting an eighth into the bar) ends on the next bar line.
     EXPECT_EQ (offs, (std::vector<long long> { 96000, 192000 }));
-    EXPECT_LE (t.sequencer.getScheduler().getNumPendingMessages(), 1);
+    EXPECT_LE (t.sequencer.getOutput().getNumQueued(), 1);
 }
 
 TEST (NoteSafety, StoppingEndsEveryPendingNoteAtOnce)
@@ -91,7 +91,7 @@ TEST (NoteSafety, StoppingEndsEveryPendingNoteAtOnce)
         expected.push_back (noteOffAt (0, 0, 36 + r));
 
     EXPECT_EQ (first, expected);
-    EXPECT_EQ (t.sequencer.getScheduler().getNumPendingMessages(), 0);
+    EXPECT_EQ (t.sequencer.getOutput().getNumQueued(), 0);
     EXPECT_TRUE (t.block (stopped, 1500).empty());
 
     // Playback from the start plays the first beats again.
@@ -107,7 +107,7 @@ TEST (NoteSafety, StoppingBeforeAnyPlaybackSendsNothing)
     EXPECT_TRUE (t.block (stopped, 512).empty());
 }
 
-TEST (SwingObjects, TablesAndBindings)
+TEST (SwingObjects, Tables)
 {
     PushPullSwing pushPull;
     EXPECT_EQ (pushPull.sineTable.size(), 512u);
@@ -118,15 +118,6 @@ TEST (SwingObjects, TablesAndBindings)
     EXPECT_EQ (pushPull.rampTable[0], -1.0f);
     EXPECT_EQ (pushPull.rampTable[256], 0.0f);
     EXPECT_EQ (pushPull.rampTable[511], 0.99609375f);
-
-    SequencerRig t;
-    const auto& row = *t.sequencer.rhythms[3];
-    ASSERT_NE (row.pushPullSwing, nullptr);
-    EXPECT_TRUE (row.pushPullSwing->ready);
-    EXPECT_EQ (row.pushPullSwing->pwm, t.values.find ("GlobalPushPullpwm"));
-    EXPECT_EQ (row.humanisation->functionSetting, t.values.find ("GlobalHumanisationfunctionSetting"));
-    EXPECT_EQ (row.humanisation, t.sequencer.rhythms[0]->humanisation);
-    EXPECT_TRUE (row.traditionalSwing->ready);
 }
 
 TEST (SwingObjects, MissingRandomSourceDoesNotStopConstruction)

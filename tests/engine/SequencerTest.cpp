@@ -40,56 +40,44 @@ namespace
     }
 }
 
-TEST (Sequencer, FreshNotesAreRowNotesOnChannelOne)
+TEST (Sequencer, RowsPlayTheirOwnNotes)
 {
     SequencerRig t;
-    const auto& rows = t.sequencer.rhythms;
 
     for (int r = 0; r < numRhythms; ++r)
-    {
-        const auto& row = *rows[(size_t) r];
-        EXPECT_EQ (row.noteOn.getRawDataSize(), 3);
-        EXPECT_EQ (row.noteOn.getRawData()[0], 0x90);
-        EXPECT_EQ (row.noteOn.getRawData()[1], 36 + r);
-        EXPECT_EQ (row.noteOn.getRawData()[2], 95);
-        EXPECT_EQ (row.noteOff.getRawData()[0], 0x80);
-        EXPECT_EQ (row.noteOff.getRawData()[1], 36 + r);
-        EXPECT_EQ (row.noteOff.getRawData()[2], 0);
-    }
+        EXPECT_EQ (t.sequencer.getRow (r).getNoteNumber(), 36 + r);
+
+    t.set (midiNoteNumber (2), 60.7f);
+    EXPECT_EQ (t.sequencer.getRow (2).getNoteNumber(), 60);
 }
 
-TEST (Sequencer, BeatPositionsFollowBeatsPerBar)
+TEST (Sequencer, BeatsDivideTheBarEvenly)
 {
-    struct Case { float beats; std::vector<float> starts; float step; };
+    // Note-ons at the sample nearest i / beats of a 96,000-sample bar, half beats included:
+    // a row of 4.5 beats plays five beats, 2/9 of a bar apart.
+    struct Case { float beats; std::vector<long long> samples; };
     const Case cases[] = {
-        { 1.0f, { 0.0f }, 1.0f },
-        { 1.5f, { 0.0f, 2.0f / 3.0f }, 2.0f / 3.0f },
-        { 4.0f, { 0.0f, 0.25f, 0.5f, 0.75f }, 0.25f },
-        { 4.5f, { 0.0f, 2.0f / 9.0f, 4.0f / 9.0f, 6.0f / 9.0f, 8.0f / 9.0f }, 2.0f / 9.0f },
+        { 1.0f, { 0 } },
+        { 1.5f, { 0, 64000 } },
+        { 4.0f, { 0, 24000, 48000, 72000 } },
+        { 4.5f, { 0, 21333, 42667, 64000, 85333 } },
+        { 3.0f, { 0, 32000, 64000 } },
     };
 
     for (const auto& c : cases)
     {
-        SequencerRig t;
+        SequencerRig t (48000.0, 512);
+        for (int r = 1; r < numRhythms; ++r)
+            t.set (rhythmOnOff (r), 0.0f);
         t.set (selectedNumberOfBeats (0), c.beats);
-        t.sequencer.prepare (48000.0, 512);
-        auto& row = *t.sequencer.rhythms[0];
-        ASSERT_EQ (row.getNumScheduledBeats(), (int) c.starts.size());
 
-        for (size_t i = 0; i < c.starts.size(); ++i)
-        {
-            EXPECT_FLOAT_EQ (row.beats[i]->start, c.starts[i]) << c.beats << " beat " << i;
-            EXPECT_FLOAT_EQ (row.beats[i]->end, c.starts[i] + c.step * 0.4f);
-            EXPECT_FLOAT_EQ (row.beats[i]->step, c.step);
-        }
+        std::vector<long long> samples;
+        for (const auto& e : filter (t.play (96000 / 512 + 1), 36, true))
+            if (sampleOf (e, 512) < 96000)
+                samples.push_back (sampleOf (e, 512));
+
+        EXPECT_EQ (samples, c.samples) << c.beats << " beats per bar";
     }
-
-    SequencerRig t;
-    t.set (selectedNumberOfBeats (0), 32.0f);
-    t.sequencer.prepare (48000.0, 512);
-    auto& row = *t.sequencer.rhythms[0];
-    EXPECT_EQ (row.getNumScheduledBeats(), 32);
-    EXPECT_FLOAT_EQ (row.beats[31]->start, 31.0f / 32.0f);
 }
 
 TEST (Sequencer, DefaultBarPlaysFourBeatsPerRowWithVelocity95)

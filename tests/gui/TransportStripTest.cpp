@@ -109,7 +109,7 @@ TEST (TransportStrip, TypedTempoReachesTheFreeClock)
 
         EXPECT_EQ (app.clock().getTempo(), c.bpm);
         app.t.block ({}, 512);
-        EXPECT_EQ (app.t.processor->getTransport().bpm, c.bpm);
+        EXPECT_EQ (app.t.processor->getBlockTime().bpm, c.bpm);
 
         // The box shows what the clock took, not what was typed.
         EXPECT_DOUBLE_EQ (app.strip().tempoBox.getText().getDoubleValue(), c.bpm);
@@ -143,8 +143,8 @@ TEST (TransportStrip, TypedTimeSignatureReachesTheFreeClock)
 
         // Set before playback starts, it holds from the first bar.
         app.t.block ({}, 512);
-        EXPECT_EQ (app.t.processor->getTransport().numerator, c.meter.numerator);
-        EXPECT_EQ (app.t.processor->getTransport().denominator, c.meter.denominator);
+        EXPECT_EQ (app.t.processor->getBlockTime().numerator, c.meter.numerator);
+        EXPECT_EQ (app.t.processor->getBlockTime().denominator, c.meter.denominator);
     }
 }
 
@@ -166,7 +166,7 @@ TEST (TransportStrip, StopButtonEndsTheSoundingNotesAndPlayStartsAgain)
     for (const auto& e : app.t.block ({}, 512, 4))
         offs += e.isNoteOff() ? 1 : 0;
     EXPECT_EQ (offs, 5);   // the five rows' first notes, still sounding
-    EXPECT_FALSE (app.t.processor->getTransport().isPlaying);
+    EXPECT_FALSE (app.t.processor->getBlockTime().isPlaying);
 
     button.triggerClick();
     pumpPendingMessages();

@@ -28,7 +28,7 @@ namespace
         const Transport& runTo (double quarter)
         {
             for (int i = 0; i < 1000000; ++i)
-                if (block().ppqPosition >= quarter - 1.0e-9)
+                if (block().ppqPosition.value() >= quarter - 1.0e-9)
                     break;
             return transport;
         }
@@ -53,14 +53,14 @@ TEST (FreeClock, TempoChangesContinueFromWhereTheClockIs)
             k.block();
 
         // The block after the change starts where the last one ended, then steps at the new tempo.
-        const auto before = k.transport.ppqPosition;
+        const auto before = k.transport.ppqPosition.value();
         k.clock.setTempo (c.to);
-        const auto first = k.block().ppqPosition;
+        const auto first = k.block().ppqPosition.value();
         EXPECT_NEAR (first, before + blockSize / rate * c.from / 60.0, 1.0e-12);
-        EXPECT_EQ (k.transport.bpm, c.to);
-        const auto second = k.block().ppqPosition;
+        EXPECT_EQ (k.transport.bpm.value(), c.to);
+        const auto second = k.block().ppqPosition.value();
         EXPECT_NEAR (second - first, blockSize / rate * c.to / 60.0, 1.0e-12);
-        EXPECT_LE (k.transport.ppqBarStart, k.transport.ppqPosition);
+        EXPECT_LE (k.transport.ppqBarStart.value(), k.transport.ppqPosition.value());
     }
 }
 
@@ -87,23 +87,32 @@ TEST (FreeClock, TimeSignatureChangesAtTheNextBarLine)
 
         k.runTo (c.changeAt);
         k.clock.setMeter (c.to);
-        const auto barLine = (std::floor (k.transport.ppqPosition / oldBar) + 1.0) * oldBar;
+        const auto barLine = (std::floor (k.transport.ppqPosition.value() / oldBar) + 1.0) * oldBar;
 
-        // The bar in progress keeps its meter and its length.
-        while (k.block().ppqPosition < barLine)
+        // The bar in progress keeps its meter and its length; the block that holds the bar
+        // line tells where the new meter starts.
+        while (k.block().ppqPosition.value() < barLine)
         {
-            ASSERT_EQ (k.transport.numerator, c.from.numerator);
-            ASSERT_EQ (k.transport.denominator, c.from.denominator);
-            ASSERT_EQ (k.transport.ppqBarStart, barLine - oldBar);
+            ASSERT_EQ (k.transport.ppqBarStart.value(), barLine - oldBar);
+
+            if (k.transport.timeSignatureStartsAt.has_value())
+            {
+                ASSERT_EQ (*k.transport.timeSignatureStartsAt, barLine);
+                ASSERT_TRUE (*k.transport.timeSignature == c.to);
+            }
+            else
+            {
+                ASSERT_TRUE (*k.transport.timeSignature == c.from);
+            }
         }
 
-        EXPECT_EQ (k.transport.numerator, c.to.numerator);
-        EXPECT_EQ (k.transport.denominator, c.to.denominator);
-        EXPECT_EQ (k.transport.ppqBarStart, barLine);
+        EXPECT_EQ (k.transport.timeSignature->numerator, c.to.numerator);
+        EXPECT_EQ (k.transport.timeSignature->denominator, c.to.denominator);
+        EXPECT_EQ (k.transport.ppqBarStart.value(), barLine);
 
         // The next bar line is one new bar later.
         k.runTo (barLine + newBar);
-        EXPECT_EQ (k.transport.ppqBarStart, barLine + newBar);
+        EXPECT_EQ (k.transport.ppqBarStart.value(), barLine + newBar);
     }
 }
 
@@ -118,22 +127,22 @@ TEST (FreeClock, StopReturnsToBarOneAndAMeterSetWhileStoppedStartsThere)
     {
         k.block();
         EXPECT_FALSE (k.transport.isPlaying);
-        EXPECT_EQ (k.transport.ppqPosition, 0.0);
-        EXPECT_EQ (k.transport.ppqBarStart, 0.0);
+        EXPECT_EQ (k.transport.ppqPosition.value(), 0.0);
+        EXPECT_EQ (k.transport.ppqBarStart.value(), 0.0);
     }
 
     k.clock.setMeter ({ 5, 4 });
     k.clock.setRunning (true);
     k.block();
     EXPECT_TRUE (k.transport.isPlaying);
-    EXPECT_EQ (k.transport.ppqPosition, 0.0);
-    EXPECT_EQ (k.transport.timeInSamples, 0);
-    EXPECT_EQ (k.transport.numerator, 5);
+    EXPECT_EQ (k.transport.ppqPosition.value(), 0.0);
+    EXPECT_EQ (k.transport.timeInSamples.value(), 0);
+    EXPECT_EQ (k.transport.timeSignature->numerator, 5);
 
     k.runTo (4.5);
-    EXPECT_EQ (k.transport.ppqBarStart, 0.0);   // a 5/4 bar from the start
+    EXPECT_EQ (k.transport.ppqBarStart.value(), 0.0);   // a 5/4 bar from the start
     k.runTo (5.0);
-    EXPECT_EQ (k.transport.ppqBarStart, 5.0);
+    EXPECT_EQ (k.transport.ppqBarStart.value(), 5.0);
 }
 
 TEST (FreeClock, SettingsOutOfRangeAreClampedOrIgnored)

@@ -153,7 +153,7 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
             const auto events = t.block (position, n, i);
 
             // A loop or a locate ends everything that sounded before it.
-            if (t.processor->getTransport().jumped)
+            if (t.processor->getBlockTime().jumped)
             {
                 NoteState beforeJump = notes;
                 for (const auto& e : events)
@@ -186,8 +186,8 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
             runBlock (i, host.next (n), n);
             ASSERT_FALSE (testing::Test::HasFatalFailure());
 
-            const auto playing = t.processor->getTransport().isPlaying;
-            jumps += t.processor->getTransport().jumped ? 1 : 0;
+            const auto playing = t.processor->getBlockTime().isPlaying;
+            jumps += t.processor->getBlockTime().jumped ? 1 : 0;
             if (wasPlaying && ! playing)
             {
                 ++stops;

@@ -73,23 +73,23 @@ TEST (Processor, FallbackClockRunsAt120BpmIn44)
     juce::MidiBuffer midi;
 
     p.processBlock (audio, midi);
-    EXPECT_EQ (p.getTransport().ppqPosition, 0.0);
-    EXPECT_TRUE (p.getTransport().isPlaying);
-    EXPECT_EQ (p.getTransport().bpm, 120.0);
+    EXPECT_EQ (p.getBlockTime().ppqPosition, 0.0);
+    EXPECT_TRUE (p.getBlockTime().isPlaying);
+    EXPECT_EQ (p.getBlockTime().bpm, 120.0);
 
     p.processBlock (audio, midi);
-    EXPECT_NEAR (p.getTransport().ppqPosition, 0.0213, 0.00005);
-    EXPECT_EQ (p.getTransport().ppqBarStart, 0.0);
+    EXPECT_NEAR (p.getBlockTime().ppqPosition, 0.0213, 0.00005);
+    EXPECT_EQ (p.getBlockTime().ppqBarStart, 0.0);
 
     // 4 quarter notes at 120 BPM and 48 kHz are 96000 samples: block 188 starts past them.
     for (int i = 2; i < 189; ++i)
     {
         p.processBlock (audio, midi);
-        const auto& info = p.getTransport();
+        const auto& info = p.getBlockTime();
         EXPECT_EQ (info.ppqBarStart, info.ppqPosition < 4.0 ? 0.0 : 4.0) << info.ppqPosition;
     }
 
-    EXPECT_GE (p.getTransport().ppqPosition, 4.0);
+    EXPECT_GE (p.getBlockTime().ppqPosition, 4.0);
     EXPECT_EQ (p.getFallbackSampleCounter(), 189 * 512);
 }
 
@@ -104,9 +104,10 @@ TEST (Processor, FallbackClockDoesNotWrapAfterManyHours)
 
     for (int i = 0; i < 2100; ++i)
     {
+        midi.clear();
         p.processBlock (audio, midi);
-        ASSERT_GT (p.getTransport().ppqPosition, last);
-        last = p.getTransport().ppqPosition;
+        ASSERT_GT (p.getBlockTime().ppqPosition, last);
+        last = p.getBlockTime().ppqPosition;
     }
 
     EXPECT_GT (p.getFallbackSampleCounter(), (juce::int64) 1 << 31);
@@ -119,12 +120,11 @@ TEST (Processor, HostPositionIsUsedAsGivenAndLeavesTheFallbackClockAlone)
     pos.setTimeInSamples (123456);
     t.block (pos, 512);
 
-    const auto& info = t.processor->getTransport();
+    const auto& info = t.processor->getBlockTime();
     EXPECT_EQ (info.ppqPosition, 13.5);
     EXPECT_EQ (info.bpm, 97.0);
     EXPECT_EQ (info.numerator, 7);
     EXPECT_EQ (info.denominator, 8);
-    EXPECT_EQ (info.timeInSamples, 123456);
     EXPECT_EQ (t.processor->getFallbackSampleCounter(), 0);
 }
 
@@ -135,7 +135,7 @@ TEST (Processor, MissingHostPositionContinuesThePreviousBlock)
     t.block ({}, 512);
 
     // The previous block's transport, advanced by that block's length at its tempo.
-    const auto& info = t.processor->getTransport();
+    const auto& info = t.processor->getBlockTime();
     EXPECT_DOUBLE_EQ (info.ppqPosition, 9.25 + 512.0 / 48000.0 * (140.0 / 60.0));
     EXPECT_EQ (info.bpm, 140.0);
     EXPECT_TRUE (info.isPlaying);
@@ -176,8 +176,8 @@ TEST (Processor, DerivesMissingPositionFields)
         pos.setTimeInSamples (c.samples);
         t.block (pos, 512);
 
-        EXPECT_DOUBLE_EQ (t.processor->getTransport().ppqPosition, c.expectedPpq);
-        EXPECT_DOUBLE_EQ (t.processor->getTransport().ppqBarStart, c.expectedBarStart);
+        EXPECT_DOUBLE_EQ (t.processor->getBlockTime().ppqPosition, c.expectedPpq);
+        EXPECT_DOUBLE_EQ (t.processor->getBlockTime().ppqBarStart, c.expectedBarStart);
     }
 }
 
@@ -239,14 +239,9 @@ TEST (Processor, UnpreparedOrRatelessBlocksProduceNothing)
         {
             p.processBlock (audio, midi);
             EXPECT_TRUE (midi.isEmpty());
-            EXPECT_TRUE (std::isfinite (p.getTransport().ppqPosition));
-            EXPECT_TRUE (std::isfinite (p.getTransport().ppqBarStart));
+            EXPECT_TRUE (std::isfinite (p.getBlockTime().ppqPosition));
+            EXPECT_TRUE (std::isfinite (p.getBlockTime().ppqBarStart));
         }
-
-        auto& scheduler = p.getSequencer().getScheduler();
-        EXPECT_TRUE (std::isfinite (scheduler.getWindowStart()));
-        EXPECT_TRUE (std::isfinite (scheduler.getWindowEnd()));
-        EXPECT_TRUE (std::isfinite (scheduler.getWindowLength()));
     }
 }
 

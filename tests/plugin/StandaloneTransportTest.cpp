@@ -105,7 +105,7 @@ TEST (StandaloneTransport, TempoAndTimeSignatureReachTheEngine)
     clock.setMeter ({ 7, 8 });
     app.block (0);
 
-    const auto& transport = app.t.processor->getTransport();
+    const auto& transport = app.t.processor->getBlockTime();
     EXPECT_EQ (transport.bpm, 90.0);
     EXPECT_EQ (transport.numerator, 7);
     EXPECT_EQ (transport.denominator, 8);
@@ -232,7 +232,7 @@ TEST (StandaloneTransport, TheAppPlaysByTheFreeClockWhateverItsAudioPlayerReport
             for (const auto& e : t.block (playerPosition, 512, i))
                 noteOns += e.isNoteOn() ? 1 : 0;
 
-        EXPECT_EQ (t.processor->getTransport().isPlaying, c.plays);
+        EXPECT_EQ (t.processor->getBlockTime().isPlaying, c.plays);
         EXPECT_EQ (noteOns, c.plays ? 5 * 5 : 0);   // five rows, beats 1 to 4 of bar 1 and beat 1 of bar 2
     }
 }

@@ -7,7 +7,7 @@ SequencerRig::SequencerRig (double rate, int size)
       blockSize (size)
 {
     sequencer.bind (values);
-    sequencer.prepare (sampleRate, blockSize);
+    sequencer.prepare (sampleRate);
     midi.ensureSize (8192);
 }
 
@@ -28,8 +28,7 @@ Transport SequencerRig::playing (double ppq, double bpm, int numerator, int deno
     Transport transport;
     transport.isPlaying = true;
     transport.bpm = bpm;
-    transport.numerator = numerator;
-    transport.denominator = denominator;
+    transport.timeSignature = Transport::TimeSignature { numerator, denominator };
     transport.ppqPosition = ppq;
     const auto barLength = numerator * 4.0 / denominator;
     transport.ppqBarStart = std::floor (ppq / barLength + 1.0e-9) * barLength;
@@ -46,10 +45,14 @@ std::vector<MidiEvent> SequencerRig::block (const Transport& transport, int numS
 std::vector<MidiEvent> SequencerRig::play (long long numBlocks, double startPpq,
                                            const std::function<void (long long)>& beforeBlock)
 {
-    // The position is worked out after beforeBlock, which may change the tempo.
-    return playBlocks (numBlocks, beforeBlock, [this, startPpq] (long long i)
+    // The position advances by each block's length at the tempo of that block, which
+    // beforeBlock may change.
+    auto ppq = startPpq;
+
+    return playBlocks (numBlocks, beforeBlock, [this, &ppq] (long long i)
     {
-        const auto ppq = startPpq + static_cast<double> (i) * quartersPerBlock();
-        return block (playing (ppq, bpm, numerator, denominator), blockSize, i);
+        auto events = block (playing (ppq, bpm, numerator, denominator), blockSize, i);
+        ppq += quartersPerBlock();
+        return events;
     });
 }

@@ -1,0 +1,329 @@
+#include "MusicalTimeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // Quarter notes by which a host's bar start may differ from the grid's line and still be
+    // the same line: the coarsest grid a host is known to round positions to.
+    constexpr double barStartSlack = MusicalTimeline::positionJitter;
+
+    // Far beyond any song, and still exact in a 64-bit sample count.
+    constexpr double maxSampleDistance = 1.0e18;
+
+    // The first line of a grid of bars of `length`, through `anyLine`, at or before `position`.
+    double lineAtOrBefore (double position, double anyLine, double length) noexcept
+    {
+        auto line = anyLine + std::floor ((position - anyLine) / length) * length;
+
+        if (line + length <= position + BarGrid::lineSlack)
+            line += length;
+        else if (line > position + BarGrid::lineSlack)
+            line -= length;
+
+        return line;
+    }
+}
+
+void MusicalTimeline::prepare (double newSampleRate) noexcept
+{
+    const auto rate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 0.0;
+
+    // Playing on at another rate: the position stays, the samples from here on are the new ones.
+    const auto position = playing && sampleRate > 0.0 ? quarterAt (clock) : anchorQuarter;
+    sampleRate = rate;
+
+    if (rate > 0.0)
+        anchorAt (clock, position, bpm);
+}
+
+void MusicalTimeline::anchorAt (std::int64_t sample, double quarter, double tempo) noexcept
+{
+    anchorSample = sample;
+    anchorQuarter = quarter;
+    bpm = tempo;
+    quartersPerSample = sampleRate > 0.0 ? tempo / 60.0 / sampleRate : 0.0;
+}
+
+std::int64_t MusicalTimeline::sampleAt (double quarter) const noexcept
+{
+    if (! (quartersPerSample > 0.0))
+        return anchorSample;
+
+    const auto distance = std::clamp ((quarter - anchorQuarter) * samplesPerQuarter (bpm), -maxSampleDistance, maxSampleDistance);
+    return anchorSample + std::llround (distance);
+}
+
+double MusicalTimeline::quarterAt (std::int64_t sample) const noexcept
+{
+    return anchorQuarter + static_cast<double> (sample - anchorSample) * quartersPerSample;
+}
+
+const BlockTime& MusicalTimeline::advance (const Transport& report, int numSamples) noexcept
+{
+    const auto n = std::max (numSamples, 0);
+    block.started = block.stopped = block.jumped = false;
+    block.shiftedBy = 0.0;
+    block.startSample = clock;
+    block.numSamples = n;
+
+    if (! report.isPlaying || ! (sampleRate > 0.0))
+    {
+        block.stopped = playing;
+        playing = false;
+        bpm = report.bpm.value_or (bpm);
+        timeSignature = report.timeSignature.value_or (timeSignature);
+
+        block.isPlaying = false;
+        block.bpm = bpm;
+        block.numerator = timeSignature.numerator;
+        block.denominator = timeSignature.denominator;
+        block.ppqPosition = report.ppqPosition.value_or (0.0);
+        block.ppqBarStart = lineAtOrBefore (block.ppqPosition, 0.0, timeSignature.barLength());
+        block.bar = 0;
+
+        previousHostPosition.reset();
+        expectedHostSamples.reset();
+        clock += n;
+        return block;
+    }
+
+    if (playing)
+        follow (report);
+    else
+        start (report);
+
+    playing = true;
+    describeBlock();
+
+    previousStart = clock;
+    previousLength = n;
+    previousHostPosition = report.ppqPosition;
+    expectedHostSamples.reset();
+    if (report.timeInSamples.has_value())
+        expectedHostSamples = *report.timeInSamples + n;
+
+    clock += n;
+    return block;
+}
+
+bool MusicalTimeline::holdsPosition (const Transport& report, double position, double barLength) const noexcept
+{
+    return report.ppqBarStart.has_value() && *report.ppqBarStart <= position + BarGrid::lineSlack
+           && position < *report.ppqBarStart + barLength;
+}
+
+void MusicalTimeline::start (const Transport& report) noexcept
+{
+    const auto tempo = report.bpm.value_or (bpm);
+    timeSignature = report.timeSignature.value_or (timeSignature);
+    anchorAt (clock, 0.0, tempo);
+
+    auto position = 0.0;
+    if (report.ppqPosition.has_value())
+        position = *report.ppqPosition;
+    else if (report.timeInSamples.has_value())
+        position = static_cast<double> (*report.timeInSamples) * quartersPerSample;
+
+    anchorAt (clock, position, tempo);
+
+    const auto length = timeSignature.barLength();
+    const auto barStart = hostBarStartTrusted && holdsPosition (report, position, length)
+                            ? *report.ppqBarStart
+                            : lineAtOrBefore (position, 0.0, length);
+
+    grid.reset (0, barStart, timeSignature);
+    block.started = true;
+}
+
+void MusicalTimeline::follow (const Transport& report) noexcept
+{
+    const auto expected = quarterAt (clock);
+    const auto tempo = report.bpm.value_or (bpm);
+    const auto tempoChanged = tempo != bpm;
+
+    // The host's position for this block: its own, unless it repeats the previous block's
+    // after a block that moved (a host that did not update it); from its sample position,
+    // counted from where the previous block ended; or none (the run continues).
+    std::optional<double> host;
+    const auto repeated = report.ppqPosition.has_value() && previousHostPosition.has_value()
+                          && *report.ppqPosition == *previousHostPosition && previousLength > 0;
+
+    if (report.ppqPosition.has_value() && ! repeated)
+        host = *report.ppqPosition;
+    else if (! report.ppqPosition.has_value() && report.timeInSamples.has_value() && expectedHostSamples.has_value())
+        host = expected + static_cast<double> (*report.timeInSamples - *expectedHostSamples) * (tempo / 60.0 / sampleRate);
+
+    const auto offBy = host.has_value() ? *host - expected : 0.0;
+
+    if (tempoChanged)
+    {
+        // Where the run stands if the tempo changed on the last whole quarter note inside the
+        // previous block (tempo maps put changes on beats: one DAW moves every change to a
+        // whole quarter note, and hosts report the tempo in force at a block's start).
+        const auto afterChange = positionAfterTempoChange (tempo, expected);
+
+        // Where the previous block would have ended had the new tempo held all through it;
+        // a change anywhere inside that block puts the host between that and `expected`.
+        const auto atNewTempo = quarterAt (previousStart) + static_cast<double> (previousLength) * (tempo / 60.0 / sampleRate);
+        const auto explained = host.has_value() && *host >= std::min (expected, atNewTempo) - positionJitter
+                               && *host <= std::max (expected, atNewTempo) + positionJitter;
+
+        if (! host.has_value() || (! report.ppqPosition.has_value() && std::abs (offBy) <= positionJitter))
+            anchorAt (clock, afterChange, tempo);   // no musical position: the change on the beat
+        else if (afterChange != expected && std::abs (*host - afterChange) <= positionJitter)
+            anchorAt (clock, afterChange, tempo);   // a rounded position that agrees with it: exact
+        else if (explained || std::abs (offBy) <= jumpTolerance)
+            anchorAt (clock, *host, tempo);
+        else
+            return jumpTo (*host, tempo, report);
+    }
+    else if (std::abs (offBy) <= positionJitter)
+    {
+        // The continuation: hosts that round their positions stay on the exact timeline.
+    }
+    else if (std::abs (offBy) <= jumpTolerance)
+    {
+        anchorAt (clock, *host, tempo);
+    }
+    else
+    {
+        return jumpTo (*host, tempo, report);
+    }
+
+    followTimeSignature (report);
+}
+
+double MusicalTimeline::positionAfterTempoChange (double tempo, double expected) const noexcept
+{
+    const auto previousStartQuarter = quarterAt (previousStart);
+    const auto lastQuarter = std::ceil (expected) - 1.0;
+
+    if (! (lastQuarter > previousStartQuarter))
+        return expected;
+
+    const auto changeSample = static_cast<double> (previousStart) + (lastQuarter - previousStartQuarter) / quartersPerSample;
+    return lastQuarter + (static_cast<double> (clock) - changeSample) * (tempo / 60.0 / sampleRate);
+}
+
+void MusicalTimeline::jumpTo (double position, double tempo, const Transport& report) noexcept
+{
+    const auto expected = quarterAt (clock);
+    const auto expectedBar = grid.barAt (expected);
+    const auto newSignature = report.timeSignature.value_or (timeSignature);
+
+    // A loop of whole bars: the bar phase is unchanged, so the run goes on shifted. A host that
+    // does not split its block at the loop end has already played the loop's first notes.
+    const auto length = grid.length (expectedBar);
+    const auto bars = std::round ((position - expected) / length);
+
+    if (newSignature == grid.timeSignatureOf (expectedBar) && bars != 0.0
+        && std::abs (position - expected - bars * length) <= positionJitter)
+    {
+        const auto shift = bars * length;
+        grid.shift (shift);
+        anchorAt (clock, expected + shift, tempo);
+        block.shiftedBy = shift;
+        return;
+    }
+
+    anchorAt (clock, position, tempo);
+    timeSignature = newSignature;
+
+    const auto newLength = newSignature.barLength();
+    const auto barStart = hostBarStartTrusted && holdsPosition (report, position, newLength)
+                            ? *report.ppqBarStart
+                            : lineAtOrBefore (position, grid.latestSpan().firstBarStart, newLength);
+
+    // Bars count on across a jump: reaching a bar line, or landing on one, starts a new bar;
+    // landing inside a bar keeps the bar (and so every cycle) where it was.
+    auto bar = expectedBar;
+    if (std::abs (position - barStart) <= BarGrid::lineSlack && ! grid.isOnBarLine (expected))
+        ++bar;
+
+    grid.reset (bar, barStart, newSignature);
+    block.jumped = true;
+}
+
+void MusicalTimeline::followTimeSignature (const Transport& report) noexcept
+{
+    const auto position = quarterAt (clock);
+
+    if (! report.timeSignature.has_value() || *report.timeSignature == grid.latestSpan().timeSignature)
+    {
+        checkHostBarStart (report, position);
+        return;
+    }
+
+    const auto signature = *report.timeSignature;
+    timeSignature = signature;
+
+    // A clock that knows the bar line where the new signature starts.
+    if (report.timeSignatureStartsAt.has_value())
+    {
+        const auto bar = grid.barAt (*report.timeSignatureStartsAt);
+        grid.changeFrom (bar, grid.start (bar), signature);
+        return;
+    }
+
+    // The host's bar start, where it holds the position (also a bar that starts off the grid).
+    if (hostBarStartTrusted && holdsPosition (report, position, signature.barLength()))
+    {
+        const auto barStart = *report.ppqBarStart;
+        const auto bar = grid.barAt (barStart);
+        grid.changeFrom (grid.isOnBarLine (barStart) ? bar : bar + 1, barStart, signature);
+        return;
+    }
+
+    // Hosts report the signature in force at the block start: one that changed at a bar line
+    // inside the previous block starts there; otherwise it starts at the next bar line.
+    const auto bar = grid.barAt (position);
+    const auto line = grid.start (bar);
+
+    if (line > quarterAt (previousStart))
+        grid.changeFrom (bar, line, signature);
+    else
+        grid.changeFrom (bar + 1, grid.start (bar + 1), signature);
+}
+
+void MusicalTimeline::checkHostBarStart (const Transport& report, double position) noexcept
+{
+    const auto bar = grid.barAt (position);
+
+    if (! holdsPosition (report, position, grid.length (bar)))
+        return;
+
+    const auto hostBarStart = *report.ppqBarStart;
+
+    if (std::abs (hostBarStart - grid.start (bar)) > barStartSlack)
+    {
+        hostBarStartTrusted = false;
+        agreeingBarLines = 0;
+        return;
+    }
+
+    if (std::abs (hostBarStart - lastAgreeingBarLine) > barStartSlack || agreeingBarLines == 0)
+    {
+        ++agreeingBarLines;
+        lastAgreeingBarLine = hostBarStart;
+    }
+
+    if (agreeingBarLines >= 2)
+        hostBarStartTrusted = true;
+}
+
+void MusicalTimeline::describeBlock() noexcept
+{
+    const auto position = quarterAt (clock);
+    const auto bar = grid.barAt (position);
+    const auto signature = grid.timeSignatureOf (bar);
+
+    block.isPlaying = true;
+    block.ppqPosition = position;
+    block.ppqBarStart = grid.start (bar);
+    block.bar = bar;
+    block.bpm = bpm;
+    block.numerator = signature.numerator;
+    block.denominator = signature.denominator;
+}

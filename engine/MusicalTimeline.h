@@ -1,0 +1,114 @@
+#pragma once
+
+#include "BarGrid.h"
+#include "Transport.h"
+
+#include <cstdint>
+
+// Where a block lies in musical time, as the timeline worked it out.
+struct BlockTime
+{
+    bool isPlaying = false;
+    bool started = false;   // playback starts with this block
+    bool stopped = false;   // the first block after playback stopped
+    bool jumped = false;    // the host located or looped to a place that does not continue the run
+    double shiftedBy = 0.0; // the host looped by whole bars: every position moved by this much
+
+    std::int64_t startSample = 0;   // on the engine's own sample clock
+    int numSamples = 0;
+
+    // At the first sample of the block.
+    double ppqPosition = 0.0;
+    double ppqBarStart = 0.0;
+    std::int64_t bar = 0;           // bars counted from the start of the run
+    double bpm = 120.0;
+    int numerator = 4;
+    int denominator = 4;
+
+    std::int64_t endSample() const noexcept { return startSample + numSamples; }
+};
+
+// One continuous musical timeline: block by block it keeps the position, the tempo and the
+// bar grid, and maps every musical position to the sample nearest it. Positions are computed
+// from an anchor (a sample and the quarter note at it) and the tempo, in double arithmetic,
+// never accumulated from block to block, so a note lands on the same sample whatever the
+// block size.
+//
+// It follows the host where the host is consistent and explains every difference as one of:
+// - host noise: a position within positionJitter of the continuation is the continuation
+//   (one DAW rounds its VST3 positions to a 1/1920-quarter grid);
+// - a tempo change: the host's position lies where the new tempo would put it, whether the
+//   change fell at the block start or anywhere inside the previous block (hosts report one
+//   tempo per block: the one at its start). Where the position agrees with a change on the
+//   last whole quarter note inside the previous block, or the host gives no musical position,
+//   the change is placed there exactly (tempo maps put changes on beats; one DAW moves every
+//   change to a whole quarter and rounds its positions to 1/1920 quarter);
+// - a meter change: the new bar length applies from the host's bar start where the host gives
+//   one that holds the position, else from the bar line crossed in the previous block (a host
+//   reporting the time signature at the block start), else from the next bar line;
+// - a loop of whole bars: the run goes on, shifted by those bars, without cutting notes (a host
+//   that does not split its block at the loop end has already played the loop's start);
+// - a locate or another loop: a jump; the run goes on from the host's position;
+// - small drifts (below jumpTolerance) of hosts that ramp tempo: followed without a jump.
+// Hosts that give only a sample position (one DAW's LV2 positions reach the plug-in so) count
+// from where the previous block ended, so a tempo change never recomputes the past. A missing or repeated position continues the run.
+// Host bar starts are used where they hold the position, unless that host has sent a bar start
+// that disagreed with the grid while holding the position (one DAW counts bars in 4/4 whatever
+// the meter); it is trusted again once its bar starts agree with the grid at two bar lines.
+//
+// Audio thread only, apart from prepare (never concurrent with a block). No allocation.
+class MusicalTimeline
+{
+public:
+    static constexpr double positionJitter = 1.5 / 1920.0;
+    static constexpr double jumpTolerance = 1.0 / 64.0;
+
+    // The sample rate; a change while playing keeps the musical position. 0 or less: nothing
+    // can be timed, and blocks count as stopped.
+    void prepare (double sampleRate) noexcept;
+
+    const BlockTime& advance (const Transport& report, int numSamples) noexcept;
+    const BlockTime& getBlock() const noexcept { return block; }
+
+    // The sample (on the engine's clock) nearest to a musical position of this run.
+    std::int64_t sampleAt (double quarter) const noexcept;
+    double quarterAt (std::int64_t sample) const noexcept;
+
+    const BarGrid& getGrid() const noexcept { return grid; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    bool trustsHostBarStart() const noexcept { return hostBarStartTrusted; }
+
+private:
+    void start (const Transport& report) noexcept;
+    void follow (const Transport& report) noexcept;
+    double positionAfterTempoChange (double tempo, double expected) const noexcept;
+    void jumpTo (double quarter, double tempo, const Transport& report) noexcept;
+    void followTimeSignature (const Transport& report) noexcept;
+    void checkHostBarStart (const Transport& report, double position) noexcept;
+    bool holdsPosition (const Transport& report, double position, double barLength) const noexcept;
+    void anchorAt (std::int64_t sample, double quarter, double bpm) noexcept;
+    double samplesPerQuarter (double bpm) const noexcept { return sampleRate * 60.0 / bpm; }
+    void describeBlock() noexcept;
+
+    double sampleRate = 0.0;
+    BlockTime block;
+    BarGrid grid;
+    std::int64_t clock = 0;
+
+    // The musical position of sample anchorSample, and the tempo from there on.
+    std::int64_t anchorSample = 0;
+    double anchorQuarter = 0.0;
+    double bpm = 120.0;
+    double quartersPerSample = 0.0;
+    Transport::TimeSignature timeSignature;
+
+    bool playing = false;
+    std::int64_t previousStart = 0;
+    int previousLength = 0;
+    std::optional<double> previousHostPosition;
+    std::optional<std::int64_t> expectedHostSamples;
+
+    bool hostBarStartTrusted = true;
+    int agreeingBarLines = 0;
+    double lastAgreeingBarLine = 0.0;
+};

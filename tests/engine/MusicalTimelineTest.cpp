@@ -1,0 +1,263 @@
+// The musical timeline: how it explains each block's host report, one rule per table.
+
+#include "engine/MusicalTimeline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+
+    Transport report (double ppq, double bpm = 120.0, Transport::TimeSignature signature = { 4, 4 })
+    {
+        Transport t;
+        t.isPlaying = true;
+        t.bpm = bpm;
+        t.timeSignature = signature;
+        t.ppqPosition = ppq;
+        return t;
+    }
+
+    double quartersIn (int samples, double bpm) { return samples / rate * bpm / 60.0; }
+}
+
+TEST (MusicalTimeline, ExplainsEachDifferenceFromTheContinuation)
+{
+    // Block 1 plays from 1.0 at 120 BPM; block 2's host position is the case's.
+    const auto end = 1.0 + quartersIn (512, 120.0);
+
+    struct Case
+    {
+        const char* what;
+        double secondPpq;
+        double secondBpm;
+        bool jumped;
+        double shiftedBy;
+        double position;   // where block 2 starts on the timeline
+    };
+
+    const Case cases[] = {
+        { "continues", end, 120.0, false, 0.0, end },
+        { "rounded to a 1/1920 grid", std::round (end * 1920.0) / 1920.0, 120.0, false, 0.0, end },
+        { "a drift below a 64th (tempo ramp)", end + 0.01, 120.0, false, 0.0, end + 0.01 },
+        { "back to a loop start", 0.0, 120.0, true, 0.0, 0.0 },
+        { "back by a 16th", end - 0.0625, 120.0, true, 0.0, end - 0.0625 },
+        { "forward by a beat", end + 1.0, 120.0, true, 0.0, end + 1.0 },
+        { "back by two whole bars: a loop that goes on", end - 8.0, 120.0, false, -8.0, end - 8.0 },
+        { "a tempo change at the block start", end, 90.0, false, 0.0, end },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MusicalTimeline timeline;
+        timeline.prepare (rate);
+        EXPECT_TRUE (timeline.advance (report (1.0), 512).started);
+
+        const auto& block = timeline.advance (report (c.secondPpq, c.secondBpm), 512);
+        EXPECT_EQ (block.jumped, c.jumped);
+        EXPECT_EQ (block.shiftedBy, c.shiftedBy);
+        EXPECT_NEAR (block.ppqPosition, c.position, 1.0e-12);
+        EXPECT_EQ (block.bpm, c.secondBpm);
+    }
+}
+
+TEST (MusicalTimeline, TempoChangeInsideThePreviousBlockIsNoJump)
+{
+    // Hosts report one tempo per block, the one at its start: a change inside block k shows
+    // in block k + 1, whose position already holds it. Whatever the size of the change, the
+    // run goes on from the host's position without a jump.
+    struct Case
+    {
+        double from, to;
+        int blockSize;
+        int changeOffset;   // where inside the previous block the tempo changed
+    };
+
+    const Case cases[] = { { 120.0, 110.0, 2048, 700 }, { 120.0, 135.0, 2048, 100 }, { 100.0, 140.0, 2048, 2000 },
+                           { 120.0, 90.0, 4096, 1 }, { 60.0, 240.0, 4096, 3000 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " to " << c.to << " at " << c.changeOffset);
+        MusicalTimeline timeline;
+        timeline.prepare (rate);
+        timeline.advance (report (0.3, c.from), c.blockSize);
+
+        // Block B: the tempo changes inside it (no whole quarter note lies in it).
+        const auto b = 0.3 + quartersIn (c.blockSize, c.from);
+        timeline.advance (report (b, c.from), c.blockSize);
+
+        const auto truth = b + quartersIn (c.changeOffset, c.from) + quartersIn (c.blockSize - c.changeOffset, c.to);
+        const auto& block = timeline.advance (report (truth, c.to), c.blockSize);
+
+        EXPECT_FALSE (block.jumped);
+        EXPECT_NEAR (block.ppqPosition, truth, 1.0e-9);
+        EXPECT_EQ (block.bpm, c.to);
+
+        // From there on the new tempo holds exactly.
+        const auto& next = timeline.advance (report (truth + quartersIn (c.blockSize, c.to), c.to), c.blockSize);
+        EXPECT_NEAR (next.ppqPosition, truth + quartersIn (c.blockSize, c.to), 1.0e-9);
+    }
+}
+
+TEST (MusicalTimeline, HostsWithOnlySamplesCountFromThePreviousBlock)
+{
+    // A host that reports sample positions and tempo only (one DAW's LV2 positions reach the
+    // plug-in so): a tempo change never recomputes the past, and it is placed on the last
+    // whole quarter note inside the block before it was reported, where tempo maps put it.
+    MusicalTimeline timeline;
+    timeline.prepare (rate);
+
+    auto samplesOnly = [] (std::int64_t sample, double bpm)
+    {
+        Transport t;
+        t.isPlaying = true;
+        t.bpm = bpm;
+        t.timeSignature = Transport::TimeSignature { 4, 4 };
+        t.timeInSamples = sample;
+        return t;
+    };
+
+    // 100 BPM from 0; the change to 140 at quarter 2 (sample 57,600) lies inside the block
+    // from 57,344 and is reported from the block at 58,368.
+    std::int64_t sample = 0;
+    for (; sample < 58368; sample += 1024)
+        EXPECT_NEAR (timeline.advance (samplesOnly (sample, 100.0), 1024).ppqPosition, sample / rate * 100.0 / 60.0, 1.0e-9);
+
+    const auto block = timeline.advance (samplesOnly (sample, 140.0), 1024);
+    EXPECT_FALSE (block.jumped);
+    EXPECT_NEAR (block.ppqPosition, 2.0 + (58368 - 57600) / rate * 140.0 / 60.0, 1.0e-9);
+    EXPECT_EQ (timeline.sampleAt (3.0), 57600 + std::llround (rate * 60.0 / 140.0));
+
+    // A sample position that breaks off is a locate, by the samples it moved.
+    const auto& located = timeline.advance (samplesOnly (sample + 1024 + 48000, 140.0), 1024);
+    EXPECT_TRUE (located.jumped);
+    EXPECT_NEAR (located.ppqPosition, block.ppqPosition + quartersIn (1024 + 48000, 140.0), 1.0e-9);
+}
+
+TEST (MusicalTimeline, MeterChangesStartAtTheRightBarLine)
+{
+    // 4/4 from 0 at 120 BPM in 1,024-sample blocks; 3/4 from quarter 8 (sample 192,000), told
+    // the way each host tells it. The bar lines after it are 8, 11, 14.
+    struct Case
+    {
+        const char* what;
+        bool givesBarStart;       // a bar start that holds the position
+        bool reportsAtBlockEnd;   // the new meter already in the block that holds the line
+    };
+
+    const Case cases[] = {
+        { "meter at the block start, no bar start", false, false },
+        { "meter at the block start, with bar start", true, false },
+        { "meter of the block end, no bar start", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MusicalTimeline timeline;
+        timeline.prepare (rate);
+
+        for (std::int64_t sample = 0; sample < 400000; sample += 1024)
+        {
+            const auto ppq = sample / 24000.0;
+            const auto endPpq = (sample + 1024) / 24000.0;
+            const auto threeFour = c.reportsAtBlockEnd ? endPpq > 8.0 : ppq >= 8.0;
+            auto t = report (ppq, 120.0, threeFour ? Transport::TimeSignature { 3, 4 } : Transport::TimeSignature { 4, 4 });
+
+            if (c.givesBarStart)
+                t.ppqBarStart = ppq < 8.0 ? std::floor (ppq / 4.0) * 4.0 : 8.0 + std::floor ((ppq - 8.0) / 3.0) * 3.0;
+
+            timeline.advance (t, 1024);
+        }
+
+        const auto& grid = timeline.getGrid();
+        const auto bar = grid.barAt (8.0);
+        EXPECT_EQ (bar, 2);
+        EXPECT_EQ (grid.start (bar), 8.0);
+        EXPECT_EQ (grid.start (bar + 1), 11.0);
+        EXPECT_EQ (grid.start (bar + 2), 14.0);
+        EXPECT_EQ (grid.start (bar - 1), 4.0);
+    }
+}
+
+TEST (MusicalTimeline, HostBarStartsAreTrustedAgainOnceTheyAgree)
+{
+    MusicalTimeline timeline;
+    timeline.prepare (rate);
+
+    // A bar start one whole bar off that still holds the position (a host counting bars in
+    // 4/4 while the song is in 3/4): no longer trusted.
+    auto t = report (4.5, 120.0, { 3, 4 });
+    t.ppqBarStart = 3.0;
+    timeline.advance (t, 512);
+    const auto start = timeline.getBlock().ppqPosition;
+    t.ppqPosition = start + quartersIn (512, 120.0);
+    t.ppqBarStart = 4.0;
+    timeline.advance (t, 512);
+    EXPECT_FALSE (timeline.trustsHostBarStart());
+
+    // Agreeing bar starts at two bar lines: trusted again.
+    for (std::int64_t i = 2; i < 600; ++i)
+    {
+        const auto ppq = start + quartersIn (512 * (int) i, 120.0);
+        t.ppqPosition = ppq;
+        t.ppqBarStart = 3.0 + std::floor ((ppq - 3.0) / 3.0) * 3.0;
+        timeline.advance (t, 512);
+    }
+
+    EXPECT_TRUE (timeline.trustsHostBarStart());
+}
+
+TEST (MusicalTimeline, BarsCountOnAcrossJumps)
+{
+    struct Case
+    {
+        const char* what;
+        double from, to;   // the run reaches `from`, then the host is at `to`
+        std::int64_t bar;  // the bar counted after the jump (the run started in bar 0)
+    };
+
+    const Case cases[] = {
+        { "inside a bar to inside another: the bar stays", 2.0, 9.5, 0 },
+        { "inside a bar onto a bar line: a new bar", 2.0, 8.0, 1 },
+        { "a loop end on a bar line back to inside a bar: a new bar", 4.0, 1.0, 1 },
+        { "a loop of whole bars goes on counting", 8.0, 0.0, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MusicalTimeline timeline;
+        timeline.prepare (rate);
+
+        // Blocks of a 16th note from 0 up to `from`.
+        const int blockSize = 6000;
+        double ppq = 0.0;
+        for (; ppq < c.from - 1.0e-9; ppq += 0.25)
+            timeline.advance (report (ppq), blockSize);
+
+        const auto& block = timeline.advance (report (c.to), blockSize);
+        EXPECT_EQ (block.bar, c.bar);
+        EXPECT_EQ (block.jumped || block.shiftedBy != 0.0, true);
+    }
+}
+
+TEST (MusicalTimeline, PreparingAgainWhilePlayingKeepsThePosition)
+{
+    MusicalTimeline timeline;
+    timeline.prepare (48000.0);
+    timeline.advance (report (0.0), 48000);   // one second: two quarter notes
+    timeline.prepare (96000.0);
+
+    Transport noPosition;
+    noPosition.isPlaying = true;
+    const auto& block = timeline.advance (noPosition, 96000);
+    EXPECT_FALSE (block.jumped);
+    EXPECT_DOUBLE_EQ (block.ppqPosition, 2.0);
+    EXPECT_EQ (timeline.sampleAt (4.0) - block.startSample, 96000);
+}
