@@ -28,6 +28,7 @@ public:
     bool isBarOn (int bar) const noexcept { return barOnOff[(std::size_t) bar]->load() != 0.0f; }
     float getBarVelocity (int bar) const noexcept { return barVelocity[(std::size_t) bar]->load(); }
     float getSwing() const noexcept { return swing->load(); }
+    const std::atomic<float>* getSwingValue() const noexcept { return swing; }
     float getVelocity() const noexcept { return velocity->load(); }
     float getBarsToRepeatOver() const noexcept { return barsToRepeatOver->load(); }
     float getProbability() const noexcept { return probability->load(); }

@@ -40,6 +40,7 @@ void MusicalTimeline::prepare (double newSampleRate) noexcept
 
 void MusicalTimeline::anchorAt (std::int64_t sample, double quarter, double tempo) noexcept
 {
+    ++mappingVersion;
     anchorSample = sample;
     anchorQuarter = quarter;
     bpm = tempo;
@@ -134,6 +135,7 @@ void MusicalTimeline::start (const Transport& report) noexcept
                             : lineAtOrBefore (position, 0.0, length);
 
     grid.reset (0, barStart, timeSignature);
+    ++mappingVersion;
     block.started = true;
 }
 
@@ -223,6 +225,7 @@ void MusicalTimeline::jumpTo (double position, double tempo, const Transport& re
     {
         const auto shift = bars * length;
         grid.shift (shift);
+        ++mappingVersion;
         anchorAt (clock, expected + shift, tempo);
         block.shiftedBy = shift;
         return;
@@ -243,6 +246,7 @@ void MusicalTimeline::jumpTo (double position, double tempo, const Transport& re
         ++bar;
 
     grid.reset (bar, barStart, newSignature);
+    ++mappingVersion;
     block.jumped = true;
 }
 
@@ -258,6 +262,7 @@ void MusicalTimeline::followTimeSignature (const Transport& report) noexcept
 
     const auto signature = *report.timeSignature;
     timeSignature = signature;
+    ++mappingVersion;
 
     // A clock that knows the bar line where the new signature starts.
     if (report.timeSignatureStartsAt.has_value())
@@ -289,10 +294,23 @@ void MusicalTimeline::followTimeSignature (const Transport& report) noexcept
 
 void MusicalTimeline::checkHostBarStart (const Transport& report, double position) noexcept
 {
+    // A host's bar start is judged once per value it takes, once it holds the position: while
+    // it stays, so does the verdict.
+    if (report.ppqBarStart == previousHostBarStart && hostBarStartJudged)
+        return;
+
+    previousHostBarStart = report.ppqBarStart;
+    hostBarStartJudged = false;
+
+    if (! report.ppqBarStart.has_value())
+        return;
+
     const auto bar = grid.barAt (position);
 
     if (! holdsPosition (report, position, grid.length (bar)))
         return;
+
+    hostBarStartJudged = true;
 
     const auto hostBarStart = *report.ppqBarStart;
 
@@ -316,7 +334,12 @@ void MusicalTimeline::checkHostBarStart (const Transport& report, double positio
 void MusicalTimeline::describeBlock() noexcept
 {
     const auto position = quarterAt (clock);
-    const auto bar = grid.barAt (position);
+
+    // Most blocks lie in the bar of the block before.
+    auto bar = block.bar;
+    if (! (block.started == false && grid.start (bar) <= position + BarGrid::lineSlack && position + BarGrid::lineSlack < grid.start (bar + 1)))
+        bar = grid.barAt (position);
+
     const auto signature = grid.timeSignatureOf (bar);
 
     block.isPlaying = true;

@@ -75,6 +75,10 @@ public:
     double quarterAt (std::int64_t sample) const noexcept;
 
     const BarGrid& getGrid() const noexcept { return grid; }
+
+    // Changes whenever the mapping from musical positions to samples changes (a new anchor,
+    // tempo or bar grid), so a row may keep the sample of its next beat until it does.
+    std::uint32_t getMappingVersion() const noexcept { return mappingVersion; }
     double getSampleRate() const noexcept { return sampleRate; }
     bool trustsHostBarStart() const noexcept { return hostBarStartTrusted; }
 
@@ -101,6 +105,10 @@ private:
     double bpm = 120.0;
     double quartersPerSample = 0.0;
     Transport::TimeSignature timeSignature;
+
+    std::uint32_t mappingVersion = 0;
+    std::optional<double> previousHostBarStart;
+    bool hostBarStartJudged = false;
 
     bool playing = false;
     std::int64_t previousStart = 0;

@@ -46,8 +46,11 @@ RhythmController::RhythmController (int index)
 
 void RhythmController::bind (const LiveValues& values)
 {
-    for (auto& beat : beats)
-        beat->bind (values);
+    for (std::size_t b = 0; b < beats.size(); ++b)
+    {
+        beats[b]->bind (values);
+        swings[b] = beats[b]->getSwingValue();
+    }
 
     rhythmOnOff = values.find (ParameterIds::rhythmOnOff (rhythmIndex));
     numberOfBeats = values.find (ParameterIds::selectedNumberOfBeats (rhythmIndex));
@@ -86,12 +89,13 @@ void RhythmController::sortBeats() noexcept
     const auto count = getNumScheduledBeats();
     const auto step = 1.0 / static_cast<double> (beatsPerBar);
 
+    sortedNumberOfBeats = numberOfBeats->load (std::memory_order_relaxed);
     sortedBeatsPerBar = beatsPerBar;
     numGroups = count;
 
     for (int i = 0; i < count; ++i)
     {
-        const auto swing = beats[(std::size_t) i]->getSwing();
+        const auto swing = swings[(std::size_t) i]->load (std::memory_order_relaxed);
         sortedSwings[(std::size_t) i] = swing;
 
         // Swing moves a start by up to an eighth of a step either way; a first beat swung
@@ -108,14 +112,14 @@ void RhythmController::sortBeats() noexcept
 
 bool RhythmController::layoutChanged() const noexcept
 {
-    if (getBeatsPerBar() != sortedBeatsPerBar)
-        return true;
+    // Compared as stored (a value that is not a number counts as changed every time, which
+    // only re-sorts).
+    auto changed = numberOfBeats->load (std::memory_order_relaxed) != sortedNumberOfBeats;
 
     for (int i = 0; i < numGroups; ++i)
-        if (beats[(std::size_t) i]->getSwing() != sortedSwings[(std::size_t) i])
-            return true;
+        changed |= swings[(std::size_t) i]->load (std::memory_order_relaxed) != sortedSwings[(std::size_t) i];
 
-    return false;
+    return changed;
 }
 
 double RhythmController::quarterOf (int groupIndex, std::int64_t inBar, const MusicalTimeline& timeline) const noexcept
@@ -142,6 +146,7 @@ void RhythmController::restart (std::int64_t newBar, std::int64_t fromSample, co
 
     sortBeats();
     placeCursor (fromSample, timeline);
+    nextSampleKnown = false;
 }
 
 void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, const MusicalTimeline& timeline, bool countBars) noexcept
@@ -157,6 +162,7 @@ void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, con
     bar = newBar;
     sortBeats();
     placeCursor (fromSample, timeline);
+    nextSampleKnown = false;
 }
 
 void RhythmController::enterNextBar() noexcept
@@ -179,14 +185,27 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
     {
         sortBeats();
         placeCursor (block.startSample, timeline);
+        nextSampleKnown = false;
     }
+
+    // Most blocks hold nothing of the row: one comparison.
+    if (nextSampleKnown && nextSampleVersion == timeline.getMappingVersion() && nextSample >= end)
+        return false;
+
+    nextSampleKnown = false;
 
     for (int guard = 0; guard < maxGroupsPerBlock; ++guard)
     {
         if (cursor >= numGroups)
         {
-            if (timeline.sampleAt (timeline.getGrid().start (bar + 1)) >= end)
+            const auto barLine = timeline.sampleAt (timeline.getGrid().start (bar + 1));
+
+            if (barLine >= end)
+            {
+                nextSample = barLine;
+                nextSampleKnown = true;
                 break;
+            }
 
             enterNextBar();
             enteredBar = true;
@@ -197,14 +216,25 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
         const auto sample = timeline.sampleAt (quarter);
 
         if (sample >= end)
+        {
+            nextSample = sample;
+            nextSampleKnown = true;
             break;
+        }
 
         const auto beatIndex = groups[(std::size_t) cursor].beat;
         ++cursor;
         playGroup (beatIndex, quarter, sample, timeline, midi, seed);
     }
 
+    nextSampleVersion = timeline.getMappingVersion();
     return enteredBar;
+}
+
+int RhythmController::beatAt (double barFraction) const noexcept
+{
+    const auto beat = static_cast<int> (barFraction * static_cast<double> (sortedBeatsPerBar));
+    return juce::jlimit (0, juce::jmax (numGroups - 1, 0), beat);
 }
 
 double RhythmController::nextGroupQuarter (const MusicalTimeline& timeline) const noexcept

@@ -48,6 +48,9 @@ public:
     // the block holds. Returns whether the row entered a new bar.
     bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed);
 
+    // The beat whose step holds the given fraction of the bar (for the playhead).
+    int beatAt (double barFraction) const noexcept;
+
 private:
     struct Group
     {
@@ -70,16 +73,24 @@ private:
     std::atomic<float>* midiNoteNumber = nullptr;
     std::atomic<float>* beatLength = nullptr;
     std::array<std::unique_ptr<Beat>, ParameterIds::numBeats> beats;
+    std::array<const std::atomic<float>*, ParameterIds::numBeats> swings {};   // the beats' swings, read every block
 
     // The beats' swung starts in time order, and what they were computed from.
     std::array<Group, ParameterIds::numBeats> groups {};
     int numGroups = 0;
     float sortedBeatsPerBar = -1.0f;
+    float sortedNumberOfBeats = -1.0f;   // the stored value the layout was sorted for
     std::array<float, ParameterIds::numBeats> sortedSwings {};
 
     // The bar the row is in, and the next group of it to play.
     std::int64_t bar = 0;
     int cursor = 0;
+
+    // The sample of the next thing the row does (a beat, or entering the next bar), valid
+    // while the timeline's mapping version and the row's layout stay as they were.
+    std::int64_t nextSample = 0;
+    std::uint32_t nextSampleVersion = 0;
+    bool nextSampleKnown = false;
 
     // Bars played since playback started; the probability draws count by it.
     std::int64_t barsPlayed = 0;

@@ -94,8 +94,7 @@ void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged)
         auto beat = -1;
 
         if (block.isPlaying && rowPlaying[(std::size_t) r])
-            beat = juce::jlimit (0, row.getNumScheduledBeats() - 1,
-                                 static_cast<int> (std::floor (barFraction * row.getBeatsPerBar())));
+            beat = row.beatAt (barFraction);
 
         playhead.setCurrentBeat (r, beat);
 
