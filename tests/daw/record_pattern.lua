@@ -1,13 +1,22 @@
 -- Records what a sequencer plug-in plays in a new Ardour session, without a GUI, run by
 -- ardour7-lua (Ardour's headless Lua session tool):
 --
---   ardour7-lua record_pattern.lua SESSION_DIR BPM NUMERATOR DENOMINATOR BARS FORMAT=ID...
+--   ardour7-lua record_pattern.lua SESSION_DIR BPM NUMERATOR DENOMINATOR BARS [CHANGE...] FORMAT=ID...
 --
 -- FORMAT is VST3 or LV2, ID the plug-in's name (VST3) or URI (LV2). Each plug-in goes on a
 -- MIDI track of its own, whose MIDI output feeds a record-armed MIDI track named after the
--- format ("RecordedVST3", "RecordedLV2"). The session has one tempo and one meter from the
--- start; the transport rolls from the session start for BARS bars and a little more (it stops
--- on a block boundary), so the capture holds every note of those bars. For every plug-in the
+-- format ("RecordedVST3", "RecordedLV2"). The session starts with the given tempo and meter;
+-- each CHANGE adds a point to its tempo map at a sample position: TEMPO=BPM@SAMPLE or
+-- METER=NUMERATOR/DENOMINATOR@SAMPLE (Ardour 7.3 moves a tempo change to a whole quarter note
+-- and a meter change to a bar line). The transport rolls from the session start for BARS bars of
+-- that map and a little more (it stops on a block boundary), so the capture holds every note of
+-- those bars.
+--
+-- What the tests compare the capture with comes from the session's own tempo map once it holds
+-- every change: "BAR <n> <beats>:<ticks>" for bars 1 to BARS + 1, where the bar starts in
+-- quarter notes (whole quarters, then Ardour's 1,920ths of a quarter), and where the map put each
+-- change: "TEMPO <bpm> FROM SAMPLE <sample> QUARTER <beats>:<ticks>" or
+-- "METER <n>/<d> FROM SAMPLE <sample> BAR <bar> QUARTER <beats>:<ticks>". For every plug-in the
 -- script prints "RECORDED <FORMAT> <path of the captured MIDI file>", with no path when no MIDI
 -- reached the recorder (Ardour then keeps no file). Any failure raises a Lua error, which makes
 -- ardour7-lua exit with status 1. The VST3 must be in Ardour's plug-in cache already (written by
@@ -22,10 +31,24 @@ local denominator = assert (math.tointeger (tonumber (arg[4])), "missing meter d
 local bars = assert (tonumber (arg[5]), "missing bar count")
 
 local plugins = {}
+local tempo_changes = {}
+local meter_changes = {}
 for i = 6, #arg do
-	local format, id = string.match (arg[i], "^(%w+)=(.+)$")
-	assert (format == "VST3" or format == "LV2", "expected VST3=NAME or LV2=URI, got " .. arg[i])
-	plugins[#plugins + 1] = { format = format, id = id }
+	local key, value = string.match (arg[i], "^(%w+)=(.+)$")
+	if key == "VST3" or key == "LV2" then
+		plugins[#plugins + 1] = { format = key, id = value }
+	elseif key == "TEMPO" then
+		local change_bpm, sample = string.match (value, "^([%d.]+)@(%d+)$")
+		assert (change_bpm, "expected TEMPO=BPM@SAMPLE, got " .. arg[i])
+		tempo_changes[#tempo_changes + 1] = { bpm = tonumber (change_bpm), sample = math.tointeger (tonumber (sample)) }
+	elseif key == "METER" then
+		local n, d, sample = string.match (value, "^(%d+)/(%d+)@(%d+)$")
+		assert (n, "expected METER=NUMERATOR/DENOMINATOR@SAMPLE, got " .. arg[i])
+		meter_changes[#meter_changes + 1] = { numerator = math.tointeger (tonumber (n)), denominator = math.tointeger (tonumber (d)),
+		                                      sample = math.tointeger (tonumber (sample)) }
+	else
+		error ("expected VST3=NAME, LV2=URI, TEMPO=BPM@SAMPLE or METER=N/D@SAMPLE, got " .. arg[i])
+	end
 end
 assert (#plugins > 0, "no plug-in given")
 
@@ -45,6 +68,12 @@ assert (create_session (session_dir, "recording", sample_rate), "could not creat
 local map = Temporal.TempoMap.fetch_writable ()
 map:set_tempo (Temporal.Tempo (bpm, bpm, 4), Temporal.timepos_t (0))
 map:set_meter (Temporal.Meter (numerator, denominator), Temporal.timepos_t (0))
+for _, c in ipairs (tempo_changes) do
+	map:set_tempo (Temporal.Tempo (c.bpm, c.bpm, 4), Temporal.timepos_t (c.sample))
+end
+for _, c in ipairs (meter_changes) do
+	map:set_meter (Temporal.Meter (c.numerator, c.denominator), Temporal.timepos_t (c.sample))
+end
 Temporal.TempoMap.update (map)
 
 -- Ardour keeps a tempo as a whole number of its clock ticks per quarter note (97 BPM becomes
@@ -79,8 +108,38 @@ for _, p in ipairs (plugins) do
 	p.recorder:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
 end
 
-local bar_samples = sample_rate * 60 / bpm * numerator * 4 / denominator
-local end_sample = bars * bar_samples
+-- A bar line's position in Ardour's ticks (1,920 to the quarter note) and as the map prints it.
+local function bar_line (bar)
+	local quarters = session_map:quarters_at_bbt (Temporal.BBT_TIME (bar, 1, 0)):str ()
+	local whole, ticks = string.match (quarters, "^(%d+):(%d+)$")
+	return math.tointeger (tonumber (whole)) * Temporal.ticks_per_beat + math.tointeger (tonumber (ticks)), quarters
+end
+
+-- Where the map put each change. The map looks a position up in the segment that ends there,
+-- so a tempo change is checked one sample after its point, and a meter change by the length of
+-- its first bar.
+for _, c in ipairs (tempo_changes) do
+	local time = session_map:tempo_at (Temporal.timepos_t (c.sample)):time ()
+	assert (math.abs (session_map:quarters_per_minute_at (Temporal.timepos_t (time:samples () + 1)) - c.bpm) < 1e-6,
+		"the tempo change to " .. c.bpm .. " BPM was not set")
+	print (string.format ("TEMPO %s FROM SAMPLE %d QUARTER %s", c.bpm, time:samples (), session_map:quarters_at (time):str ()))
+end
+for _, c in ipairs (meter_changes) do
+	local bar = session_map:bbt_at (Temporal.timepos_t (c.sample)).bars
+	local first, quarters = bar_line (bar)
+	assert (bar_line (bar + 1) - first == Temporal.ticks_per_beat * c.numerator * 4 // c.denominator,
+		"the meter change to " .. c.numerator .. "/" .. c.denominator .. " was not set")
+	print (string.format ("METER %d/%d FROM SAMPLE %d BAR %d QUARTER %s", c.numerator, c.denominator,
+		session_map:sample_at (Temporal.timepos_t.from_ticks (first)), bar, quarters))
+end
+
+-- Every bar line up to the end of the bars.
+local end_sample
+for bar = 1, bars + 1 do
+	local ticks, quarters = bar_line (bar)
+	print ("BAR " .. bar .. " " .. quarters)
+	end_sample = session_map:sample_at (Temporal.timepos_t.from_ticks (ticks))
+end
 
 -- Waits for a condition, at most the given number of seconds of wall time.
 local function wait_for (what, seconds, condition)

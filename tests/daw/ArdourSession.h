@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// One run of tests/daw/record_pattern.lua in Debian's Ardour 7.3, headless, recording the built
+// VST3 and LV2 bundles side by side, and what the script reported.
+namespace ArdourSession
+{
+    // Ardour's engine block size in these sessions (the script sets it).
+    constexpr int blockSize = 1024;
+    constexpr int sampleRate = 48000;
+
+    // Ardour's tempo map counts 1,920 ticks to the quarter note, and keeps captured MIDI event
+    // times on that grid.
+    constexpr int mapTicksPerQuarter = 1920;
+
+    struct Output
+    {
+        bool started = false;
+        int exitCode = -1;
+        juce::String text;
+
+        // The captured MIDI file of a format ("VST3", "LV2"); an empty path when Ardour kept no
+        // file because no MIDI reached the recorder. Fails when the script reported nothing.
+        ::testing::AssertionResult recordedFile (const char* format, juce::String& path) const;
+
+        // The bar lines the session's tempo map gives, in quarter notes from the session start
+        // ("BAR" lines: bars 1 to BARS + 1).
+        std::vector<double> barLines() const;
+
+        // The samples at which the map put each tempo or meter change ("... FROM SAMPLE n").
+        std::vector<juce::int64> changeSamples() const;
+
+        // The script's own lines about the map, for failure messages.
+        juce::String mapReport() const;
+    };
+
+    // A temporary home for Ardour's configuration, caches and the session, so no user setting
+    // is read and every run starts the same. Deleted with everything in it.
+    class Recorder
+    {
+    public:
+        Recorder();
+        ~Recorder();
+
+        // Checks that Ardour and both bundles are there, and puts the VST3 into Ardour's plug-in
+        // cache, the only place Ardour loads a VST3 from.
+        ::testing::AssertionResult prepare();
+
+        // Runs the script with SESSION_DIR, then `arguments` (BPM NUMERATOR DENOMINATOR BARS and
+        // any changes), then both bundles.
+        Output record (const juce::StringArray& arguments);
+
+    private:
+        juce::File folder;
+
+        juce::StringArray environment() const;
+    };
+}

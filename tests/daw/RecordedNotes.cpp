@@ -1,0 +1,109 @@
+#include "RecordedNotes.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <map>
+#include <tuple>
+
+namespace RecordedNotes
+{
+    bool NoteOn::operator< (const NoteOn& other) const
+    {
+        return std::tie (tick, note, velocity, channel) < std::tie (other.tick, other.note, other.velocity, other.channel);
+    }
+
+    bool NoteOn::operator== (const NoteOn& other) const
+    {
+        return std::tie (tick, note, velocity, channel) == std::tie (other.tick, other.note, other.velocity, other.channel);
+    }
+
+    bool NoteOn::isDefaultRow() const
+    {
+        return note >= firstNote && note < firstNote + rows && velocity == RecordedNotes::velocity && channel == RecordedNotes::channel;
+    }
+
+    std::optional<Recording> read (const juce::String& path)
+    {
+        Recording recording;
+        if (path.isEmpty())
+            return recording;
+
+        juce::FileInputStream stream { juce::File (path) };
+        juce::MidiFile midiFile;
+
+        if (! stream.openedOk() || ! midiFile.readFrom (stream) || midiFile.getTimeFormat() <= 0)
+            return std::nullopt;
+
+        recording.ticksPerQuarter = midiFile.getTimeFormat();
+
+        for (int t = 0; t < midiFile.getNumTracks(); ++t)
+            for (const auto* event : *midiFile.getTrack (t))
+            {
+                const auto& m = event->message;
+                if (m.isNoteOn())
+                    recording.noteOns.push_back ({ juce::roundToInt (m.getTimeStamp()), m.getNoteNumber(), m.getVelocity(), m.getChannel() });
+            }
+
+        std::sort (recording.noteOns.begin(), recording.noteOns.end());
+        return recording;
+    }
+
+    std::vector<NoteOn> defaultPatternNoteOns (const std::vector<int>& barLines)
+    {
+        std::vector<NoteOn> notes;
+
+        for (size_t bar = 0; bar + 1 < barLines.size(); ++bar)
+            for (int beat = 0; beat < beatsPerBar; ++beat)
+                for (int row = 0; row < rows; ++row)
+                {
+                    const auto length = barLines[bar + 1] - barLines[bar];
+                    notes.push_back ({ barLines[bar] + juce::roundToInt (beat * length / static_cast<double> (beatsPerBar)), firstNote + row, velocity, channel });
+                }
+
+        std::sort (notes.begin(), notes.end());
+        return notes;
+    }
+
+    int barOf (int tick, const std::vector<int>& barLines, int slack)
+    {
+        int bar = -1;
+        while (bar + 1 < static_cast<int> (barLines.size()) && barLines[static_cast<size_t> (bar + 1)] - slack <= tick)
+            ++bar;
+        return bar;
+    }
+
+    juce::String summary (const std::vector<NoteOn>& notes, const std::vector<int>& barLines, int ticksPerQuarter, int slack)
+    {
+        const auto bars = static_cast<int> (barLines.size()) - 1;
+        const auto quarters = [ticksPerQuarter] (int tick) { return juce::String (tick / static_cast<double> (ticksPerQuarter), 4); };
+
+        std::map<std::pair<int, int>, juce::StringArray> positions;
+        juce::String others;
+
+        for (const auto& n : notes)
+        {
+            const auto bar = barOf (n.tick, barLines, slack);
+
+            if (n.isDefaultRow())
+                positions[{ n.note, bar }].add (quarters (n.tick));
+            else
+                others << "  note " << n.note << " velocity " << n.velocity << " channel " << n.channel << " at " << quarters (n.tick) << "\n";
+        }
+
+        juce::String text;
+        for (int note = firstNote; note < firstNote + rows; ++note)
+        {
+            text << "  note " << note << ":";
+            for (int bar = 0; bar < bars; ++bar)
+            {
+                const auto& p = positions[{ note, bar }];
+                text << "  bar " << (bar + 1) << ": " << p.size() << " [" << p.joinIntoString (" ") << "]";
+            }
+            if (const auto& after = positions[{ note, bars }]; ! after.isEmpty())
+                text << "  after: " << after.size();
+            text << "\n";
+        }
+
+        return text + others;
+    }
+}
