@@ -221,3 +221,72 @@ TEST (Ratchet, ProbabilityDecidesForTheWholeGroup)
     for (const auto& [group, parts] : partsPerGroup)
         EXPECT_EQ (parts, 4) << "group " << group;
 }
+
+TEST (Ratchet, ASwungGroupNeverCutsTheNextBeat)
+{
+    // Ratchet 4 on the first beat, swing +1 there: the group reaches past the second beat's
+    // start (24,000), whose note must still sound its whole length (0.8 of the step).
+    auto t = ratchetedRow (512, 1, 0.0f);
+    t->set (ratchet (0, 1), 4.0f);
+    t->set (userSetSwing (0, 1), 1.0f);
+
+    long long secondBeatOn = -1, secondBeatOff = -1;
+    for (const auto& e : t->play ((long long) (samplesPerBar / 512)))
+    {
+        const auto sample = e.block * 512 + e.offset;
+        if (e.note() != 36)
+            continue;
+        if (e.isNoteOn() && sample == 24000)
+            secondBeatOn = sample;
+        else if (e.isNoteOff() && secondBeatOn >= 0 && secondBeatOff < 0)
+            secondBeatOff = sample;
+    }
+
+    EXPECT_EQ (secondBeatOn, 24000);
+    EXPECT_EQ (secondBeatOff, 24000 + 19200);
+}
+
+TEST (Ratchet, RaisingProbabilityInsideAGroupNeverPlaysPartOfIt)
+{
+    // Probability 0 when the group starts, 1 from its second part on: the group stays silent.
+    auto t = ratchetedRow (64, 1, 0.0f);
+    t->set (ratchet (0, 1), 4.0f);
+    t->set (probability (0, 1), 0.0f);
+
+    const auto events = t->play ((long long) (samplesPerBar / 64), 0.0, [&] (long long block)
+    {
+        if (block * 64 >= 7000)   // after the first part at 0, before the second at 6,000 + ...
+            t->set (probability (0, 1), 1.0f);
+    });
+
+    int groupOneParts = 0;
+    for (const auto& e : events)
+        if (e.isNoteOn() && e.note() == 36 && e.block * 64 + e.offset < 24000)
+            ++groupOneParts;
+
+    EXPECT_EQ (groupOneParts, 0);
+}
+
+TEST (Ratchet, ALoopShorterThanABarPlaysTheRatchetOnEveryPass)
+{
+    // A one-quarter loop over the first beat (ratchet 4): every pass plays all four parts.
+    auto t = ratchetedRow (512, 4, 0.0f);
+    const auto loopBlocks = 24000 / 512 + 1;
+    std::vector<int> partsPerPass (8, 0);
+    double ppq = 0.0;
+
+    for (int pass = 0; pass < 8; ++pass)
+    {
+        ppq = 0.0;
+        for (int i = 0; i < loopBlocks; ++i)
+        {
+            const auto samples = i + 1 < loopBlocks ? 512 : 24000 - 512 * (loopBlocks - 1);
+            for (const auto& e : t->block (SequencerRig::playing (ppq), samples))
+                partsPerPass[(size_t) pass] += e.isNoteOn() && e.note() == 36 ? 1 : 0;
+            ppq += samples / 24000.0;
+        }
+    }
+
+    for (int pass = 0; pass < 8; ++pass)
+        EXPECT_EQ (partsPerPass[(size_t) pass], 4) << "pass " << pass;
+}

@@ -48,8 +48,17 @@ namespace
                     ppq = loopStart = 4.0 * pick (8) - (chance (0.2) ? 4.0 : 0.0);
             }
 
+            // A tempo change at the block start, or inside the block (reported from the next
+            // block on, as hosts report the tempo at a block's start).
+            auto changeAt = n;
+            auto newBpm = bpm;
             if (chance (0.01))
-                bpm = std::uniform_real_distribution<double> (30.0, 300.0) (random);
+            {
+                newBpm = std::uniform_real_distribution<double> (30.0, 300.0) (random);
+                changeAt = chance (0.5) ? 0 : pick (static_cast<size_t> (n) + 1);
+                if (changeAt == 0)
+                    bpm = newBpm;
+            }
 
             if (chance (0.005))
             {
@@ -65,7 +74,9 @@ namespace
             info.setPpqPositionOfLastBarStart (reportedBarStart());
 
             if (playing)
-                ppq += n / rate * (bpm / 60.0);
+                ppq += changeAt / rate * (bpm / 60.0) + (n - changeAt) / rate * (newBpm / 60.0);
+
+            bpm = newBpm;
 
             if (chance (0.02))
                 return {};
@@ -105,8 +116,11 @@ namespace
         const auto r = host.pick (numRhythms);
         const auto b = 1 + host.pick (numBeats);
 
-        switch (host.pick (9))
+        switch (host.pick (12))
         {
+            case 9: t.set (ratchet (r, b), static_cast<float> (1 + host.pick (8))); break;
+            case 10: t.set (probability (r, b), host.between (0.0f, 1.0f)); break;
+            case 11: t.processor->prepareToPlay (host.chance (0.5) ? rate : 48000.0, 1 + host.pick (4096)); break;   // a host re-preparing, even while playing
             case 0: t.set (beatOnOff (r, b), host.chance (0.5) ? 1.0f : 0.0f); break;
             case 1: t.set (barOnOff (r, b, 1 + host.pick (4)), host.chance (0.5) ? 1.0f : 0.0f); break;
             case 2: t.set (midiNoteNumber (r), static_cast<float> (36 + host.pick (4))); break;   // rows share notes

@@ -247,10 +247,12 @@ namespace
     }
 
     const Row rows[] = {
-        { "tempo 120 to 110 inside a 2,048-sample block", { 120.0, { { 60100, 110.0 } }, { 4, 4 }, {}, 6 }, 2048, blockStartValues, 2048 },
-        { "tempo 120 to 135 inside a block", { 120.0, { { 60100, 135.0 } }, { 4, 4 }, {}, 6 }, 2048, blockStartValues, 2048 },
-        { "tempo 100 to 140 inside a block", { 100.0, { { 60100, 140.0 } }, { 4, 4 }, {}, 6 }, 2048, blockStartValues, 2048 },
-        { "tempo 120 to 90 inside a block", { 120.0, { { 60100, 90.0 } }, { 4, 4 }, {}, 6 }, 2048, blockStartValues, 2048 },
+        // Slower: the host's next position lies before a beat already played; faster: after
+        // one not yet played; much slower: further back than a 64th, yet no locate.
+        { "tempo 120 to 110 inside a 2,048-sample block", { 120.0, { { 4200, 110.0 } }, { 4, 4 }, {}, 6 }, 2048, blockStartValues, 2048 },
+        { "tempo 120 to 135 inside a block", { 120.0, { { 37000, 135.0 } }, { 4, 4 }, {}, 6 }, 2048, blockStartValues, 2048 },
+        { "tempo 100 to 140 inside a block", { 100.0, { { 13000, 140.0 } }, { 4, 4 }, {}, 6 }, 2048, blockStartValues, 2048 },
+        { "tempo 120 to 90 inside a block", { 120.0, { { 96356, 90.0 } }, { 4, 4 }, {}, 6 }, 2048, blockStartValues, 2048 },
         { "tempo 100 to 140 on quarter 2, positions rounded to 1/1920", { 100.0, { { 57600, 140.0 } }, { 4, 4 }, {}, 5 }, 1024, roundingHost, 1 },
         { "tempo 100 to 140 on quarter 2, sample time only", { 100.0, { { 57600, 140.0 } }, { 4, 4 }, {}, 5 }, 1024, samplesOnlyHost, 1 },
         { "tempo 120 to 110 at 61 s, sample time only", { 120.0, { { 48000 * 61, 110.0 } }, { 4, 4 }, {}, 34 }, 1024, samplesOnlyHost, 1024 },
@@ -285,8 +287,12 @@ TEST (SongTimeline, EveryHostPlaysTheNotesOfTheIdealHost)
         const auto ideal = play (row.song, blocksOf (row.song, row.blockSize, true), exactHost);
         const auto hosted = play (row.song, blocksOf (row.song, row.blockSize, false), row.host);
 
-        ASSERT_GT (ideal.size(), 40u);
-        ASSERT_EQ (hosted.size(), ideal.size()) << describe (hosted, ideal);
+        EXPECT_GT (ideal.size(), 40u);
+        if (hosted.size() != ideal.size())
+        {
+            ADD_FAILURE() << hosted.size() << " note-ons against " << ideal.size() << "\n" << describe (hosted, ideal);
+            continue;
+        }
 
         int late = 0;
         for (size_t i = 0; i < ideal.size(); ++i)

@@ -257,11 +257,16 @@ TEST (RealtimeSafety, FreeClockBlocksNeverAllocate)
 
 TEST (RealtimeSafety, OddHostTransportsNeverAllocate)
 {
-    // The transport reader's paths: wrong and missing bar starts, missing and repeated
-    // positions, invalid tempos and meters, loops, locates, pre-roll and changing block sizes.
+    // The reader's and the timeline's paths: wrong and missing bar starts, missing and
+    // repeated positions, positions from sample time only, invalid tempos and meters, tempo
+    // and meter changes, loops of whole bars and others, locates, pre-roll, changing block
+    // sizes and a host preparing again while playing; ratchets, probability and swing.
     TestProcessor t (48000.0, 4096);
     t.set (ParameterIds::selectedNumberOfBeats (1), 32.0f);
     t.set (ParameterIds::beatLength (1), 1.0f);
+    t.set (ParameterIds::ratchet (1, 3), 5.0f);
+    t.set (ParameterIds::probability (1, 4), 0.5f);
+    t.set (ParameterIds::userSetSwing (1, 5), -1.0f);
     t.play (10);
 
     juce::Random random (42);
@@ -274,13 +279,22 @@ TEST (RealtimeSafety, OddHostTransportsNeverAllocate)
         const auto n = 1 + random.nextInt (4096);
         juce::AudioPlayHead::PositionInfo position;
         position.setIsPlaying (i % 3000 < 2950);
-        position.setBpm (i % 97 == 0 ? 0.0 : (i % 89 == 0 ? std::nan ("") : 120.0));
-        position.setTimeSignature (juce::AudioPlayHead::TimeSignature { i % 83 == 0 ? 0 : 3, 4 });
+        position.setBpm (i % 97 == 0 ? 0.0 : (i % 89 == 0 ? std::nan ("") : (i / 300) % 2 == 0 ? 120.0 : 97.0));
+        position.setTimeSignature (juce::AudioPlayHead::TimeSignature { i % 83 == 0 ? 0 : 3 + static_cast<int> ((i / 700) % 3), 4 });
         position.setPpqPosition (i % 7 == 0 ? ppq - 0.01 * (i % 5) : ppq);   // repeats and small steps back
         position.setPpqPositionOfLastBarStart (4.0 * (std::floor (ppq / 3.0) + 1.0));
+        position.setTimeInSamples (i * 512);
+
+        if (i % 1000 >= 900)
+            position.setPpqPosition ({});                // sample time only
+
+        if (i % 2500 == 0)
+            t.processor->prepareToPlay (i % 5000 == 0 ? 48000.0 : 44100.0, n);   // a host re-preparing while playing
 
         if (i % 500 == 0)
             ppq = 0.0;                                   // loop back
+        else if (i % 450 == 0)
+            ppq -= 12.0;                                 // a loop of whole bars
         else if (i % 777 == 0)
             ppq += 37.25;                                // locate
         else
