@@ -25,11 +25,12 @@
 // nothing (it is still taken out when it is a control key); the note-off of a held key is
 // always taken out and releases it, even when the channel or key range has changed since
 // its note-on, so no key stays held for ever. Messages that are not complete note messages
-// (SysEx, running status fragments, data bytes above 127) pass through untouched.
+// (SysEx, note messages cut short or with a data byte above 127) pass through untouched.
 //
 // Settings may change between blocks: at offset 0 of the next block a mode switched to off
 // while the pattern runs reports "stop", and so does gate with no key held (after a switch
-// from latch); a new root or transposition switch reports "transpose". With the mode off
+// from latch), while keys held when gate is switched on start nothing until the next press
+// with no key held; a new root or transposition switch reports "transpose". With the mode off
 // and transposition off everything passes through, no key is tracked and nothing else is
 // reported. A transport jump or stop is no reason to call reset(): the keys are the
 // player's.
