@@ -18,6 +18,7 @@ namespace
     constexpr ParameterFamily velocityFamily            { "velocity",              0.0f, 1.0f, 0.0f, 0.75f, true, false, false };
     constexpr ParameterFamily probabilityFamily         { "probability",           0.0f, 1.0f, 0.0f, 1.0f,  true, false, false };
     constexpr ParameterFamily ratchetFamily             { "ratchet",               1.0f, 8.0f, 1.0f, 1.0f,  true, true,  false };
+    constexpr ParameterFamily midiChannelFamily         { "midiChannel",           1.0f, 16.0f, 1.0f, 1.0f, true, true,  false };
 
     // The twelve global swing and humanisation parameters; their name is their ID.
     constexpr ParameterFamily globalFamilies[] = {
@@ -33,6 +34,16 @@ namespace
         { "GlobalPushPullswingReset",            0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
         { "GlobalPushPullpwm",                   0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
         { "GlobalPushPullrateOfSwingInBars",     0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
+    };
+
+    // The control keys' settings (mode 0 off, 1 gate, 2 latch); their name is their ID.
+    constexpr ParameterFamily liveInputFamilies[] = {
+        { "inputMode",      0.0f, 2.0f,   1.0f, 0.0f,   true, true, false },
+        { "inputTranspose", 0.0f, 1.0f,   1.0f, 0.0f,   true, true, true },
+        { "inputRootNote",  0.0f, 127.0f, 1.0f, 60.0f,  true, true, false },
+        { "inputChannel",   0.0f, 16.0f,  1.0f, 0.0f,   true, true, false },
+        { "inputLowNote",   0.0f, 127.0f, 1.0f, 0.0f,   true, true, false },
+        { "inputHighNote",  0.0f, 127.0f, 1.0f, 127.0f, true, true, false },
     };
 }
 
@@ -78,4 +89,10 @@ void ParameterCatalogue::forEach (const std::function<void (const juce::String&,
             visit (ParameterIds::ratchet (r, b), ratchetFamily, ratchetFamily.defaultValue);
         }
     }
+
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+        visit (ParameterIds::midiChannel (r), midiChannelFamily, midiChannelFamily.defaultValue);
+
+    for (const auto& family : liveInputFamilies)
+        visit (family.name, family, family.defaultValue);
 }

@@ -10,9 +10,12 @@ namespace ParameterIds
     constexpr int numRhythms = 5;
     constexpr int numBeats = 32;
     constexpr int numBars = 32;
-    // The original layout, then the per-beat probability and ratchet pairs appended after it.
+    // The original layout, then appended after it: the per-beat probability and ratchet
+    // pairs, then each row's MIDI channel and the settings of the control keys.
     constexpr int numOriginalParameters = 11079;
-    constexpr int numParameters = numOriginalParameters + numRhythms * numBeats * 2;
+    constexpr int numChanceParameters = numRhythms * numBeats * 2;
+    constexpr int numLiveInputParameters = numRhythms + 6;
+    constexpr int numParameters = numOriginalParameters + numChanceParameters + numLiveInputParameters;
 
     inline const juce::String loadSaveState { "loadSaveState" };
     inline const juce::String globalBarsToRepeatOver { "barsToRepeatOver" };
@@ -31,6 +34,15 @@ namespace ParameterIds
 
     inline juce::String probability (int r, int b)      { return "probabilityR" + juce::String (r) + "B" + juce::String (b); }
     inline juce::String ratchet (int r, int b)          { return "ratchetR" + juce::String (r) + "B" + juce::String (b); }
+
+    inline juce::String midiChannel (int r)            { return "midiChannelR" + juce::String (r); }
+
+    inline const juce::String inputMode { "inputMode" };
+    inline const juce::String inputTranspose { "inputTranspose" };
+    inline const juce::String inputRootNote { "inputRootNote" };
+    inline const juce::String inputChannel { "inputChannel" };
+    inline const juce::String inputLowNote { "inputLowNote" };
+    inline const juce::String inputHighNote { "inputHighNote" };
 
     inline juce::String barOnOff (int r, int b, int k)
     {

@@ -6,6 +6,7 @@
 beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r)
     : beats (state, edits, r, *this),
       note (state, edits, r),
+      channel (*state, edits, ParameterIds::midiChannel (r), "row channel", [] (int c) { return "ch " + juce::String (c); }),
       repeatOver (state, r),
       beatsPerBarSelector (state, edits, r),
       onOff (state, edits, r),
@@ -16,6 +17,7 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
 
     addAndMakeVisible (beats);
     addAndMakeVisible (note);
+    addAndMakeVisible (channel);
     addAndMakeVisible (repeatOver);
     addAndMakeVisible (beatsPerBarSelector);
     addAndMakeVisible (onOff);
@@ -104,6 +106,7 @@ void beatStrip::resized()
     onOff.setBounds (17, 28, 48, 48);
     beatsPerBarSelector.setBounds (78, 14, 64, 75);
     note.setBounds (156, 31, 42, 42);
+    channel.setBounds (156, 76, 42, 14);
     beats.setBounds (211, 11, 695, 81);
 
     for (auto& strip : barStrips)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChoiceButton.h"
 #include "OnOffButton.h"
 #include "PaletteMenuLook.h"
 #include "barButtonStrip.h"
@@ -14,7 +15,7 @@
 #include <vector>
 
 // One rhythm row of the editor: the on/off switch, the beats-per-bar selector, the note
-// button with its keyboard, the beat buttons, and one bar strip per beat that an Alt-click on
+// button with its keyboard and the row's MIDI channel under it, the beat buttons, and one bar strip per beat that an Alt-click on
 // the beat shows in place of the beat buttons. Everything shown is read from live values at
 // paint time, so after a preset load, a restore or automation the row is right at its next
 // repaint. A right-click on the note button or the on/off button opens the row tools.
@@ -63,6 +64,7 @@ public:
 
     buttonStrip beats;
     noteSelector note;
+    ChoiceButton channel;
     repeatOverButton repeatOver;
     beatsPerBar beatsPerBarSelector;
     OnOffButton onOff;

@@ -3,10 +3,12 @@
 #include "Palette.h"
 #include "plugin/FileActions.h"
 
-menuBar::menuBar (FileActions& fileActions, EditHistory& history, std::function<juce::String()> presetName)
+menuBar::menuBar (FileActions& fileActions, EditHistory& history, std::function<juce::String()> presetName,
+                  std::function<void()> showControlKeys)
     : fileButton (fileActions, history),
       nameDisplay (std::move (presetName))
 {
+    fileButton.onShowControlKeys = std::move (showControlKeys);
     saveButton.onClick = [&fileActions] { fileActions.save(); };
 
     addAndMakeVisible (fileButton);

@@ -9,7 +9,9 @@
 class menuBar : public juce::Component
 {
 public:
-    menuBar (FileActions& fileActions, EditHistory& history, std::function<juce::String()> presetName);
+    // showControlKeys: what the file menu's "play from keys..." does.
+    menuBar (FileActions& fileActions, EditHistory& history, std::function<juce::String()> presetName,
+             std::function<void()> showControlKeys);
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -54,6 +54,8 @@ juce::PopupMenu menuButton::makeMenu()
     for (int i = 0; i < (int) std::size (EditorZoom::choices); ++i)
         zoom.addItem (firstZoomItem + i, juce::String (EditorZoom::choices[i]) + " %", true, EditorZoom::choices[i] == shown);
     menu.addSubMenu ("zoom", zoom);
+    menu.addSeparator();
+    menu.addItem (controlKeysItem, "play from keys...");
     menu.setLookAndFeel (&menuLook);
     return menu;
 }
@@ -85,6 +87,10 @@ void menuButton::menuItemChosen (int itemId)
         case newSeedItem: fileActions.newSeed(); break;
         case undoItem:    history.undo(); break;
         case redoItem:    history.redo(); break;
+        case controlKeysItem:
+            if (onShowControlKeys)
+                onShowControlKeys();
+            break;
         default:
         {
             if (const auto zoom = itemId - firstZoomItem; zoom >= 0 && zoom < (int) std::size (EditorZoom::choices))

@@ -9,8 +9,8 @@ class FileActions;
 
 // The "file" button of the menu bar. A click opens a pop-up ("undo" and "redo", greyed out
 // when there is nothing to undo or redo, "new beat", "load beat", "export midi", "new seed",
-// the "factory patterns" submenu and the "zoom" submenu with the current zoom ticked); the
-// chosen item runs its action. The pop-up runs asynchronously: a modal loop inside a plug-in window can hang
+// the "factory patterns" submenu, the "zoom" submenu with the current zoom ticked and "play
+// from keys...", which shows the control keys' settings); the chosen item runs its action. The pop-up runs asynchronously: a modal loop inside a plug-in window can hang
 // hosts.
 class menuButton : public juce::Button
 {
@@ -23,6 +23,7 @@ public:
         newSeedItem = 4,
         undoItem = 5,
         redoItem = 6,
+        controlKeysItem = 7,
         firstFactoryItem = 100,  // then one item per factory pattern, in menu order
         firstZoomItem = 200      // then one item per zoom, in EditorZoom::choices order
     };
@@ -41,6 +42,9 @@ public:
 
     // The pop-up's result callback (0: dismissed without a choice). Runs on the message thread.
     void menuItemChosen (int itemId);
+
+    // Called by "play from keys...".
+    std::function<void()> onShowControlKeys;
 
 private:
     FileActions& fileActions;

@@ -10,10 +10,12 @@ pluginBounds::pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeS
       loadSaveStateValue (state->getRawParameterValue (ParameterIds::loadSaveState)),
       history (h),
       frame (state, h),
-      menu (fileActions, h, std::move (presetName))
+      menu (fileActions, h, std::move (presetName), [this] { showControlKeys(); }),
+      controlKeys (*state, h)
 {
     addAndMakeVisible (frame);
     addAndMakeVisible (menu);
+    controlKeys.onClose = [this] { hideControlKeys(); };
     parameterTree.addParameterListener (ParameterIds::loadSaveState, this);
     history.addListener (this);
 }
@@ -90,4 +92,18 @@ void pluginBounds::resized()
 {
     frame.setBounds (17, 82, 945, 530);
     menu.setBounds (266, 15, 501, 44);
+
+    // Right-aligned with the file button, just below the top bar.
+    controlKeys.setBounds (767 - ControlKeysPanel::width, 62, ControlKeysPanel::width, ControlKeysPanel::height);
+}
+
+void pluginBounds::showControlKeys()
+{
+    addAndMakeVisible (controlKeys);
+    controlKeys.toFront (false);
+}
+
+void pluginBounds::hideControlKeys()
+{
+    removeChildComponent (&controlKeys);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlKeysPanel.h"
 #include "mainFrame.h"
 #include "menuBar.h"
 #include "plugin/EditHistory.h"
@@ -10,7 +11,9 @@
 // The editor's background, holding the menu and the rows (EditorRoot holds it and the rest of
 // what the editor shows): it paints the window art and, after the processor has replaced the
 // whole state (loadSaveState raised) or an undo or redo has changed the pattern, refreshes
-// the labels that no attachment keeps up to date.
+// the labels that no attachment keeps up to date. The control keys' panel ("play from
+// keys..." in the file menu) is its child only while shown, over the rows below the file
+// button.
 class pluginBounds : public juce::Component,
                      public juce::AudioProcessorValueTreeState::Listener,
                      private EditHistory::Listener,
@@ -26,6 +29,12 @@ public:
 
     // Shows where playback is in the rows (the editor's timer calls this).
     void showPlayhead (const PlayheadState& playhead) { frame.showPlayhead (playhead); }
+
+    // Shows the control keys' panel (again, if it is shown) and hides it.
+    void showControlKeys();
+    void hideControlKeys();
+    bool isShowingControlKeys() const noexcept { return controlKeys.getParentComponent() == this; }
+    ControlKeysPanel& getControlKeysPanel() noexcept { return controlKeys; }
 
     // Called on whichever thread changed loadSaveState: the host's state-restoring thread
     // or the message thread.
@@ -43,6 +52,7 @@ private:
     EditHistory& history;
     mainFrame frame;
     menuBar menu;
+    ControlKeysPanel controlKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (pluginBounds)
 };

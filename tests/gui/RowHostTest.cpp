@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "RowFixture.h"
+#include "gui/ControlKeysPanel.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,20 @@ namespace
 {
     const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
     const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+
+    // Clicks (or chooses item `item` of) one control of a control keys' panel on the
+    // fixture's processor.
+    void useKeysControl (RowFixture& f, ControlKeysPanel::Control control, int item = 0)
+    {
+        ControlKeysPanel panel (*f.state, f.processor->getEditHistory());
+
+        if (item == 0)
+            panel.control (control).triggerClick();
+        else
+            panel.control (control).menuItemChosen (item);
+
+        dispatchPendingMessages();
+    }
 
     // One kind of editor edit: what the user does, the parameter it changes and the plain
     // value it stores there.
@@ -44,6 +59,22 @@ namespace
           [] { return ParameterIds::probability (0, 3); }, [] (RowFixture&) { return 0.33f; } },
         { "ratchet", [] (RowFixture& f) { f.beat (3).chanceMenuItemChosen (BeatButton::firstRatchetItem + 2); },
           [] { return ParameterIds::ratchet (0, 3); }, [] (RowFixture&) { return 3.0f; } },
+        { "row channel", [] (RowFixture& f) { f.row->channel.menuItemChosen (10); },
+          [] { return ParameterIds::midiChannel (0); }, [] (RowFixture&) { return 10.0f; } },
+
+        // The control keys' panel, on the same processor.
+        { "input mode", [] (RowFixture& f) { useKeysControl (f, ControlKeysPanel::modeControl, 3); },
+          [] { return ParameterIds::inputMode; }, [] (RowFixture&) { return 2.0f; } },
+        { "transpose from keys", [] (RowFixture& f) { useKeysControl (f, ControlKeysPanel::transposeControl); },
+          [] { return ParameterIds::inputTranspose; }, [] (RowFixture&) { return 1.0f; } },
+        { "root key", [] (RowFixture& f) { useKeysControl (f, ControlKeysPanel::rootControl, 49); },
+          [] { return ParameterIds::inputRootNote; }, [] (RowFixture&) { return 48.0f; } },
+        { "input channel", [] (RowFixture& f) { useKeysControl (f, ControlKeysPanel::channelControl, 17); },
+          [] { return ParameterIds::inputChannel; }, [] (RowFixture&) { return 16.0f; } },
+        { "lowest key", [] (RowFixture& f) { useKeysControl (f, ControlKeysPanel::lowestControl, 37); },
+          [] { return ParameterIds::inputLowNote; }, [] (RowFixture&) { return 36.0f; } },
+        { "highest key", [] (RowFixture& f) { useKeysControl (f, ControlKeysPanel::highestControl, 1); },
+          [] { return ParameterIds::inputHighNote; }, [] (RowFixture&) { return 0.0f; } },
     };
 
     // A fresh row, laid out and painted, with nothing recorded yet.
@@ -135,6 +166,9 @@ TEST (RowHost, ClicksThatChangeNothingTellTheHostNothing)
     f.beat (1).click (shift, at (3, 3));
     f.beat (1).click (ctrl, at (3, 3));
     f.beat (1).chanceMenuItemChosen (BeatButton::firstProbabilityItem);   // 100 %, as it is
+    f.row->channel.menuItemChosen (1);                                    // channel 1, as it is
+    f.row->channel.menuItemChosen (0);                                    // dismissed
+    f.row->channel.menuItemChosen (17);                                   // past channel 16
     RowFixture::type (f.row->beatsPerBarSelector.label, "4");
     RowFixture::type (f.barStrip (2).header, "1");
     dispatchPendingMessages();

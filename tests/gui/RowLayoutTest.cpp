@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "RowFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,17 @@ namespace
     constexpr int barWidths[] = { 688, 343, 228, 170, 136, 113, 96, 84, 74, 67, 60, 55, 51, 47, 44, 41,
                                   38, 36, 34, 32, 30, 29, 28, 26, 25, 24, 23, 22, 21, 21, 20, 19 };
 
+    // The darkest pixel of an area (least red: plum text on a pink face).
+    juce::Colour darkestIn (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        auto darkest = juce::Colours::white;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getRed() < darkest.getRed())
+                    darkest = image.getPixelAt (x, y);
+        return darkest;
+    }
+
     // The beat button under a point of the beat strip, if any.
     BeatButton* beatButtonAt (RowFixture& f, int x, int y)
     {
@@ -25,6 +37,7 @@ TEST (RowLayout, RowChildrenSitWhereTheRowPutsThem)
     EXPECT_EQ (f.row->onOff.getBounds(), juce::Rectangle<int> (17, 28, 48, 48));
     EXPECT_EQ (f.row->beatsPerBarSelector.getBounds(), juce::Rectangle<int> (78, 14, 64, 75));
     EXPECT_EQ (f.row->note.getBounds(), juce::Rectangle<int> (156, 31, 42, 42));
+    EXPECT_EQ (f.row->channel.getBounds(), juce::Rectangle<int> (156, 76, 42, 14));
     EXPECT_EQ (f.row->beats.getBounds(), juce::Rectangle<int> (211, 11, 695, 81));
     EXPECT_EQ (f.row->beatsPerBarSelector.label.getBounds(), juce::Rectangle<int> (3, 3, 57, 52));
     EXPECT_TRUE (f.row->repeatOver.getBounds().isEmpty());
@@ -117,6 +130,7 @@ TEST (RowLayout, FreshRowsShowTheDefaults)
 
         EXPECT_TRUE (f.row->onOff.getToggleState()) << "row " << r;
         EXPECT_EQ (f.row->note.label.getText(), noteNames[r]);
+        EXPECT_EQ (f.row->channel.shownText(), "ch 1");
         EXPECT_EQ (f.row->beatsPerBarSelector.label.getText(), "4");
         EXPECT_EQ (f.row->repeatOver.label.getText(), "1");
 
@@ -135,10 +149,14 @@ TEST (RowLayout, FreshRowsShowTheDefaults)
         EXPECT_FALSE (f.beat (5).isVisible());
         EXPECT_EQ (image.getPixelAt (211 + 4 * 173 + 1, 11 + 40).getAlpha(), 0);   // nothing right of beat 4
 
-        // The on/off switch on: its inner disc; the note button's pink face; the selector box.
+        // The on/off switch on: its inner disc; the note button's pink face; the selector box;
+        // the channel's pink face under the note button, its caption in plum.
         EXPECT_EQ (image.getPixelAt (17 + 25, 28 + 25), onFill);
         EXPECT_EQ (image.getPixelAt (156 + 4, 31 + 20), pink);
         EXPECT_EQ (image.getPixelAt (78 + 2, 14 + 60), pink);
+        EXPECT_EQ (image.getPixelAt (156 + 3, 76 + 7), pink);
+        EXPECT_EQ (image.getPixelAt (156 + 20, 74).getAlpha(), 0);   // a gap between note and channel
+        EXPECT_LT (EditorTestSupport::pinkShare (darkestIn (image, { 156 + 8, 76 + 2, 26, 10 })), 0.4f);
     }
 }
 

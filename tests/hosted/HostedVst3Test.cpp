@@ -80,7 +80,7 @@ TEST (HostedVst3, ExposesTheParametersInOrder)
     OstinalAudioProcessor reference;
     const auto& expected = reference.getParameters();
     const auto& hosted = plugin->getParameters();
-    ASSERT_EQ (expected.size(), 11399);   // the original 11,079, then the probability and ratchet pairs
+    ASSERT_EQ (expected.size(), 11410);   // the original 11,079, the probability and ratchet pairs, the live input
     ASSERT_GE (hosted.size(), expected.size());
 
     for (int i = 0; i < expected.size(); ++i)

@@ -27,12 +27,15 @@ namespace
 
     // The probability and ratchet pairs appended after the original 11,079 parameters.
     int chanceStart (int r, int b) { return 11079 + 2 * (32 * r + b - 1); }
+
+    // Then each row's MIDI channel and the control keys' settings.
+    constexpr int liveInputStart = 11399;
 }
 
 TEST_F (ParameterLayoutTest, HoldsEveryParameterOnceInRegistrationOrder)
 {
-    ASSERT_EQ (processor.getParameters().size(), 11399);
-    ASSERT_EQ (processor.getParameterIdList().size(), 11399u);
+    ASSERT_EQ (processor.getParameters().size(), 11410);
+    ASSERT_EQ (processor.getParameterIdList().size(), 11410u);
 
     int index = 0;
     for (const auto& id : processor.getParameterIdList())
@@ -55,6 +58,14 @@ TEST_F (ParameterLayoutTest, FixedIndices)
         { 11143, "probabilityR1B1" },
         { 11397, "probabilityR4B32" },
         { 11398, "ratchetR4B32" },
+        { 11399, "midiChannelR0" },
+        { 11403, "midiChannelR4" },
+        { 11404, "inputMode" },
+        { 11405, "inputTranspose" },
+        { 11406, "inputRootNote" },
+        { 11407, "inputChannel" },
+        { 11408, "inputLowNote" },
+        { 11409, "inputHighNote" },
     };
 
     for (const auto& [index, id] : cases)
@@ -94,6 +105,14 @@ TEST_F (ParameterLayoutTest, RhythmAndBeatBlockFormulas)
         }
     }
 
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ (idAt (liveInputStart + r), ParameterIds::midiChannel (r));
+
+    const juce::String inputIds[] = { ParameterIds::inputMode, ParameterIds::inputTranspose, ParameterIds::inputRootNote,
+                                      ParameterIds::inputChannel, ParameterIds::inputLowNote, ParameterIds::inputHighNote };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (idAt (liveInputStart + 5 + i), inputIds[i]);
+
     EXPECT_EQ (idAt (beatStart (0, 1)), "beatOnOff0B1");
     EXPECT_EQ (idAt (beatStart (3, 12) + 2 * 7), "barOnOffR3B12Bar7");
 }
@@ -132,6 +151,14 @@ TEST_F (ParameterLayoutTest, FamiliesHaveTheirRangesFlagsAndNames)
         { "probabilityR3B17", "probability", 0, 1, 0, 1, true, false, false },
         { "ratchetR0B1", "ratchet", 1, 8, 1, 1, true, true, false },
         { "ratchetR4B32", "ratchet", 1, 8, 1, 1, true, true, false },
+        { "midiChannelR0", "midiChannel", 1, 16, 1, 1, true, true, false },
+        { "midiChannelR4", "midiChannel", 1, 16, 1, 1, true, true, false },
+        { "inputMode", "inputMode", 0, 2, 1, 0, true, true, false },
+        { "inputTranspose", "inputTranspose", 0, 1, 1, 0, true, true, true },
+        { "inputRootNote", "inputRootNote", 0, 127, 1, 60, true, true, false },
+        { "inputChannel", "inputChannel", 0, 16, 1, 0, true, true, false },
+        { "inputLowNote", "inputLowNote", 0, 127, 1, 0, true, true, false },
+        { "inputHighNote", "inputHighNote", 0, 127, 1, 127, true, true, false },
     };
 
     for (const auto& row : rows)
@@ -165,6 +192,7 @@ TEST_F (ParameterLayoutTest, FreshInstanceHoldsTheDefaults)
         EXPECT_EQ (live (ParameterIds::selectedNumberOfBeats (r)), 4.0f);
         EXPECT_EQ (live (ParameterIds::midiNoteNumber (r)), 36.0f + (float) r);
         EXPECT_FLOAT_EQ (live (ParameterIds::beatLength (r)), 0.4f);
+        EXPECT_EQ (live (ParameterIds::midiChannel (r)), 1.0f);
 
         for (int b = 1; b <= 32; ++b)
         {
@@ -182,6 +210,13 @@ TEST_F (ParameterLayoutTest, FreshInstanceHoldsTheDefaults)
             }
         }
     }
+
+    EXPECT_EQ (live (ParameterIds::inputMode), 0.0f);
+    EXPECT_EQ (live (ParameterIds::inputTranspose), 0.0f);
+    EXPECT_EQ (live (ParameterIds::inputRootNote), 60.0f);
+    EXPECT_EQ (live (ParameterIds::inputChannel), 0.0f);
+    EXPECT_EQ (live (ParameterIds::inputLowNote), 0.0f);
+    EXPECT_EQ (live (ParameterIds::inputHighNote), 127.0f);
 }
 
 TEST_F (ParameterLayoutTest, SnapsToSteps)

@@ -40,7 +40,7 @@ TEST (Processor, NameChildIsFirstAndDefaultStateIsComplete)
     EXPECT_TRUE (state.getChild (0).hasType ("nameTree"));
     EXPECT_EQ (state.getChild (0).getPropertyName (0).toString(), "untitled");
     EXPECT_EQ ((int) state.getChild (0).getProperty ("untitled"), 0);
-    EXPECT_EQ (state.getNumChildren(), 11400);
+    EXPECT_EQ (state.getNumChildren(), 11411);
 }
 
 TEST (Processor, ClearsAudioAndPassesIncomingMidiThrough)

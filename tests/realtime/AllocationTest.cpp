@@ -1,4 +1,5 @@
 #include "support/TestProcessor.h"
+#include "engine/ControlKeys.h"
 #include "engine/ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -351,4 +352,63 @@ TEST (RealtimeSafety, StandaloneTransportChangesNeverAllocate)
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_GT (noteOns, 500);
     EXPECT_GE (noteOffs, noteOns - 5);
+}
+
+TEST (RealtimeSafety, ControlKeysNeverAllocate)
+{
+    // Every path of the control keys: gate, latch and transposition with settings changing
+    // between blocks, keys on every channel, velocity-0 note-ons, releases of keys not held,
+    // controllers and SysEx passing through, blocks of a thousand keys that overflow the
+    // event list, and a block larger than the reserved room.
+    ControlKeys keys;
+    keys.prepare();
+    juce::Random random (18);
+    const juce::uint8 sysExBody[] = { 0x7e, 0x7f, 0x09, 0x01 };
+    const auto sysEx = juce::MidiMessage::createSysExMessage (sysExBody, (int) sizeof (sysExBody));
+    juce::MidiBuffer midi;
+    midi.ensureSize (ControlKeys::defaultReservedMidiBytes * 2);
+    long events = 0, passed = 0;
+
+    allocations = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        ControlKeys::Settings settings;
+        settings.mode = static_cast<ControlKeys::Mode> ((i / 300) % 3);
+        settings.transpose = (i / 700) % 2 == 0;
+        settings.rootNote = 48 + (i / 1100) % 24;
+        settings.channel = (i / 1300) % 17;
+        settings.lowNote = (i / 1700) % 40;
+        settings.highNote = 127 - (i / 1900) % 40;
+
+        midi.clear();
+        // Now and then a thousand keys, or fifteen thousand messages, mostly controllers, whose
+        // pass-through alone exceeds the reserved room.
+        const auto oversized = i % 4999 == 4998;
+        const auto numMessages = oversized ? 15000 : (i % 997 == 0 ? 1000 : random.nextInt (12));
+
+        for (int m = 0; m < numMessages; ++m)
+        {
+            const auto offset = m * 512 / juce::jmax (1, numMessages);
+            const auto channel = 1 + random.nextInt (16);
+            const auto note = 40 + random.nextInt (48);
+
+            switch (oversized && m % 10 != 0 ? 3 : random.nextInt (5))
+            {
+                case 0: midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) (1 + random.nextInt (127))), offset); break;
+                case 1: midi.addEvent (juce::MidiMessage::noteOff (channel, note), offset); break;
+                case 2: midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 0), offset); break;
+                case 3: midi.addEvent (juce::MidiMessage::controllerEvent (channel, 1, m % 128), offset); break;
+                default: midi.addEvent (sysEx, offset); break;
+            }
+        }
+
+        counting = true;
+        events += keys.process (midi, settings).size();
+        counting = false;
+        passed += midi.getNumEvents();
+    }
+
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_GT (events, 1000);
+    EXPECT_GT (passed, 20000);
 }

@@ -5,59 +5,78 @@
 
 #include <gtest/gtest.h>
 
-// A preset saved by the plug-in before the per-beat probability and ratchet parameters
-// existed (all 11,079 parameters of the time, a pattern with off beats, swing, bar cycles and
-// half beats), and the MIDI file that build's render tool made of it: 8 bars of 4/4 at 120 BPM,
-// 48 kHz, 64-sample blocks.
+// Presets saved by the plug-in before parameters were appended to its layout, and the MIDI
+// file that build's render tool made of each: 8 bars of 4/4 at 120 BPM, 48 kHz, 64-sample
+// blocks. "before_probability" holds the 11,079 parameters of its time (off beats, swing,
+// bar cycles and half beats); "before_live_input" the 11,399 before the rows' MIDI channels
+// and the control keys' settings (a factory pattern with probabilities and its seed, two
+// ratchets and swing, saved after loading that pattern, so in that pattern's child order).
 namespace
 {
-    juce::File fixture (const char* name)
+    juce::File fixture (const juce::String& name)
     {
         return juce::File (OSTINAL_SOURCE_DIR).getChildFile ("tests/state/fixtures").getChildFile (name);
+    }
+
+    struct OlderPreset
+    {
+        const char* name;
+        int numParameters;   // the parameters of the layout it was saved with
+        std::uint32_t seed;
+    };
+
+    const OlderPreset olderPresets[] = {
+        { "before_probability", ParameterIds::numOriginalParameters, 0 },
+        { "before_live_input", ParameterIds::numOriginalParameters + ParameterIds::numChanceParameters, 20261215 },
+    };
+
+    // A value of the parameter that is not its default.
+    float otherThanDefault (const juce::RangedAudioParameter& parameter)
+    {
+        return parameter.convertFrom0to1 (parameter.getDefaultValue() < 0.5f ? 1.0f : 0.0f);
     }
 }
 
 TEST (OlderState, LoadsTheNewParametersAtTheirDefaultsAndPlaysTheNotesItPlayedBefore)
 {
-    PatternRenderer renderer;
-    auto& processor = renderer.getProcessor();
-    auto& tree = *processor.getParameterTree();
-
-    // Whatever the processor held before, the older preset brings the defaults.
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (const auto& older : olderPresets)
     {
-        for (int b = 1; b <= ParameterIds::numBeats; ++b)
+        SCOPED_TRACE (older.name);
+        PatternRenderer renderer;
+        auto& processor = renderer.getProcessor();
+        auto& tree = *processor.getParameterTree();
+        const auto& ids = processor.getParameterIdList();
+        const std::vector<juce::String> newer (std::next (ids.begin(), older.numParameters), ids.end());
+
+        // Whatever the processor held before, the older preset brings the defaults.
+        for (const auto& id : newer)
+            tree.getRawParameterValue (id)->store (otherThanDefault (*tree.getParameter (id)));
+        processor.setSeed (99);
+
+        const auto xml = PresetFile::read (fixture (older.name + juce::String (".ostnl")));
+        ASSERT_NE (xml, nullptr);
+        ASSERT_EQ (xml->getNumChildElements(), 1 + older.numParameters);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*xml, state);
+        ASSERT_TRUE (renderer.loadState (state).wasOk());
+
+        for (const auto& id : newer)
         {
-            tree.getRawParameterValue (ParameterIds::probability (r, b))->store (0.25f);
-            tree.getRawParameterValue (ParameterIds::ratchet (r, b))->store (5.0f);
+            const auto* parameter = tree.getParameter (id);
+            const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+            ASSERT_EQ (tree.getRawParameterValue (id)->load(), defaultValue) << id;
+            ASSERT_EQ ((float) tree.state.getChildWithProperty ("id", id)["value"], defaultValue) << id;
         }
+        EXPECT_EQ (tree.state.getChildWithProperty ("id", ParameterIds::ratchet (4, 32))["value"].toString(), "1.0");
+        EXPECT_EQ (processor.getSeed(), older.seed);
+
+        RenderSettings settings;
+        settings.bars = 8;
+        settings.blockSize = 64;
+        ScopedTempFolder scratch;
+        const auto rendered = scratch.get().getChildFile ("now.mid");
+        ASSERT_TRUE (renderer.render (settings).writeTo (rendered).wasOk());
+
+        EXPECT_TRUE (rendered.hasIdenticalContentTo (fixture (older.name + juce::String ("_8_bars.mid"))));
     }
-    processor.setSeed (99);
-
-    const auto xml = PresetFile::read (fixture ("before_probability.ostnl"));
-    ASSERT_NE (xml, nullptr);
-    ASSERT_EQ (xml->getNumChildElements(), 1 + ParameterIds::numOriginalParameters);
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (*xml, state);
-    ASSERT_TRUE (renderer.loadState (state).wasOk());
-
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
-    {
-        for (int b = 1; b <= ParameterIds::numBeats; ++b)
-        {
-            ASSERT_EQ (tree.getRawParameterValue (ParameterIds::probability (r, b))->load(), 1.0f);
-            ASSERT_EQ (tree.getRawParameterValue (ParameterIds::ratchet (r, b))->load(), 1.0f);
-            ASSERT_EQ (tree.state.getChildWithProperty ("id", ParameterIds::ratchet (r, b))["value"].toString(), "1.0");
-        }
-    }
-    EXPECT_EQ (processor.getSeed(), 0u);
-
-    RenderSettings settings;
-    settings.bars = 8;
-    settings.blockSize = 64;
-    ScopedTempFolder scratch;
-    const auto rendered = scratch.get().getChildFile ("now.mid");
-    ASSERT_TRUE (renderer.render (settings).writeTo (rendered).wasOk());
-
-    EXPECT_TRUE (rendered.hasIdenticalContentTo (fixture ("before_probability_8_bars.mid")));
 }
