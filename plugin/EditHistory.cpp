@@ -4,8 +4,23 @@
 #include "engine/ParameterIds.h"
 
 EditHistory::EditHistory (OstinalAudioProcessor& p)
-    : processor (p)
+    : processor (p),
+      hostRestoresSeen (p.getNumHostRestores())
 {
+}
+
+bool EditHistory::isCurrent() const noexcept
+{
+    return hostRestoresSeen == processor.getNumHostRestores();
+}
+
+void EditHistory::forgetStepsOfReplacedState()
+{
+    if (! isCurrent())
+    {
+        clear();
+        hostRestoresSeen = processor.getNumHostRestores();
+    }
 }
 
 const std::vector<EditHistory::Parameter>& EditHistory::getParameters()
@@ -27,6 +42,7 @@ const std::vector<EditHistory::Parameter>& EditHistory::getParameters()
 
 void EditHistory::apply (const juce::String& name, const std::vector<Change>& changes)
 {
+    forgetStepsOfReplacedState();
     const auto& all = getParameters();
     auto& tree = *processor.getParameterTree();
     Step step { name, {}, {}, {} };
@@ -57,6 +73,7 @@ void EditHistory::apply (const juce::String& name, const std::vector<Change>& ch
 
 bool EditHistory::recordReplacement (const juce::String& name, const std::function<bool()>& replace)
 {
+    forgetStepsOfReplacedState();
     const auto& all = getParameters();
     std::vector<float> before;
     before.reserve (all.size());
@@ -103,6 +120,8 @@ void EditHistory::push (Step step)
 
 bool EditHistory::undo()
 {
+    forgetStepsOfReplacedState();
+
     if (undoSteps.empty())
         return false;
 
@@ -112,6 +131,8 @@ bool EditHistory::undo()
 
 bool EditHistory::redo()
 {
+    forgetStepsOfReplacedState();
+
     if (redoSteps.empty())
         return false;
 

@@ -34,10 +34,12 @@ public:
     // named `name` (none when it changed nothing). Returns what `replace` returned.
     bool recordReplacement (const juce::String& name, const std::function<bool()>& replace);
 
-    bool canUndo() const noexcept { return ! undoSteps.empty(); }
-    bool canRedo() const noexcept { return ! redoSteps.empty(); }
-    size_t getNumUndoSteps() const noexcept { return undoSteps.size(); }
-    size_t getNumRedoSteps() const noexcept { return redoSteps.size(); }
+    // Steps made before the host last restored a state count as forgotten from the moment the
+    // restore began, here and in every call below.
+    bool canUndo() const noexcept { return isCurrent() && ! undoSteps.empty(); }
+    bool canRedo() const noexcept { return isCurrent() && ! redoSteps.empty(); }
+    size_t getNumUndoSteps() const noexcept { return isCurrent() ? undoSteps.size() : 0; }
+    size_t getNumRedoSteps() const noexcept { return isCurrent() ? redoSteps.size() : 0; }
     juce::String getUndoName() const { return canUndo() ? undoSteps.back().name : juce::String(); }
 
     // Puts back the values (and for a replacement the name and seed) of the step before, or
@@ -88,6 +90,10 @@ private:
     // which every processor goes through).
     const std::vector<Parameter>& getParameters();
 
+    // Whether the steps were made on the state the host restored last (or on the first one).
+    bool isCurrent() const noexcept;
+    void forgetStepsOfReplacedState();
+
     void push (Step step);
     void move (std::deque<Step>& from, std::deque<Step>& to, bool forward);
 
@@ -97,5 +103,6 @@ private:
     OstinalAudioProcessor& processor;
     std::vector<Parameter> parameters;
     std::deque<Step> undoSteps, redoSteps;
+    juce::uint32 hostRestoresSeen;
     juce::ListenerList<Listener> listeners;
 };

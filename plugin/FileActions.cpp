@@ -73,8 +73,9 @@ void FileActions::exportMidi()
 void FileActions::newSeed()
 {
     presetFolder.createIfMissing();
-    processor.rollNewSeed();
-    repaintEditor();
+
+    if (processor.getEditHistory().recordReplacement ("new seed", [this] { processor.rollNewSeed(); return true; }))
+        repaintEditor();
 }
 
 void FileActions::loadFactoryPattern (const juce::String& name)

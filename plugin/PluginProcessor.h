@@ -43,8 +43,14 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     // A state restored by the host starts a history of its own: the editor's undo steps of
-    // the pattern it replaced are forgotten.
+    // the pattern it replaced are forgotten (see getNumHostRestores).
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // How many states the host has restored so far. Counted before a restored state replaces
+    // the old one, so that from then on the edit history finds, in whichever message-thread
+    // step touches it first (an undo already queued included), that its steps belong to a
+    // replaced pattern. Any thread.
+    juce::uint32 getNumHostRestores() const noexcept { return hostRestores.load(); }
 
     // Replaces the whole state from stored XML whose root is "state" (in any letter case) and
     // raises the state-reloaded signal; anything else leaves the state unchanged. Returns
@@ -116,6 +122,8 @@ public:
 private:
     void publishMeter (const Transport& transport) noexcept;
 
+    // Puts a restored tree in place of the state and raises the state-reloaded signal.
+    void replaceState (const StateTree::Restored& restored);
     void raiseStateReloadedSignal();
 
     std::list<juce::String> parameterIdList;
@@ -126,6 +134,7 @@ private:
     std::atomic<double> lastBpm { 120.0 };
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
     std::atomic<int> editorZoom { 0 };   // 0: none set yet
+    std::atomic<juce::uint32> hostRestores { 0 };
     StateTree stateTree { *parameterTree, parameterIdList };
     FileActions fileActions { *this };
     EditHistory editHistory { *this };
@@ -140,15 +149,6 @@ private:
         OstinalAudioProcessor& processor;
     };
     HostNotifier hostNotifier { *this };
-
-    struct HistoryClearer : juce::AsyncUpdater
-    {
-        explicit HistoryClearer (EditHistory& h) : history (h) {}
-        void clearOnMessageThread();
-        void handleAsyncUpdate() override { history.clear(); }
-        EditHistory& history;
-    };
-    HistoryClearer historyClearer { editHistory };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinalAudioProcessor)
 };

@@ -64,7 +64,7 @@ namespace
     };
 }
 
-// "new beat", "load beat" and a factory pattern are one step each: undo brings the pattern
+// "new beat", "load beat", a factory pattern and "new seed" are one step each: undo brings the pattern
 // before back exactly (every value, the preset name and the seed), redo the loaded one, and
 // the steps before the load stay in the history.
 TEST_F (LoadUndo, UndoingALoadGivesBackThePreviousPatternExactly)
@@ -77,6 +77,7 @@ TEST_F (LoadUndo, UndoingALoadGivesBackThePreviousPatternExactly)
         { "new beat", [] (LoadUndo& t) { t.processor.getFileActions().newPattern(); } },
         { "load beat", [] (LoadUndo& t) { t.dialog->answer = t.writePreset(); t.processor.getFileActions().load(); } },
         { "factory pattern", [] (LoadUndo& t) { t.processor.getFileActions().loadFactoryPattern (FactoryPatterns::names()[6]); } },
+        { "new seed", [] (LoadUndo& t) { t.processor.getFileActions().newSeed(); } },
     };
 
     for (const auto& load : loads)
@@ -127,4 +128,34 @@ TEST_F (LoadUndo, ALoadThatChangesNothingIsNoStep)
     dialog->answer = juce::File();   // cancelled
     processor.getFileActions().load();
     EXPECT_FALSE (processor.getEditHistory().canUndo());
+}
+
+// A seed rolled after a load is a step of its own: undo gives back the loaded preset's seed,
+// undo again the pattern before the load, and redo brings both back in turn.
+TEST_F (LoadUndo, ANewSeedAfterALoadUndoesStepByStep)
+{
+    auto& history = processor.getEditHistory();
+    processor.setPresetNameAndSeed ("my_groove", 4242);
+    const auto beforeLoad = patternOf (processor);
+
+    dialog->answer = writePreset();
+    processor.getFileActions().load();
+    const auto loaded = patternOf (processor);
+    ASSERT_EQ (loaded.seed, 99u);
+
+    processor.getFileActions().newSeed();
+    const auto rolled = patternOf (processor);
+    ASSERT_NE (rolled.seed, 99u);
+    EXPECT_EQ (history.getNumUndoSteps(), 2u);
+
+    ASSERT_TRUE (history.undo());
+    EXPECT_TRUE (patternOf (processor) == loaded);
+    ASSERT_TRUE (history.undo());
+    EXPECT_TRUE (patternOf (processor) == beforeLoad);
+    EXPECT_FALSE (history.canUndo());
+
+    ASSERT_TRUE (history.redo());
+    EXPECT_TRUE (patternOf (processor) == loaded);
+    ASSERT_TRUE (history.redo());
+    EXPECT_TRUE (patternOf (processor) == rolled);
 }
