@@ -94,9 +94,12 @@ void FileActions::exportMidiTo (const juce::File& chosen)
     if (chosen == juce::File())
         return;
 
-    // Like the preset actions, a failed write ends silently; the target is replaced only by a
-    // complete file.
-    PatternRenderer::exportMidi (processor, chosen.hasFileExtension (".mid") ? chosen : chosen.withFileExtension (".mid"));
+    // The target is replaced only by a complete file; a failed write is reported, as a failed
+    // save is.
+    const auto target = chosen.hasFileExtension (".mid") ? chosen : chosen.withFileExtension (".mid");
+
+    if (const auto exported = PatternRenderer::exportMidi (processor, target); exported.failed())
+        fileDialog->tell ("export midi", exported.getErrorMessage() + ".");
 }
 
 void FileActions::loadPresetFrom (const juce::File& chosen)
@@ -104,9 +107,18 @@ void FileActions::loadPresetFrom (const juce::File& chosen)
     if (chosen == juce::File())
         return;
 
-    if (auto xml = PresetFile::read (chosen))
-        if (processor.getEditHistory().recordReplacement ("load beat", [this, &xml] { return processor.restoreState (*xml); }))
-            repaintEditor();
+    const auto reading = PresetFile::read (chosen);
+    const auto refuse = [&] (const juce::String& problem)
+    {
+        fileDialog->tell ("load from file", chosen.getFullPathName() + " was not loaded: " + problem + ".");
+    };
+
+    if (reading.xml == nullptr)
+        refuse (reading.problem);
+    else if (! processor.getEditHistory().recordReplacement ("load beat", [this, &reading] { return processor.restoreState (*reading.xml); }))
+        refuse ("it is no preset of this plug-in");
+    else
+        repaintEditor();
 }
 
 void FileActions::savePresetTo (const juce::File& chosen)
@@ -118,6 +130,28 @@ void FileActions::savePresetTo (const juce::File& chosen)
                           ? chosen
                           : juce::File (chosen.getFullPathName() + PresetFile::extension);
 
+    if (target.isDirectory())
+    {
+        tellNotSaved (target, "a folder, not a file");
+        return;
+    }
+
+    if (target.exists() || target.isSymbolicLink())
+    {
+        const FileDialog::Question question { "save to file", target.getFullPathName() + " already exists. Replace it?", "replace" };
+        fileDialog->ask (question, [this, target] (bool replace)
+        {
+            if (replace)
+                writePreset (target);
+        });
+        return;
+    }
+
+    writePreset (target);
+}
+
+void FileActions::writePreset (const juce::File& target)
+{
     // The name is stored as an XML attribute name, so it must be one, or the file could
     // never be read back.
     auto state = processor.copyStateWithLiveValues();
@@ -127,13 +161,21 @@ void FileActions::savePresetTo (const juce::File& chosen)
     if (xml == nullptr)
         return;
 
-    // The tree takes the new name even when the file cannot be written; it is restored from
-    // the very XML that is written, so the live values stay exactly what the file holds.
+    if (const auto written = PresetFile::write (*xml, target); written.failed())
+    {
+        tellNotSaved (target, written.getErrorMessage());
+        return;
+    }
+
+    // The tree takes the new name once the file holds it, restored from the very XML that was
+    // written, so the live values stay exactly what the file holds.
     if (processor.restoreState (*xml))
         repaintEditor();
+}
 
-    if (! target.isDirectory())
-        PresetFile::write (*xml, target);
+void FileActions::tellNotSaved (const juce::File& target, const juce::String& problem)
+{
+    fileDialog->tell ("save to file", target.getFullPathName() + " was not saved: " + problem + ".");
 }
 
 void FileActions::repaintEditor()

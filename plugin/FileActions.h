@@ -12,8 +12,10 @@ class OstinalAudioProcessor;
 // exporting the pattern as a MIDI file, a new seed and the factory patterns. It owns the file
 // dialog and the preset folder. Every action first creates the preset folder when it is
 // missing; "load", "save" and "export" continue when the dialog answers, and do nothing when
-// it is cancelled. A new pattern, a loaded preset and a factory pattern are each one step of
-// the editor's undo history. Message thread.
+// it is cancelled. A new pattern, a loaded preset, a new seed and a factory pattern are each
+// one step of the editor's undo history. A file that cannot be loaded (see PresetFile::read),
+// saved or exported is reported through the dialog, and changes nothing; saving over an
+// existing file asks first. Message thread.
 class FileActions
 {
 public:
@@ -48,6 +50,8 @@ public:
 private:
     void loadPresetFrom (const juce::File& chosen);
     void savePresetTo (const juce::File& chosen);
+    void writePreset (const juce::File& target);
+    void tellNotSaved (const juce::File& target, const juce::String& problem);
     void exportMidiTo (const juce::File& chosen);
     void repaintEditor();
 

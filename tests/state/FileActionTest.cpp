@@ -2,13 +2,51 @@
 #include "ScriptedFileDialog.h"
 #include "engine/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/state/RegularFile.h"
+#include "plugin/state/StateTree.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
 {
+    // Lowers the process's file-size limit for a scope (0: leaves it), so that a write past it
+    // fails as on a full disk: the write returns an error instead of raising its signal.
+    class FileSizeLimit
+    {
+    public:
+        explicit FileSizeLimit (size_t bytes)
+        {
+            if (bytes == 0)
+                return;
+
+            EXPECT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
+            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+            rlimit lowered = previous;
+            lowered.rlim_cur = bytes;
+            EXPECT_EQ (setrlimit (RLIMIT_FSIZE, &lowered), 0);
+            active = true;
+        }
+
+        ~FileSizeLimit()
+        {
+            if (! active)
+                return;
+
+            setrlimit (RLIMIT_FSIZE, &previous);
+            std::signal (SIGXFSZ, previousHandler);
+        }
+
+    private:
+        rlimit previous {};
+        void (*previousHandler) (int) = nullptr;
+        bool active = false;
+    };
+
     // A processor whose preset folder lies in a temporary folder and whose file dialog is
     // answered by the test.
     class FileMenuActions : public ::testing::Test
@@ -169,7 +207,9 @@ TEST_F (FileMenuActions, TheChosenFileIsTheOneUsed)
     expectEditedPattern();
 }
 
-TEST_F (FileMenuActions, LoadsThatChangeNothing)
+// A load that cannot take the file changes nothing and, but for a cancelled dialog, says why.
+// No path can hang it (a FIFO) or read on without end (a link to a device).
+TEST_F (FileMenuActions, RefusedLoadsChangeNothingAndSayWhy)
 {
     presets.createDirectory();
     const auto foreign = presets.getChildFile ("foreign.ostnl");
@@ -182,19 +222,29 @@ TEST_F (FileMenuActions, LoadsThatChangeNothing)
     instruction.replaceWithText ("<state><nameTree a=\"0\"/><?pi?> text</state>");
     const auto folder = presets.getChildFile ("folder.ostnl");
     folder.createDirectory();
+    const auto fifo = presets.getChildFile ("x.ostnl");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto endless = presets.getChildFile ("y.ostnl");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (endless, true));
+    const auto huge = presets.getChildFile ("huge.ostnl");
+    ASSERT_TRUE (huge.replaceWithText ("<state>" + juce::String::repeatedString (" ", (int) RegularFile::maxBytes) + "</state>"));
 
     const struct
     {
         const char* what;
         juce::File answer;
+        const char* problem;   // empty: nothing said
     } cases[] = {
-        { "cancel", juce::File() },
-        { "missing file", presets.getChildFile ("missing.ostnl") },
-        { "a directory", folder },
-        { "another root", foreign },
-        { "not XML", notXml },
-        { "not UTF-8", notUtf8 },
-        { "processing instruction in an element", instruction },
+        { "cancel", juce::File(), "" },
+        { "missing file", presets.getChildFile ("missing.ostnl"), "no such file" },
+        { "a directory", folder, "a folder, not a file" },
+        { "a FIFO", fifo, "not a regular file" },
+        { "a link to /dev/zero", endless, "not a regular file" },
+        { "over the size limit", huge, "larger than 4 MB" },
+        { "another root", foreign, "it is no preset of this plug-in" },
+        { "not XML", notXml, "not an XML file" },
+        { "not UTF-8", notUtf8, "not an XML file" },
+        { "processing instruction in an element", instruction, "not an XML file" },
     };
 
     editPattern();
@@ -203,10 +253,17 @@ TEST_F (FileMenuActions, LoadsThatChangeNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        dialog->messages.clear();
         click ("load", c.answer);
         EXPECT_TRUE (stateBlock() == before);
         EXPECT_EQ (processor.getParameterTree()->state.getType().toString(), "state");
         EXPECT_EQ (live (ParameterIds::loadSaveState), 0.0f);
+        EXPECT_FALSE (processor.getEditHistory().canUndo());
+
+        const auto expected = juce::String (c.problem).isEmpty()
+                                  ? std::vector<juce::String>()
+                                  : std::vector<juce::String> { "load from file: " + c.answer.getFullPathName() + " was not loaded: " + c.problem + "." };
+        EXPECT_EQ (dialog->messages, expected);
     }
 }
 
@@ -219,7 +276,9 @@ TEST_F (FileMenuActions, CancelledSaveWritesNothing)
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
-TEST_F (FileMenuActions, SaveIntoAFolderThatCannotBeWrittenKeepsTheName)
+// A save that fails says so and keeps the preset name and whatever file was there; nothing
+// is left beside it.
+TEST_F (FileMenuActions, AFailedSaveSaysSoAndKeepsTheNameAndTheOldFile)
 {
     auto locked = scratch.get().getChildFile ("locked");
     locked.createDirectory();
@@ -229,12 +288,88 @@ TEST_F (FileMenuActions, SaveIntoAFolderThatCannotBeWrittenKeepsTheName)
     if (locked.getChildFile ("probe").create().wasOk())
         locked = juce::File ("/proc");
 
-    editPattern();
-    click ("save", locked.getChildFile ("Stuck.ostnl"));
+    presets.createDirectory();
+    const auto old = presets.getChildFile ("Old.ostnl");
+    ASSERT_TRUE (old.replaceWithText ("the old preset"));
+    presets.getChildFile ("Folder.ostnl").createDirectory();
 
-    EXPECT_EQ (processor.getPresetName(), "Stuck");
+    const struct
+    {
+        const char* what;
+        juce::File answer;
+        const char* problem;
+        size_t fileSizeLimit;   // 0: none
+    } cases[] = {
+        { "a folder that takes no files", locked.getChildFile ("Stuck.ostnl"), "", 0 },
+        { "a folder of that name", presets.getChildFile ("Folder.ostnl"), "a folder, not a file", 0 },
+        { "a write cut short over an old preset", old, "File too large", 1000 },
+    };
+
+    processor.setPresetNameAndSeed ("Before", 7);
+    editPattern();
+    const auto before = stateBlock();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dialog->messages.clear();
+        {
+            const FileSizeLimit limit (c.fileSizeLimit);
+            click ("save", c.answer);
+        }
+
+        EXPECT_EQ (processor.getPresetName(), "Before");
+        EXPECT_TRUE (stateBlock() == before);
+        ASSERT_EQ (dialog->messages.size(), 1u);
+        EXPECT_TRUE (dialog->messages[0].startsWith ("save to file: " + c.answer.getFullPathName() + " was not saved: ")) << dialog->messages[0];
+        EXPECT_TRUE (dialog->messages[0].contains (c.problem)) << dialog->messages[0];
+    }
+
     EXPECT_FALSE (locked.getChildFile ("Stuck.ostnl").exists());
+    EXPECT_EQ (old.loadFileAsString(), "the old preset");
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
     expectEditedPattern();
+}
+
+// Saving over a file asks first: "replace" writes the preset, anything else leaves the file
+// and the name alone. A file that is new is written without a question.
+TEST_F (FileMenuActions, SavingOverAFileAsksFirst)
+{
+    presets.createDirectory();
+    const auto existing = presets.getChildFile ("Groove.ostnl");
+
+    const struct
+    {
+        bool replace;
+        const char* name;
+        const char* content;
+    } cases[] = {
+        { false, "untitled", "the old preset" },
+        { true, "Groove", "<nameTree Groove=" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.replace);
+        ASSERT_TRUE (existing.replaceWithText ("the old preset"));
+        processor.setPresetNameAndSeed (StateTree::untitled, 0);
+        dialog->questions.clear();
+        dialog->yes = c.replace;
+
+        click ("save", presets.getChildFile ("Groove"));   // the extension is added
+        ASSERT_EQ (dialog->questions.size(), 1u);
+        EXPECT_EQ (dialog->questions[0].title, "save to file");
+        EXPECT_EQ (dialog->questions[0].message, existing.getFullPathName() + " already exists. Replace it?");
+        EXPECT_EQ (dialog->questions[0].yesText, "replace");
+        EXPECT_EQ (processor.getPresetName(), c.name);
+        EXPECT_TRUE (existing.loadFileAsString().contains (c.content));
+    }
+
+    dialog->questions.clear();
+    click ("save", presets.getChildFile ("Fresh.ostnl"));
+    EXPECT_TRUE (dialog->questions.empty());
+    EXPECT_EQ (processor.getPresetName(), "Fresh");
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 }
 
 TEST_F (FileMenuActions, AnExistingPresetIsReplacedByACompleteNewFile)
@@ -248,6 +383,7 @@ TEST_F (FileMenuActions, AnExistingPresetIsReplacedByACompleteNewFile)
 
     editPattern();
     click ("save", file);
+    EXPECT_EQ (dialog->questions.size(), 1u);
 
     // Written to a temporary file and renamed over the preset (a new file, not the old one
     // rewritten in place), with nothing left behind.
@@ -301,6 +437,17 @@ TEST_F (FileMenuActions, ExportWritesTheCurrentPatternToTheChosenMidiFile)
             noteOns += e->message.isNoteOn() ? 1 : 0;
 
     EXPECT_EQ (noteOns, 4 * 3 * 4);
+}
+
+TEST_F (FileMenuActions, AFailedExportSaysSo)
+{
+    const auto folder = scratch.get().getChildFile ("taken.mid");
+    ASSERT_TRUE (folder.createDirectory());
+
+    click ("export", folder);
+    ASSERT_EQ (dialog->messages.size(), 1u);
+    EXPECT_TRUE (dialog->messages[0].startsWith ("export midi: " + folder.getFullPathName())) << dialog->messages[0];
+    EXPECT_TRUE (folder.isDirectory());
 }
 
 TEST_F (FileMenuActions, CancelledExportWritesNothing)

@@ -34,7 +34,7 @@ TEST (OlderState, LoadsTheNewParametersAtTheirDefaultsAndPlaysTheNotesItPlayedBe
     }
     processor.setSeed (99);
 
-    const auto xml = PresetFile::read (fixture ("before_probability.ostnl"));
+    const auto xml = PresetFile::read (fixture ("before_probability.ostnl")).xml;
     ASSERT_NE (xml, nullptr);
     ASSERT_EQ (xml->getNumChildElements(), 1 + ParameterIds::numOriginalParameters);
     juce::MemoryBlock state;
