@@ -1,13 +1,13 @@
 #include "menuBar.h"
 
 #include "Palette.h"
-#include "plugin/FileActions.h"
+#include "plugin/editing/EditingSession.h"
 
-menuBar::menuBar (FileActions& fileActions, EditHistory& history, std::function<juce::String()> presetName)
-    : fileButton (fileActions, history),
+menuBar::menuBar (EditingSession& editing, std::function<juce::String()> presetName)
+    : fileButton (editing),
       nameDisplay (std::move (presetName))
 {
-    saveButton.onClick = [&fileActions] { fileActions.save(); };
+    saveButton.onClick = [&editing] { editing.getFileActions().save(); };
 
     addAndMakeVisible (fileButton);
     addAndMakeVisible (saveButton);

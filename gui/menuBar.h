@@ -9,7 +9,7 @@
 class menuBar : public juce::Component
 {
 public:
-    menuBar (FileActions& fileActions, EditHistory& history, std::function<juce::String()> presetName);
+    menuBar (EditingSession& editing, std::function<juce::String()> presetName);
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -1,8 +1,8 @@
 #include "PluginProcessor.h"
 
+#include "EditorZoom.h"
 #include "InstanceSettings.h"
 #include "ParameterLayout.h"
-#include "PluginEditor.h"
 #include "plugin/state/StateBlock.h"
 #include "plugin/state/StateTree.h"
 #include "engine/ParameterIds.h"
@@ -137,7 +137,6 @@ void OstinalAudioProcessor::setEditorZoom (int percent)
         return;
 
     editorZoom.store (percent);
-    EditorZoom::remember (percent);
 
     // The zoom is no parameter: the host hears that the plug-in's state changed.
     hostNotifier.triggerAsyncUpdate();
@@ -225,14 +224,4 @@ bool OstinalAudioProcessor::restoreDefaultState()
 juce::ValueTree OstinalAudioProcessor::copyStateWithLiveValues() const
 {
     return stateTree.copyWithLiveValues();
-}
-
-juce::AudioProcessorEditor* OstinalAudioProcessor::createEditor()
-{
-    return new OstinalAudioProcessorEditor (*this);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new OstinalAudioProcessor();
 }

@@ -1,5 +1,5 @@
 #include "engine/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "support/HostRecorder.h"
 #include "support/SystemMessageQueue.h"
 
@@ -30,8 +30,8 @@ namespace
             }
         }
 
-        OstinalAudioProcessor processor;
-        EditHistory& history = processor.getEditHistory();
+        OstinalPlugin processor;
+        EditHistory& history = processor.getEditing().getHistory();
         HostRecorder host;
     };
 }
@@ -214,7 +214,7 @@ TEST_F (EditHistoryTest, AHostStateRestoreClearsTheHistory)
 // restored state, and the history is empty from then on.
 TEST_F (EditHistoryTest, AnUndoOrRedoQueuedBeforeAHostRestoreLeavesTheRestoredStateAlone)
 {
-    OstinalAudioProcessor source;
+    OstinalPlugin source;
     source.getParameterTree()->getRawParameterValue (velocity (0, 1))->store (0.125f);
     source.getParameterTree()->getRawParameterValue (velocity (0, 2))->store (0.25f);
     juce::MemoryBlock saved;

@@ -1,13 +1,15 @@
 #include "ScopedTempFolder.h"
 #include "ScriptedFileDialog.h"
 #include "engine/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/FactoryPatterns.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "plugin/state/RegularFile.h"
 #include "plugin/state/StateTree.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,16 +56,33 @@ namespace
     protected:
         FileMenuActions()
         {
-            processor.getFileActions().setPresetFolder (PresetFolder (presets));
+            actions().setPresetFolder (PresetFolder (presets));
             auto scripted = std::make_unique<ScriptedFileDialog>();
             dialog = scripted.get();
-            processor.getFileActions().setFileDialog (std::move (scripted));
+            actions().setFileDialog (std::move (scripted));
         }
 
-        void click (const juce::String& action, const juce::File& answer = {})
+        // The calls the file menu and the "save as..." button make.
+        FileActions& actions() { return processor.getEditing().getFileActions(); }
+
+        // "load beat", "save as..." and "export midi", with the dialog answering `answer`
+        // (juce::File() is a cancel).
+        void load (const juce::File& answer)
         {
             dialog->answer = answer;
-            processor.getFileActions().perform (action);
+            actions().load();
+        }
+
+        void save (const juce::File& answer)
+        {
+            dialog->answer = answer;
+            actions().save();
+        }
+
+        void exportTo (const juce::File& answer)
+        {
+            dialog->answer = answer;
+            actions().exportMidi();
         }
 
         float live (const juce::String& id)
@@ -102,7 +121,7 @@ namespace
 
         ScopedTempFolder scratch;
         juce::File presets = scratch.get().getChildFile ("Kelderwickor").getChildFile ("Ostinal");
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         ScriptedFileDialog* dialog = nullptr;
     };
 }
@@ -110,7 +129,7 @@ namespace
 TEST_F (FileMenuActions, SaveNewLoad)
 {
     editPattern();
-    click ("save", presets.getChildFile ("My-beat.ostnl"));
+    save (presets.getChildFile ("My-beat.ostnl"));
 
     const auto file = presets.getChildFile ("My-beat.ostnl");
     ASSERT_TRUE (file.existsAsFile());
@@ -129,14 +148,14 @@ TEST_F (FileMenuActions, SaveNewLoad)
     EXPECT_TRUE (text.contains ("<PARAM id=\"beatOnOff1B3\" value=\"0.0\"/>"));
 
     setLive (ParameterIds::loadSaveState, 0.0f);
-    click ("new");
+    actions().newPattern();
     EXPECT_EQ (processor.getPresetName(), "untitled");
     EXPECT_EQ (live (ParameterIds::beatOnOff (1, 3)), 1.0f);
     EXPECT_EQ (live (ParameterIds::selectedNumberOfBeats (2)), 4.0f);
     EXPECT_EQ (live (ParameterIds::loadSaveState), 1.0f);
 
     setLive (ParameterIds::loadSaveState, 0.0f);
-    click ("load", file);
+    load (file);
     EXPECT_EQ (processor.getPresetName(), "My-beat");
     expectEditedPattern();
     EXPECT_EQ (live (ParameterIds::loadSaveState), 1.0f);
@@ -145,13 +164,22 @@ TEST_F (FileMenuActions, SaveNewLoad)
     EXPECT_EQ (dialog->requests.back().mode, FileDialog::Mode::open);
 }
 
-TEST_F (FileMenuActions, EveryClickCreatesThePresetFolder)
+TEST_F (FileMenuActions, EveryActionCreatesThePresetFolder)
 {
-    for (const auto* action : { "new", "load", "save", "", "other" })
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        { "new beat", [this] { actions().newPattern(); } },
+        { "load beat", [this] { load ({}); } },
+        { "save as...", [this] { save ({}); } },
+        { "export midi", [this] { exportTo ({}); } },
+        { "new seed", [this] { actions().newSeed(); } },
+        { "factory pattern", [this] { actions().loadFactoryPattern (FactoryPatterns::names()[0]); } },
+    };
+
+    for (const auto& [name, action] : cases)
     {
         presets.deleteRecursively();
-        click (action);
-        EXPECT_TRUE (presets.isDirectory()) << action;
+        action();
+        EXPECT_TRUE (presets.isDirectory()) << name;
     }
 }
 
@@ -177,11 +205,11 @@ TEST_F (FileMenuActions, NamesThatAreNoXmlNamesStillLoadBack)
         SCOPED_TRACE (c.fileName);
         editPattern();
         const auto file = presets.getChildFile (c.fileName);
-        click ("save", file);
+        save (file);
         EXPECT_EQ (processor.getPresetName(), c.shownName);
 
-        click ("new");
-        click ("load", file);
+        actions().newPattern();
+        load (file);
         EXPECT_EQ (processor.getPresetName(), c.shownName);
         expectEditedPattern();
     }
@@ -194,16 +222,16 @@ TEST_F (FileMenuActions, TheChosenFileIsTheOneUsed)
     elsewhere.createDirectory();
 
     editPattern();
-    click ("save", elsewhere.getChildFile ("Outside"));   // no extension given
+    save (elsewhere.getChildFile ("Outside"));   // no extension given
     const auto saved = elsewhere.getChildFile ("Outside.ostnl");
     EXPECT_TRUE (saved.existsAsFile());
     EXPECT_FALSE (presets.getChildFile ("Outside.ostnl").exists());
     EXPECT_EQ (processor.getPresetName(), "Outside");
 
     // A preset of the same name in the preset folder must not be what "load" reads.
-    click ("new");
-    click ("save", presets.getChildFile ("Outside.ostnl"));
-    click ("load", saved);
+    actions().newPattern();
+    save (presets.getChildFile ("Outside.ostnl"));
+    load (saved);
     expectEditedPattern();
 }
 
@@ -254,11 +282,11 @@ TEST_F (FileMenuActions, RefusedLoadsChangeNothingAndSayWhy)
     {
         SCOPED_TRACE (c.what);
         dialog->messages.clear();
-        click ("load", c.answer);
+        load (c.answer);
         EXPECT_TRUE (stateBlock() == before);
         EXPECT_EQ (processor.getParameterTree()->state.getType().toString(), "state");
         EXPECT_EQ (live (ParameterIds::loadSaveState), 0.0f);
-        EXPECT_FALSE (processor.getEditHistory().canUndo());
+        EXPECT_FALSE (processor.getEditing().getHistory().canUndo());
 
         const auto expected = juce::String (c.problem).isEmpty()
                                   ? std::vector<juce::String>()
@@ -271,7 +299,7 @@ TEST_F (FileMenuActions, CancelledSaveWritesNothing)
 {
     editPattern();
     const auto before = stateBlock();
-    click ("save");
+    save ({});
     EXPECT_TRUE (stateBlock() == before);
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
@@ -315,7 +343,7 @@ TEST_F (FileMenuActions, AFailedSaveSaysSoAndKeepsTheNameAndTheOldFile)
         dialog->messages.clear();
         {
             const FileSizeLimit limit (c.fileSizeLimit);
-            click ("save", c.answer);
+            save (c.answer);
         }
 
         EXPECT_EQ (processor.getPresetName(), "Before");
@@ -356,7 +384,7 @@ TEST_F (FileMenuActions, SavingOverAFileAsksFirst)
         dialog->questions.clear();
         dialog->yes = c.replace;
 
-        click ("save", presets.getChildFile ("Groove"));   // the extension is added
+        save (presets.getChildFile ("Groove"));   // the extension is added
         ASSERT_EQ (dialog->questions.size(), 1u);
         EXPECT_EQ (dialog->questions[0].title, "save to file");
         EXPECT_EQ (dialog->questions[0].message, existing.getFullPathName() + " already exists. Replace it?");
@@ -366,7 +394,7 @@ TEST_F (FileMenuActions, SavingOverAFileAsksFirst)
     }
 
     dialog->questions.clear();
-    click ("save", presets.getChildFile ("Fresh.ostnl"));
+    save (presets.getChildFile ("Fresh.ostnl"));
     EXPECT_TRUE (dialog->questions.empty());
     EXPECT_EQ (processor.getPresetName(), "Fresh");
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
@@ -382,7 +410,7 @@ TEST_F (FileMenuActions, AnExistingPresetIsReplacedByACompleteNewFile)
     ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &before), 0);
 
     editPattern();
-    click ("save", file);
+    save (file);
     EXPECT_EQ (dialog->questions.size(), 1u);
 
     // Written to a temporary file and renamed over the preset (a new file, not the old one
@@ -392,8 +420,8 @@ TEST_F (FileMenuActions, AnExistingPresetIsReplacedByACompleteNewFile)
     EXPECT_NE (before.st_ino, after.st_ino);
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1);
 
-    click ("new");
-    click ("load", file);
+    actions().newPattern();
+    load (file);
     expectEditedPattern();
     EXPECT_EQ (processor.getPresetName(), "Groove");
 }
@@ -408,7 +436,7 @@ TEST_F (FileMenuActions, PresetNamingAnotherFileDoesNotReadIt)
     file.replaceWithText ("<?xml version=\"1.0\"?><!DOCTYPE state SYSTEM \"values.dtd\">"
                           "<state><nameTree Linked=\"0\"/><PARAM id=\"velocityR0B1\" value=\"&v;\"/></state>");
 
-    click ("load", file);
+    load (file);
     EXPECT_EQ (processor.getPresetName(), "Linked");
     EXPECT_EQ (live (ParameterIds::velocity (0, 1)), 0.75f);
 }
@@ -418,7 +446,7 @@ TEST_F (FileMenuActions, ExportWritesTheCurrentPatternToTheChosenMidiFile)
     setLive (ParameterIds::beatBarsToRepeatOver (0, 1), 3.0f);
     setLive (ParameterIds::rhythmOnOff (4), 0.0f);
 
-    click ("export", scratch.get().getChildFile ("groove"));
+    exportTo (scratch.get().getChildFile ("groove"));
     ASSERT_EQ (dialog->requests.size(), 1u);
     EXPECT_EQ (dialog->requests[0].title, "export midi");
     EXPECT_EQ (dialog->requests[0].filePattern, "*.mid");
@@ -444,7 +472,7 @@ TEST_F (FileMenuActions, AFailedExportSaysSo)
     const auto folder = scratch.get().getChildFile ("taken.mid");
     ASSERT_TRUE (folder.createDirectory());
 
-    click ("export", folder);
+    exportTo (folder);
     ASSERT_EQ (dialog->messages.size(), 1u);
     EXPECT_TRUE (dialog->messages[0].startsWith ("export midi: " + folder.getFullPathName())) << dialog->messages[0];
     EXPECT_TRUE (folder.isDirectory());
@@ -452,6 +480,6 @@ TEST_F (FileMenuActions, AFailedExportSaysSo)
 
 TEST_F (FileMenuActions, CancelledExportWritesNothing)
 {
-    click ("export");
+    exportTo ({});
     EXPECT_EQ (scratch.get().findChildFiles (juce::File::findFiles, true, "*.mid").size(), 0);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/FileDialog.h"
+#include "plugin/editing/FileDialog.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 //   ostinal_snapshot OUTPUT.png --preset FILE.ostnl
 //   ostinal_snapshot OUTPUT.png --state BLOCK.bin
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "plugin/state/PresetFile.h"
 #include "plugin/state/RegularFile.h"
 
@@ -56,7 +56,7 @@ int main (int argc, char** argv)
 
     const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     juce::ScopedJuceInitialiser_GUI framework;
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
 
     if (argc == 4)
     {

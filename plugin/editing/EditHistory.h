@@ -1,6 +1,7 @@
 #pragma once
 
-#include "gui/PatternEdits.h"
+#include "PatternEdits.h"
+#include "plugin/EditableState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,8 +11,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-class OstinalAudioProcessor;
 
 // The editor's edits and their undo history. An edit reaches the host as parameter changes
 // inside begin/end gestures (so hosts record it as automation and list it in their own undo),
@@ -24,7 +23,7 @@ class OstinalAudioProcessor;
 class EditHistory : public PatternEdits
 {
 public:
-    explicit EditHistory (OstinalAudioProcessor& processor);
+    explicit EditHistory (EditableState& state);
 
     static constexpr size_t maxSteps = 100;
 
@@ -100,7 +99,7 @@ private:
     // Sends each value to the host inside a gesture, then makes the live value exact.
     void send (const std::vector<ValueChange>& values, bool forward);
 
-    OstinalAudioProcessor& processor;
+    EditableState& state;
     std::vector<Parameter> parameters;
     std::deque<Step> undoSteps, redoSteps;
     juce::uint32 hostRestoresSeen;

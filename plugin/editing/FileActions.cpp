@@ -1,51 +1,24 @@
 #include "FileActions.h"
 
-#include "FactoryPatterns.h"
-#include "render/PatternRenderer.h"
-#include "PluginProcessor.h"
+#include "NativeFileDialog.h"
+#include "plugin/FactoryPatterns.h"
 #include "plugin/state/PresetFile.h"
 #include "plugin/state/StateTree.h"
 #include "plugin/state/XmlName.h"
 
-FileActions::FileActions (OstinalAudioProcessor& p)
-    : processor (p)
+FileActions::FileActions (EditableState& s, EditHistory& h, MidiExport exportMidi)
+    : state (s),
+      history (h),
+      midiExport (std::move (exportMidi)),
+      fileDialog (std::make_unique<NativeFileDialog>())
 {
-}
-
-void FileActions::perform (const juce::String& action)
-{
-    if (action == "new")
-        newPattern();
-    else if (action == "load")
-        load();
-    else if (action == "save")
-        save();
-    else if (action == "export")
-        exportMidi();
-    else if (action == "newseed")
-        newSeed();
-    else if (action.startsWith (factoryActionPrefix))
-        loadFactoryPattern (action.fromFirstOccurrenceOf (factoryActionPrefix, false, false));
-    else
-        presetFolder.createIfMissing();
-}
-
-int FileActions::getZoom()
-{
-    return processor.getEditorZoom();
-}
-
-void FileActions::setZoom (int percent)
-{
-    processor.setEditorZoom (percent);
 }
 
 void FileActions::newPattern()
 {
     presetFolder.createIfMissing();
 
-    if (processor.getEditHistory().recordReplacement ("new beat", [this] { return processor.restoreDefaultState(); }))
-        repaintEditor();
+    history.recordReplacement ("new beat", [this] { return state.restoreDefaultState(); });
 }
 
 void FileActions::load()
@@ -73,9 +46,7 @@ void FileActions::exportMidi()
 void FileActions::newSeed()
 {
     presetFolder.createIfMissing();
-
-    if (processor.getEditHistory().recordReplacement ("new seed", [this] { processor.rollNewSeed(); return true; }))
-        repaintEditor();
+    history.recordReplacement ("new seed", [this] { state.rollNewSeed(); return true; });
 }
 
 void FileActions::loadFactoryPattern (const juce::String& name)
@@ -84,9 +55,7 @@ void FileActions::loadFactoryPattern (const juce::String& name)
 
     // Factory patterns hold only what differs from a new pattern: start from the defaults.
     if (auto pattern = FactoryPatterns::load (name))
-        if (processor.getEditHistory().recordReplacement ("factory pattern", [this, &pattern]
-                                                          { return processor.restoreDefaultState() && processor.restoreState (*pattern); }))
-            repaintEditor();
+        history.recordReplacement ("factory pattern", [this, &pattern] { return state.restoreDefaultState() && state.restoreState (*pattern); });
 }
 
 void FileActions::exportMidiTo (const juce::File& chosen)
@@ -98,7 +67,7 @@ void FileActions::exportMidiTo (const juce::File& chosen)
     // save is.
     const auto target = chosen.hasFileExtension (".mid") ? chosen : chosen.withFileExtension (".mid");
 
-    if (const auto exported = PatternRenderer::exportMidi (processor, target); exported.failed())
+    if (const auto exported = midiExport (target); exported.failed())
         fileDialog->tell ("export midi", exported.getErrorMessage() + ".");
 }
 
@@ -115,10 +84,8 @@ void FileActions::loadPresetFrom (const juce::File& chosen)
 
     if (reading.xml == nullptr)
         refuse (reading.problem);
-    else if (! processor.getEditHistory().recordReplacement ("load beat", [this, &reading] { return processor.restoreState (*reading.xml); }))
+    else if (! history.recordReplacement ("load beat", [this, &reading] { return state.restoreState (*reading.xml); }))
         refuse ("it is no preset of this plug-in");
-    else
-        repaintEditor();
 }
 
 void FileActions::savePresetTo (const juce::File& chosen)
@@ -154,9 +121,9 @@ void FileActions::writePreset (const juce::File& target)
 {
     // The name is stored as an XML attribute name, so it must be one, or the file could
     // never be read back.
-    auto state = processor.copyStateWithLiveValues();
-    StateTree::setPresetName (state, XmlName::makeValid (target.getFileNameWithoutExtension()));
-    const auto xml = state.createXml();
+    auto tree = state.copyStateWithLiveValues();
+    StateTree::setPresetName (tree, XmlName::makeValid (target.getFileNameWithoutExtension()));
+    const auto xml = tree.createXml();
 
     if (xml == nullptr)
         return;
@@ -169,17 +136,10 @@ void FileActions::writePreset (const juce::File& target)
 
     // The tree takes the new name once the file holds it, restored from the very XML that was
     // written, so the live values stay exactly what the file holds.
-    if (processor.restoreState (*xml))
-        repaintEditor();
+    state.restoreState (*xml);
 }
 
 void FileActions::tellNotSaved (const juce::File& target, const juce::String& problem)
 {
     fileDialog->tell ("save to file", target.getFullPathName() + " was not saved: " + problem + ".");
-}
-
-void FileActions::repaintEditor()
-{
-    if (auto* editor = processor.getActiveEditor())
-        editor->repaint();
 }

@@ -1,17 +1,16 @@
 #include "EditHistory.h"
 
-#include "PluginProcessor.h"
 #include "engine/ParameterIds.h"
 
-EditHistory::EditHistory (OstinalAudioProcessor& p)
-    : processor (p),
-      hostRestoresSeen (p.getNumHostRestores())
+EditHistory::EditHistory (EditableState& s)
+    : state (s),
+      hostRestoresSeen (s.getNumHostRestores())
 {
 }
 
 bool EditHistory::isCurrent() const noexcept
 {
-    return hostRestoresSeen == processor.getNumHostRestores();
+    return hostRestoresSeen == state.getNumHostRestores();
 }
 
 void EditHistory::forgetStepsOfReplacedState()
@@ -19,7 +18,7 @@ void EditHistory::forgetStepsOfReplacedState()
     if (! isCurrent())
     {
         clear();
-        hostRestoresSeen = processor.getNumHostRestores();
+        hostRestoresSeen = state.getNumHostRestores();
     }
 }
 
@@ -27,9 +26,10 @@ const std::vector<EditHistory::Parameter>& EditHistory::getParameters()
 {
     if (parameters.empty())
     {
-        auto& tree = *processor.getParameterTree();
+        auto& tree = *state.getParameterTree();
 
-        for (auto* parameter : processor.getParameters())
+        // The parameter state's processor lists the parameters in host (index) order.
+        for (auto* parameter : tree.processor.getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
             jassert (ranged != nullptr);
@@ -44,7 +44,7 @@ void EditHistory::apply (const juce::String& name, const std::vector<Change>& ch
 {
     forgetStepsOfReplacedState();
     const auto& all = getParameters();
-    auto& tree = *processor.getParameterTree();
+    auto& tree = *state.getParameterTree();
     Step step { name, {}, {}, {} };
 
     for (const auto& change : changes)
@@ -81,12 +81,12 @@ bool EditHistory::recordReplacement (const juce::String& name, const std::functi
     for (const auto& p : all)
         before.push_back (p.liveValue->load());
 
-    const Identity identityBefore { processor.getPresetName(), processor.getSeed() };
+    const Identity identityBefore { state.getPresetName(), state.getSeed() };
 
     if (! replace())
         return false;
 
-    Step step { name, {}, identityBefore, Identity { processor.getPresetName(), processor.getSeed() } };
+    Step step { name, {}, identityBefore, Identity { state.getPresetName(), state.getSeed() } };
 
     for (size_t i = 0; i < all.size(); ++i)
     {
@@ -150,7 +150,7 @@ void EditHistory::move (std::deque<Step>& from, std::deque<Step>& to, bool forwa
     // The name and the seed are no parameters: they come back with a state that carries the
     // values just sent, so the parameters do not move again.
     if (const auto& identity = forward ? step.identityAfter : step.identityBefore)
-        processor.setPresetNameAndSeed (identity->presetName, identity->seed);
+        state.setPresetNameAndSeed (identity->presetName, identity->seed);
 
     to.push_back (std::move (step));
     listeners.call ([] (Listener& l) { l.patternRestoredFromHistory(); });
