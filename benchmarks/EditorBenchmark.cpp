@@ -1,6 +1,6 @@
 #include "plugin/EditorZoom.h"
-#include "plugin/PluginEditor.h"
-#include "plugin/PluginProcessor.h"
+#include "gui/PluginEditor.h"
+#include "plugin/entry/OstinalPlugin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +33,7 @@ static void BM_OpenEditor (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
     forgetTheUsersZoom();
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
 
     for (auto _ : state)
     {
@@ -50,7 +50,7 @@ static void BM_RepaintWholeEditor (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
     forgetTheUsersZoom();
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     restoreAtZoom (processor, static_cast<int> (state.range (0)));
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());

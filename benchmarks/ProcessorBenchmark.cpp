@@ -1,6 +1,7 @@
 #include "support/TestProcessor.h"
 #include "engine/ParameterIds.h"
 #include "plugin/ParameterLayout.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "plugin/state/StateTree.h"
 #include "benchmarks/bare/BareProcessor.h"
 
@@ -10,20 +11,21 @@
 #include <numeric>
 #include <malloc.h>
 
-// Construction of one processor: the layout, the parameter state and the engine binding.
+// Construction of one plug-in as hosts load it: the processor (the layout, the parameter
+// state and the engine binding) with its editing session.
 static void BM_ConstructProcessor (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
 
     for (auto _ : state)
     {
-        auto p = std::make_unique<OstinalAudioProcessor>();
+        auto p = std::make_unique<OstinalPlugin>();
         benchmark::DoNotOptimize (p.get());
     }
 }
 BENCHMARK (BM_ConstructProcessor)->Unit (benchmark::kMillisecond)->Iterations (20);
 
-// Heap held by one live processor: ten instances alive at once, divided by ten.
+// Heap held by one live plug-in: ten instances alive at once, divided by ten.
 static void BM_MemoryPerInstance (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
@@ -31,9 +33,9 @@ static void BM_MemoryPerInstance (benchmark::State& state)
     for (auto _ : state)
     {
         const auto before = mallinfo2().uordblks;
-        std::vector<std::unique_ptr<OstinalAudioProcessor>> instances;
+        std::vector<std::unique_ptr<OstinalPlugin>> instances;
         for (int i = 0; i < 10; ++i)
-            instances.push_back (std::make_unique<OstinalAudioProcessor>());
+            instances.push_back (std::make_unique<OstinalPlugin>());
         state.counters["MB_per_instance"] = static_cast<double> (mallinfo2().uordblks - before) / 10.0 / (1024.0 * 1024.0);
     }
 }

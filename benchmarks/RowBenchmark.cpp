@@ -1,6 +1,6 @@
 #include "engine/ParameterIds.h"
 #include "gui/beatStrip.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/entry/OstinalPlugin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,13 +9,13 @@ namespace
     // The five rows stacked as the editor stacks them, 104 px apart in a 906 x 530 frame.
     struct FiveRows : juce::Component
     {
-        explicit FiveRows (OstinalAudioProcessor& processor)
+        explicit FiveRows (OstinalPlugin& processor)
         {
             const auto state = processor.getParameterTree();
 
             for (int r = 0; r < ParameterIds::numRhythms; ++r)
             {
-                rows.push_back (std::make_unique<beatStrip> (state, processor.getEditHistory(), r));
+                rows.push_back (std::make_unique<beatStrip> (state, processor.getEditing().getHistory(), r));
                 addAndMakeVisible (*rows.back());
             }
 
@@ -37,7 +37,7 @@ namespace
 static void BM_ConstructFiveRows (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
 
     for (auto _ : state)
     {
@@ -53,7 +53,7 @@ BENCHMARK (BM_ConstructFiveRows)->Unit (benchmark::kMillisecond)->Iterations (10
 static void BM_PaintFiveRows (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto tree = processor.getParameterTree();
 
     for (int r = 0; r < ParameterIds::numRhythms; ++r)

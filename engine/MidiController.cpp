@@ -20,9 +20,10 @@ bool MidiController::isNoteOff (std::uint32_t bytes) noexcept
     return status == 0x80u || (status == 0x90u && ((bytes >> 16) & 0x7fu) == 0u);
 }
 
-void MidiController::beginBlock (juce::MidiBuffer& target, const BlockTime& block) noexcept
+void MidiController::beginBlock (juce::MidiBuffer& target, const BlockTime& block, int offset) noexcept
 {
     buffer = &target;
+    bufferOffset = offset;
     blockStart = block.startSample;
     blockLength = block.numSamples;
     numSentNotes = 0;
@@ -38,17 +39,34 @@ void MidiController::sendNoteOff (int channel, int note, std::int64_t sample)
     send (pack (0x80 | ((channel - 1) & 15), note, 0), sample);
 }
 
-void MidiController::queueNoteOn (int channel, int note, int velocity, double quarter) noexcept
+void MidiController::queueNoteOn (int row, int channel, int note, int velocity, double quarter) noexcept
 {
-    queue (pack (0x90 | ((channel - 1) & 15), note, std::clamp (velocity, 0, 127)), quarter);
+    queue (row, pack (0x90 | ((channel - 1) & 15), note, std::clamp (velocity, 0, 127)), quarter);
 }
 
-void MidiController::queueNoteOff (int channel, int note, double quarter) noexcept
+void MidiController::queueNoteOff (int row, int channel, int note, double quarter) noexcept
 {
-    queue (pack (0x80 | ((channel - 1) & 15), note, 0), quarter);
+    queue (row, pack (0x80 | ((channel - 1) & 15), note, 0), quarter);
 }
 
-void MidiController::queue (std::uint32_t bytes, double quarter) noexcept
+void MidiController::endRowNotes (int row)
+{
+    int kept = 0;
+
+    for (int i = 0; i < numQueued; ++i)
+    {
+        const auto event = queued[(std::size_t) i];
+
+        if (event.row != row)
+            queued[(std::size_t) kept++] = event;
+        else if (isNoteOff (event.bytes))
+            send (event.bytes, blockStart);
+    }
+
+    numQueued = kept;
+}
+
+void MidiController::queue (int row, std::uint32_t bytes, double quarter) noexcept
 {
     if (numQueued >= queueCapacity)
     {
@@ -59,7 +77,7 @@ void MidiController::queue (std::uint32_t bytes, double quarter) noexcept
         return;
     }
 
-    queued[static_cast<std::size_t> (numQueued)] = { quarter, bytes };
+    queued[static_cast<std::size_t> (numQueued)] = { quarter, bytes, row };
     earliestQueued = numQueued == 0 ? quarter : std::min (earliestQueued, quarter);
     ++numQueued;
 }
@@ -86,7 +104,7 @@ void MidiController::send (std::uint32_t bytes, std::int64_t sample)
     const juce::uint8 data[3] = { static_cast<juce::uint8> (bytes & 0xffu),
                                   static_cast<juce::uint8> ((bytes >> 8) & 0xffu),
                                   static_cast<juce::uint8> ((bytes >> 16) & 0xffu) };
-    buffer->addEvent (data, 3, offset);
+    buffer->addEvent (data, 3, bufferOffset + offset);
 }
 
 void MidiController::sendDue (const MusicalTimeline& timeline)
@@ -153,7 +171,7 @@ void MidiController::releaseAll()
     if (buffer != nullptr && toEnd.any())
         for (int i = 0; i < 16 * 128; ++i)
             if (toEnd.test (static_cast<std::size_t> (i)))
-                buffer->addEvent (juce::MidiMessage::noteOff (i / 128 + 1, i % 128, (juce::uint8) 0), 0);
+                buffer->addEvent (juce::MidiMessage::noteOff (i / 128 + 1, i % 128, (juce::uint8) 0), bufferOffset);
 
     soundingNotes.reset();
 }

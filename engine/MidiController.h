@@ -25,16 +25,22 @@ public:
 
     MidiController();
 
-    // Starts a block: events go into `buffer`, at offsets from the block's first sample.
-    void beginBlock (juce::MidiBuffer& buffer, const BlockTime& block) noexcept;
+    // Starts a block: events go into `buffer`, at offsets from the block's first sample plus
+    // `bufferOffset` (a block may be a part of the host's block).
+    void beginBlock (juce::MidiBuffer& buffer, const BlockTime& block, int bufferOffset = 0) noexcept;
 
     // A note event at a sample of this block (an earlier sample goes out at the block's first).
     void sendNoteOn (int channel, int note, int velocity, std::int64_t sample);
     void sendNoteOff (int channel, int note, std::int64_t sample);
 
-    // A note event at a musical position still ahead; it goes out once a block reaches it.
-    void queueNoteOn (int channel, int note, int velocity, double quarter) noexcept;
-    void queueNoteOff (int channel, int note, double quarter) noexcept;
+    // A note event of a row at a musical position still ahead; it goes out once a block
+    // reaches it.
+    void queueNoteOn (int row, int channel, int note, int velocity, double quarter) noexcept;
+    void queueNoteOff (int row, int channel, int note, double quarter) noexcept;
+
+    // Ends the row's notes now, at the block's first sample: its queued note-offs go out (on
+    // the channel and note each note started with) and its queued note-ons are dropped.
+    void endRowNotes (int row);
 
     // Sends the queued events that fall due before the end of the block, in the order queued.
     void sendDue (const MusicalTimeline& timeline);
@@ -57,6 +63,7 @@ private:
     {
         double quarter;
         std::uint32_t bytes;   // status, data 1, data 2
+        int row;
     };
 
     static std::uint32_t pack (int status, int note, int velocity) noexcept;
@@ -65,11 +72,12 @@ private:
     static bool isNoteOff (std::uint32_t bytes) noexcept;
 
     void send (std::uint32_t bytes, std::int64_t sample);
-    void queue (std::uint32_t bytes, double quarter) noexcept;
+    void queue (int row, std::uint32_t bytes, double quarter) noexcept;
 
     juce::MidiBuffer* buffer = nullptr;
     std::int64_t blockStart = 0;
     int blockLength = 0;
+    int bufferOffset = 0;
 
     std::vector<QueuedEvent> queued;
     int numQueued = 0;

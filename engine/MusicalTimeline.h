@@ -91,7 +91,7 @@ private:
     void checkHostBarStart (const Transport& report, double position) noexcept;
     bool holdsPosition (const Transport& report, double position, double barLength) const noexcept;
     void anchorAt (std::int64_t sample, double quarter, double bpm) noexcept;
-    double samplesPerQuarter (double bpm) const noexcept { return sampleRate * 60.0 / bpm; }
+    double samplesPerQuarter (double tempo) const noexcept { return sampleRate * 60.0 / tempo; }
     void describeBlock() noexcept;
 
     double sampleRate = 0.0;

@@ -8,8 +8,6 @@
 
 namespace
 {
-    constexpr int channel = 1;
-
     // A block never plays more than this many of a row's beats: a bound for tempos and
     // meters no host sends (a 1/64 bar at 100,000 BPM), so no block can run away.
     constexpr int maxGroupsPerBlock = 1 << 16;
@@ -56,6 +54,13 @@ void RhythmController::bind (const LiveValues& values)
     numberOfBeats = values.find (ParameterIds::selectedNumberOfBeats (rhythmIndex));
     midiNoteNumber = values.find (ParameterIds::midiNoteNumber (rhythmIndex));
     beatLength = values.find (ParameterIds::beatLength (rhythmIndex));
+    midiChannel = values.find (ParameterIds::midiChannel (rhythmIndex));
+}
+
+int RhythmController::getChannel() const noexcept
+{
+    const auto value = midiChannel->load (std::memory_order_relaxed);
+    return value >= 1.0f && value <= 16.0f ? static_cast<int> (value) : 1;
 }
 
 float RhythmController::getBeatsPerBar() const noexcept
@@ -175,11 +180,17 @@ void RhythmController::enterNextBar() noexcept
         beat->advanceCycle();
 }
 
-bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed)
+bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, int transposition)
 {
     const auto& block = timeline.getBlock();
     const auto end = block.endSample();
     auto enteredBar = false;
+
+    // A new channel: the notes still sounding on the old one end now, there.
+    const auto channel = getChannel();
+    if (channelPlayed != 0 && channel != channelPlayed)
+        midi.endRowNotes (rhythmIndex);
+    channelPlayed = channel;
 
     if (layoutChanged())
     {
@@ -224,7 +235,7 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
 
         const auto beatIndex = groups[(std::size_t) cursor].beat;
         ++cursor;
-        playGroup (beatIndex, quarter, sample, timeline, midi, seed);
+        playGroup (beatIndex, quarter, sample, timeline, midi, seed, transposition);
     }
 
     nextSampleVersion = timeline.getMappingVersion();
@@ -243,10 +254,15 @@ double RhythmController::nextGroupQuarter (const MusicalTimeline& timeline) cons
 }
 
 void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sample, const MusicalTimeline& timeline,
-                                  MidiController& midi, std::uint32_t seed)
+                                  MidiController& midi, std::uint32_t seed, int transposition)
 {
     const auto& beat = *beats[(std::size_t) beatIndex];
-    const auto note = getNoteNumber();
+    const auto note = getNoteNumber() + transposition;
+    const auto channel = channelPlayed;
+
+    // A note transposed out of MIDI's range is not played (it does not wrap).
+    if (note < 0 || note > 127)
+        return;
 
     // A beat or bar that is off ends whatever the row still sounds at its place.
     if (! beat.isOn())
@@ -278,7 +294,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
         toEnd -= std::floor (toEnd);
 
         midi.sendNoteOn (channel, note, velocity, sample);
-        midi.queueNoteOff (channel, note, quarter + (std::isfinite (toEnd) ? toEnd : 0.0) * barLength);
+        midi.queueNoteOff (rhythmIndex, channel, note, quarter + (std::isfinite (toEnd) ? toEnd : 0.0) * barLength);
         return;
     }
 
@@ -299,7 +315,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
             if (j == 0)
                 midi.sendNoteOff (channel, note, sample);
             else
-                midi.queueNoteOff (channel, note, on);
+                midi.queueNoteOff (rhythmIndex, channel, note, on);
 
             continue;
         }
@@ -307,8 +323,8 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
         if (j == 0)
             midi.sendNoteOn (channel, note, velocity, sample);
         else
-            midi.queueNoteOn (channel, note, velocity, on);
+            midi.queueNoteOn (rhythmIndex, channel, note, velocity, on);
 
-        midi.queueNoteOff (channel, note, off);
+        midi.queueNoteOff (rhythmIndex, channel, note, off);
     }
 }

@@ -44,9 +44,13 @@ public:
     // as bar lines do; without, its cycles stay where they stood.
     void rejoin (std::int64_t bar, std::int64_t fromSample, const MusicalTimeline& timeline, bool countBars) noexcept;
 
+    // The MIDI channel the row plays on, 1 to 16.
+    int getChannel() const noexcept;
+
     // Plays every beat that starts before the end of the block, crossing as many bar lines as
-    // the block holds. Returns whether the row entered a new bar.
-    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed);
+    // the block holds, each note moved by `transposition` semitones (a note moved outside 0 to
+    // 127 is not played). Returns whether the row entered a new bar.
+    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, int transposition = 0);
 
     // The beat whose step holds the given fraction of the bar (for the playhead).
     int beatAt (double barFraction) const noexcept;
@@ -65,13 +69,15 @@ private:
     double quarterOf (int groupIndex, std::int64_t bar, const MusicalTimeline& timeline) const noexcept;
     double nextGroupQuarter (const MusicalTimeline& timeline) const noexcept;
     void playGroup (int beatIndex, double quarter, std::int64_t sample, const MusicalTimeline& timeline,
-                    MidiController& midi, std::uint32_t seed);
+                    MidiController& midi, std::uint32_t seed, int transposition);
 
     int rhythmIndex;
     std::atomic<float>* rhythmOnOff = nullptr;
     std::atomic<float>* numberOfBeats = nullptr;
     std::atomic<float>* midiNoteNumber = nullptr;
     std::atomic<float>* beatLength = nullptr;
+    std::atomic<float>* midiChannel = nullptr;
+    int channelPlayed = 0;   // the channel of the row's last block; 0 before any
     std::array<std::unique_ptr<Beat>, ParameterIds::numBeats> beats;
     std::array<const std::atomic<float>*, ParameterIds::numBeats> swings {};   // the beats' swings, read every block
 

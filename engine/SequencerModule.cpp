@@ -16,17 +16,120 @@ void SequencerModule::bind (const LiveValues& values)
 
     for (auto& row : rows)
         row->bind (values);
+
+    inputMode = values.find (ParameterIds::inputMode);
+    inputTranspose = values.find (ParameterIds::inputTranspose);
+    inputRootNote = values.find (ParameterIds::inputRootNote);
+    inputChannel = values.find (ParameterIds::inputChannel);
+    inputLowNote = values.find (ParameterIds::inputLowNote);
+    inputHighNote = values.find (ParameterIds::inputHighNote);
 }
 
 void SequencerModule::prepare (double sampleRate)
 {
     timeline.prepare (sampleRate);
+    controlKeys.prepare();
+}
+
+ControlKeys::Settings SequencerModule::readControlKeySettings() const noexcept
+{
+    auto whole = [] (const std::atomic<float>* value) { return static_cast<int> (std::lround (juce::jlimit (-1.0f, 200.0f, value->load (std::memory_order_relaxed)))); };
+
+    ControlKeys::Settings settings;
+    const auto mode = whole (inputMode);
+    settings.mode = mode == 1 ? ControlKeys::Mode::gate : mode == 2 ? ControlKeys::Mode::latch : ControlKeys::Mode::off;
+    settings.transpose = inputTranspose->load (std::memory_order_relaxed) != 0.0f;
+    settings.rootNote = whole (inputRootNote);
+    settings.channel = whole (inputChannel);
+    settings.lowNote = whole (inputLowNote);
+    settings.highNote = whole (inputHighNote);
+    return settings;
 }
 
 void SequencerModule::playBlock (const Transport& report, int numSamples, juce::MidiBuffer& midiMessages)
 {
+    // The host's tempo and time signature, which the pattern also plays at when played live.
+    hostBpm = report.bpm.value_or (hostBpm);
+    hostTimeSignature = report.timeSignature.value_or (hostTimeSignature);
+
+    const auto settings = readControlKeySettings();
+    const auto& keys = controlKeys.process (midiMessages, settings);
+    const auto live = settings.mode != ControlKeys::Mode::off;
+
+    if (! live && liveRunning)
+    {
+        liveRunning = false;   // back to the host's transport: its report decides from here
+        liveStarting = false;
+    }
+
+    if (keys.isEmpty())
+        return playPart (live ? livePart (report) : report, 0, numSamples, midiMessages);
+
+    // The block in parts, cut at each key's sample; only the first part carries the host's
+    // position, the others continue it.
+    auto from = 0;
+    auto first = true;
+
+    for (const auto& key : keys)
+    {
+        const auto at = juce::jlimit (0, juce::jmax (numSamples, 0), key.sampleOffset);
+
+        if (at > from)
+        {
+            playPart (first && ! live ? report : livePart (report), from, at - from, midiMessages);
+            from = at;
+            first = false;
+        }
+
+        transposition = key.transposition;
+
+        if (key.kind == ControlKeys::Event::Kind::stop && live && liveRunning)
+        {
+            liveRunning = false;
+            Transport stopped;
+            playPart (stopped, at, 0, midiMessages);   // every note ends at the key's sample
+        }
+        else if (key.kind == ControlKeys::Event::Kind::start && live)
+        {
+            liveRunning = liveStarting = true;
+        }
+    }
+
+    if (numSamples > from || first)
+        playPart (first && ! live ? report : livePart (report), from, juce::jmax (numSamples - from, 0), midiMessages);
+}
+
+Transport SequencerModule::livePart (const Transport& hostReport) noexcept
+{
+    Transport part;
+    part.bpm = hostBpm;
+    part.timeSignature = hostTimeSignature;
+
+    // Following the host (keys only transpose): a later part of the host's block continues
+    // the first, which carried the host's position.
+    if (inputMode->load (std::memory_order_relaxed) < 0.5f)
+    {
+        part.isPlaying = hostReport.isPlaying;
+        return part;
+    }
+
+    part.isPlaying = liveRunning;
+
+    // The key's sample is bar 1, beat 1.
+    if (liveStarting)
+    {
+        part.ppqPosition = 0.0;
+        part.ppqBarStart = 0.0;
+        liveStarting = false;
+    }
+
+    return part;
+}
+
+void SequencerModule::playPart (const Transport& report, int offset, int numSamples, juce::MidiBuffer& midiMessages)
+{
     const auto& block = timeline.advance (report, numSamples);
-    output.beginBlock (midiMessages, block);
+    output.beginBlock (midiMessages, block, offset);
 
     if (! block.isPlaying)
     {
@@ -57,7 +160,7 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
 
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (rowPlaying[r])
-            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock) || barsChanged;
+            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, transposition) || barsChanged;
 
     output.sendDue (timeline);
     output.endBlock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BeatChance.h"
+#include "ControlKeys.h"
 #include "HumanisationFunctions.h"
 #include "LiveValues.h"
 #include "MidiController.h"
@@ -25,13 +26,20 @@ public:
     void bind (const LiveValues& values);
 
     // The sample rate the host prepared. While playing, the position, the bar cycles and the
-    // probability counts go on as they were.
+    // probability counts go on as they were. Not on the audio thread (reserves the room the
+    // control keys work in).
     void prepare (double sampleRate);
 
-    // Plays one block (audio thread; no allocation, no lock): the timeline places the block in
-    // musical time, the rows send their notes at the samples nearest their times. The first
-    // stopped block ends every sounding note; a jump ends them before the new place plays.
-    // Afterwards the playhead shows where playback is.
+    // Plays one block (audio thread; no allocation, no lock). The control keys are taken out
+    // of the incoming MIDI first (everything else passes through); the timeline places the
+    // block in musical time, the rows send their notes at the samples nearest their times.
+    // The first stopped block ends every sounding note; a jump ends them before the new place
+    // plays. Afterwards the playhead shows where playback is.
+    //
+    // Played live (input mode gate or latch), the pattern runs by its own clock from the
+    // sample of the key that starts it, at the host's tempo and time signature (the last valid
+    // ones), whether or not the host plays; a stop ends every note at the sample of its key.
+    // Transposition (on in any mode) moves every note from the sample of the key that sets it.
     void playBlock (const Transport& report, int numSamples, juce::MidiBuffer& midiMessages);
 
     // Where playback is, for the editor (written after every block).
@@ -50,6 +58,10 @@ public:
     std::uint32_t getSeed() const noexcept { return seed.load (std::memory_order_relaxed); }
 
 private:
+    void playPart (const Transport& report, int offset, int numSamples, juce::MidiBuffer& midiMessages);
+    // The transport of a part of the block: the live clock's, or the host's continued.
+    Transport livePart (const Transport& hostReport) noexcept;
+    ControlKeys::Settings readControlKeySettings() const noexcept;
     void followRows (const BlockTime& block);
     void publishPlayhead (const BlockTime& block, bool barsChanged) noexcept;
 
@@ -59,6 +71,20 @@ private:
     MidiController output;
     PlayheadState playhead;
     std::atomic<std::uint32_t> seed { BeatChance::defaultSeed };
+
+    // Played live: the keys, the settings they follow, and the clock they run.
+    ControlKeys controlKeys;
+    std::atomic<float>* inputMode = nullptr;
+    std::atomic<float>* inputTranspose = nullptr;
+    std::atomic<float>* inputRootNote = nullptr;
+    std::atomic<float>* inputChannel = nullptr;
+    std::atomic<float>* inputLowNote = nullptr;
+    std::atomic<float>* inputHighNote = nullptr;
+    int transposition = 0;
+    bool liveRunning = false;
+    bool liveStarting = false;
+    double hostBpm = 120.0;
+    Transport::TimeSignature hostTimeSignature;
 
     // The global groove settings, bound for the editor's and the state's sake.
     HumanisationFunction humanisation;

@@ -2,8 +2,8 @@
 
 #include "plugin/PluginProcessor.h"
 
-EditorRoot::EditorRoot (OstinalAudioProcessor& processor, const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
-    : background (state, processor.getEditHistory(), processor.getFileActions(), [&processor] { return processor.getPresetName(); }),
+EditorRoot::EditorRoot (OstinalAudioProcessor& processor, EditingSession& editing, const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
+    : background (state, editing, [&processor] { return processor.getPresetName(); }),
       clipHandle (processor)
 {
     addAndMakeVisible (background);

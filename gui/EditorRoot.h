@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class EditingSession;
 class OstinalAudioProcessor;
 
 // Everything the editor shows, laid out at 100 %: the window art, menu and rows
@@ -14,7 +15,7 @@ class OstinalAudioProcessor;
 class EditorRoot : public juce::Component
 {
 public:
-    EditorRoot (OstinalAudioProcessor& processor, const std::shared_ptr<juce::AudioProcessorValueTreeState>& state);
+    EditorRoot (OstinalAudioProcessor& processor, EditingSession& editing, const std::shared_ptr<juce::AudioProcessorValueTreeState>& state);
 
     // The size in a plug-in host; the standalone app adds the transport strip's height.
     static constexpr int width = 986;

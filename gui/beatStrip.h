@@ -9,7 +9,7 @@
 #include "noteSelector.h"
 #include "repeatOverButton.h"
 #include "engine/PlayheadState.h"
-#include "plugin/RowTools.h"
+#include "plugin/editing/RowTools.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEdits.h"
+#include "plugin/editing/PatternEdits.h"
 #include "selectorLabel.h"
 
 // The number of beats in a row's bar, typed by the user and stored straight into the live

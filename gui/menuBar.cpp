@@ -1,15 +1,15 @@
 #include "menuBar.h"
 
 #include "Palette.h"
-#include "plugin/FileActions.h"
+#include "plugin/editing/EditingSession.h"
 
-menuBar::menuBar (FileActions& fileActions, EditHistory& history, std::function<juce::String()> presetName,
+menuBar::menuBar (EditingSession& editing, std::function<juce::String()> presetName,
                   std::function<void()> showControlKeys)
-    : fileButton (fileActions, history),
+    : fileButton (editing),
       nameDisplay (std::move (presetName))
 {
     fileButton.onShowControlKeys = std::move (showControlKeys);
-    saveButton.onClick = [&fileActions] { fileActions.save(); };
+    saveButton.onClick = [&editing] { editing.getFileActions().save(); };
 
     addAndMakeVisible (fileButton);
     addAndMakeVisible (saveButton);

@@ -10,8 +10,7 @@ class menuBar : public juce::Component
 {
 public:
     // showControlKeys: what the file menu's "play from keys..." does.
-    menuBar (FileActions& fileActions, EditHistory& history, std::function<juce::String()> presetName,
-             std::function<void()> showControlKeys);
+    menuBar (EditingSession& editing, std::function<juce::String()> presetName, std::function<void()> showControlKeys);
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -1,17 +1,15 @@
 #include "menuButton.h"
 
 #include "MenuBarButtonFace.h"
-#include "plugin/EditHistory.h"
 #include "plugin/EditorZoom.h"
 #include "plugin/FactoryPatterns.h"
-#include "plugin/FileActions.h"
+#include "plugin/editing/EditingSession.h"
 
 #include <iterator>
 
-menuButton::menuButton (FileActions& actions, EditHistory& h)
+menuButton::menuButton (EditingSession& e)
     : juce::Button (juce::String()),
-      fileActions (actions),
-      history (h)
+      editing (e)
 {
 }
 
@@ -35,8 +33,8 @@ void menuButton::resized()
 juce::PopupMenu menuButton::makeMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem (undoItem, "undo", history.canUndo());
-    menu.addItem (redoItem, "redo", history.canRedo());
+    menu.addItem (undoItem, "undo", editing.getHistory().canUndo());
+    menu.addItem (redoItem, "redo", editing.getHistory().canRedo());
     menu.addSeparator();
     menu.addItem (newItem, "new beat");
     menu.addItem (loadItem, "load beat");
@@ -50,7 +48,7 @@ juce::PopupMenu menuButton::makeMenu()
     menu.addSubMenu ("factory patterns", factory);
 
     juce::PopupMenu zoom;
-    const auto shown = fileActions.getZoom();
+    const auto shown = editing.getZoom();
     for (int i = 0; i < (int) std::size (EditorZoom::choices); ++i)
         zoom.addItem (firstZoomItem + i, juce::String (EditorZoom::choices[i]) + " %", true, EditorZoom::choices[i] == shown);
     menu.addSubMenu ("zoom", zoom);
@@ -79,6 +77,9 @@ void menuButton::clicked (const juce::ModifierKeys&)
 
 void menuButton::menuItemChosen (int itemId)
 {
+    auto& fileActions = editing.getFileActions();
+    auto& history = editing.getHistory();
+
     switch (itemId)
     {
         case newItem:     fileActions.newPattern(); break;
@@ -95,7 +96,7 @@ void menuButton::menuItemChosen (int itemId)
         {
             if (const auto zoom = itemId - firstZoomItem; zoom >= 0 && zoom < (int) std::size (EditorZoom::choices))
             {
-                fileActions.setZoom (EditorZoom::choices[zoom]);
+                editing.chooseZoom (EditorZoom::choices[zoom]);
                 break;
             }
 

@@ -4,8 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class EditHistory;
-class FileActions;
+class EditingSession;
 
 // The "file" button of the menu bar. A click opens a pop-up ("undo" and "redo", greyed out
 // when there is nothing to undo or redo, "new beat", "load beat", "export midi", "new seed",
@@ -28,7 +27,7 @@ public:
         firstZoomItem = 200      // then one item per zoom, in EditorZoom::choices order
     };
 
-    menuButton (FileActions& fileActions, EditHistory& history);
+    explicit menuButton (EditingSession& editing);
     ~menuButton() override;
 
     void paint (juce::Graphics& g) override;
@@ -47,8 +46,7 @@ public:
     std::function<void()> onShowControlKeys;
 
 private:
-    FileActions& fileActions;
-    EditHistory& history;
+    EditingSession& editing;
     PaletteMenuLook menuLook;
     bool menuOpen = false;
 

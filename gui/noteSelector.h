@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEdits.h"
+#include "plugin/editing/PatternEdits.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

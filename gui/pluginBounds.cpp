@@ -4,14 +4,14 @@
 #include "Wordmarks.h"
 #include "engine/ParameterIds.h"
 
-pluginBounds::pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, EditHistory& h,
-                            FileActions& fileActions, std::function<juce::String()> presetName)
+pluginBounds::pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, EditingSession& editing,
+                            std::function<juce::String()> presetName)
     : parameterTree (*state),
       loadSaveStateValue (state->getRawParameterValue (ParameterIds::loadSaveState)),
-      history (h),
-      frame (state, h),
-      menu (fileActions, h, std::move (presetName), [this] { showControlKeys(); }),
-      controlKeys (*state, h)
+      history (editing.getHistory()),
+      frame (state, history),
+      menu (editing, std::move (presetName), [this] { showControlKeys(); }),
+      controlKeys (*state, history)
 {
     addAndMakeVisible (frame);
     addAndMakeVisible (menu);

@@ -3,7 +3,7 @@
 #include "ControlKeysPanel.h"
 #include "mainFrame.h"
 #include "menuBar.h"
-#include "plugin/EditHistory.h"
+#include "plugin/editing/EditingSession.h"
 
 #include <atomic>
 #include <memory>
@@ -20,8 +20,8 @@ class pluginBounds : public juce::Component,
                      private juce::AsyncUpdater
 {
 public:
-    pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, EditHistory& history,
-                  FileActions& fileActions, std::function<juce::String()> presetName);
+    pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, EditingSession& editing,
+                  std::function<juce::String()> presetName);
     ~pluginBounds() override;
 
     void paint (juce::Graphics& g) override;

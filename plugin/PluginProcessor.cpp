@@ -1,8 +1,8 @@
 #include "PluginProcessor.h"
 
+#include "EditorZoom.h"
 #include "InstanceSettings.h"
 #include "ParameterLayout.h"
-#include "PluginEditor.h"
 #include "plugin/state/StateBlock.h"
 #include "plugin/state/StateTree.h"
 #include "engine/ParameterIds.h"
@@ -93,28 +93,27 @@ void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = StateBlock::read (data, sizeInBytes))
-    {
-        const auto settings = InstanceSettings::takeFrom (*xml);
+    auto xml = StateBlock::read (data, sizeInBytes);
 
-        if (restoreState (*xml))
-        {
-            auto& clock = transportReader.getFreeClock();
-            clock.setTempo (settings.clockBpm);
-            clock.setMeter (settings.clockMeter);
-            editorZoom.store (settings.editorZoom);
-            historyClearer.clearOnMessageThread();
-        }
-    }
-}
+    if (xml == nullptr)
+        return;
 
-void OstinalAudioProcessor::HistoryClearer::clearOnMessageThread()
-{
-    // The history belongs to the message thread; hosts may restore from a thread of their own.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        history.clear();
-    else
-        triggerAsyncUpdate();
+    const auto settings = InstanceSettings::takeFrom (*xml);
+    const auto restored = stateTree.fromXml (*xml);
+
+    if (! restored.tree.isValid())
+        return;
+
+    // Hosts may restore from a thread of their own while an undo waits in the message queue:
+    // counted first, so that undo finds the history outdated instead of undoing into the
+    // restored state.
+    ++hostRestores;
+    replaceState (restored);
+
+    auto& clock = transportReader.getFreeClock();
+    clock.setTempo (settings.clockBpm);
+    clock.setMeter (settings.clockMeter);
+    editorZoom.store (settings.editorZoom);
 }
 
 int OstinalAudioProcessor::getEditorZoom()
@@ -137,7 +136,6 @@ void OstinalAudioProcessor::setEditorZoom (int percent)
         return;
 
     editorZoom.store (percent);
-    EditorZoom::remember (percent);
 
     // The zoom is no parameter: the host hears that the plug-in's state changed.
     hostNotifier.triggerAsyncUpdate();
@@ -145,11 +143,17 @@ void OstinalAudioProcessor::setEditorZoom (int percent)
 
 bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 {
-    auto restored = stateTree.fromXml (xml);
+    const auto restored = stateTree.fromXml (xml);
 
     if (! restored.tree.isValid())
         return false;
 
+    replaceState (restored);
+    return true;
+}
+
+void OstinalAudioProcessor::replaceState (const StateTree::Restored& restored)
+{
     {
         // The name is copied with the tree it belongs to, so readers on other threads never
         // read the shared tree while it is being replaced.
@@ -167,7 +171,6 @@ bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
         v.liveValue->store (v.value);
 
     raiseStateReloadedSignal();
-    return true;
 }
 
 void OstinalAudioProcessor::setSeed (std::uint32_t seed)
@@ -220,14 +223,4 @@ bool OstinalAudioProcessor::restoreDefaultState()
 juce::ValueTree OstinalAudioProcessor::copyStateWithLiveValues() const
 {
     return stateTree.copyWithLiveValues();
-}
-
-juce::AudioProcessorEditor* OstinalAudioProcessor::createEditor()
-{
-    return new OstinalAudioProcessorEditor (*this);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new OstinalAudioProcessor();
 }

@@ -2,8 +2,7 @@
 
 #include "engine/PlayheadState.h"
 #include "engine/SequencerModule.h"
-#include "EditHistory.h"
-#include "FileActions.h"
+#include "EditableState.h"
 #include "plugin/state/StateTree.h"
 #include "TransportReader.h"
 
@@ -12,9 +11,12 @@
 #include <list>
 #include <memory>
 
-// The plug-in: a MIDI effect that owns the parameters, the sequencer and the transport of
-// the current block.
-class OstinalAudioProcessor : public juce::AudioProcessor
+// The plug-in's audio side: a MIDI effect that owns the parameters, the sequencer, the
+// transport of the current block, the host state with the preset name and the seed, and the
+// instance settings. It has no editor of its own: the plug-in that hosts load (OstinalPlugin)
+// adds the editor side, which reaches this state through EditableState.
+class OstinalAudioProcessor : public juce::AudioProcessor,
+                              public EditableState
 {
 public:
     OstinalAudioProcessor();
@@ -26,8 +28,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
 
     const juce::String getName() const override { return JucePlugin_Name; }
     bool acceptsMidi() const override { return true; }
@@ -43,39 +45,39 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     // A state restored by the host starts a history of its own: the editor's undo steps of
-    // the pattern it replaced are forgotten.
+    // the pattern it replaced are forgotten (see getNumHostRestores).
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // How many states the host has restored so far. Counted before a restored state replaces
+    // the old one, so that from then on the edit history finds, in whichever message-thread
+    // step touches it first (an undo already queued included), that its steps belong to a
+    // replaced pattern. Any thread.
+    juce::uint32 getNumHostRestores() const noexcept override { return hostRestores.load(); }
 
     // Replaces the whole state from stored XML whose root is "state" (in any letter case) and
     // raises the state-reloaded signal; anything else leaves the state unchanged. Returns
     // whether the state was replaced. Runs on the message thread or a host thread.
-    bool restoreState (const juce::XmlElement& xml);
+    bool restoreState (const juce::XmlElement& xml) override;
 
     // The seed of the probability draws, stored with the state. setSeed replaces the state
     // with one that carries the new seed (so it is saved with it and the editor refreshes);
     // rollNewSeed picks a new one at random. Message thread.
-    std::uint32_t getSeed() const noexcept { return sequencer.getSeed(); }
+    std::uint32_t getSeed() const noexcept override { return sequencer.getSeed(); }
     void setSeed (std::uint32_t seed);
-    void rollNewSeed();
+    void rollNewSeed() override;
 
     // Replaces the state with one that keeps the live values and carries this preset name
     // and seed, and tells the host that its state changed (neither is a parameter, so no
     // parameter change tells it). Message thread.
-    void setPresetNameAndSeed (const juce::String& presetName, std::uint32_t seed);
-
-    // The editor's edits and their undo history.
-    EditHistory& getEditHistory() noexcept { return editHistory; }
-
-    // The editor's file actions ("new beat", "load beat", "save as...", "export midi", ...).
-    FileActions& getFileActions() noexcept { return fileActions; }
+    void setPresetNameAndSeed (const juce::String& presetName, std::uint32_t seed) override;
 
     // Replaces the whole state by a new pattern's, as restoreState does.
-    bool restoreDefaultState();
+    bool restoreDefaultState() override;
 
     // A copy of the state as it would be saved now (the live values, the name and the seed).
-    juce::ValueTree copyStateWithLiveValues() const;
+    juce::ValueTree copyStateWithLiveValues() const override;
 
-    std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const { return parameterTree; }
+    std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const override { return parameterTree; }
     const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
     SequencerModule& getSequencer() noexcept { return sequencer; }
     // Every live value by parameter ID (a hashed index, built once).
@@ -89,12 +91,12 @@ public:
     FreeClock& getFreeClock() noexcept { return transportReader.getFreeClock(); }
 
     // The editor's zoom in percent (one of EditorZoom::choices), saved with the host state; a
-    // state without one opens at 100 %. Until a state or the menu sets it, the zoom last
-    // chosen in any instance. setEditorZoom also remembers the choice for new instances and
-    // tells the host that the state changed; an open editor follows within its next refresh.
-    // Message thread (getEditorZoom also on a host's thread saving the state).
-    int getEditorZoom();
-    void setEditorZoom (int percent);
+    // state without one opens at 100 %. Until a state or the editor side sets it, the zoom
+    // last chosen in any instance (EditorZoom::readRemembered). setEditorZoom tells the host
+    // that the state changed; an open editor follows within its next refresh. Message thread
+    // (getEditorZoom also on a host's thread saving the state).
+    int getEditorZoom() override;
+    void setEditorZoom (int percent) override;
 
     // Where playback is, for the editor (written by the audio thread after every block).
     const PlayheadState& getPlayhead() const noexcept { return sequencer.getPlayhead(); }
@@ -111,11 +113,13 @@ public:
 
     // The preset name: the first property name of the name child of the state last restored
     // ("untitled" when new). Any thread.
-    juce::String getPresetName() const;
+    juce::String getPresetName() const override;
 
 private:
     void publishMeter (const BlockTime& block) noexcept;
 
+    // Puts a restored tree in place of the state and raises the state-reloaded signal.
+    void replaceState (const StateTree::Restored& restored);
     void raiseStateReloadedSignal();
 
     std::list<juce::String> parameterIdList;
@@ -126,9 +130,8 @@ private:
     std::atomic<double> lastBpm { 120.0 };
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
     std::atomic<int> editorZoom { 0 };   // 0: none set yet
+    std::atomic<juce::uint32> hostRestores { 0 };
     StateTree stateTree { *parameterTree, parameterIdList };
-    FileActions fileActions { *this };
-    EditHistory editHistory { *this };
     juce::CriticalSection presetNameLock;
     juce::String presetName { StateTree::untitled };
 
@@ -140,15 +143,6 @@ private:
         OstinalAudioProcessor& processor;
     };
     HostNotifier hostNotifier { *this };
-
-    struct HistoryClearer : juce::AsyncUpdater
-    {
-        explicit HistoryClearer (EditHistory& h) : history (h) {}
-        void clearOnMessageThread();
-        void handleAsyncUpdate() override { history.clear(); }
-        EditHistory& history;
-    };
-    HistoryClearer historyClearer { editHistory };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinalAudioProcessor)
 };

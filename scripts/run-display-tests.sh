@@ -20,6 +20,7 @@ display_tests=(
   'EditorLifetime.RestoreFromAnotherThread*'
   'BeatChanceMenu.RightClick*'
   'EditorMenu.TypingKeepsTheUndoKeys'
+  'NativeFileDialog.AQuestionIsAnsweredByItsButtons*'
 )
 
 if [ -z "${OSTINAL_DISPLAY_TESTS_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; then

@@ -1,18 +1,18 @@
 #include "plugin/state/PresetFile.h"
 
+#include "plugin/state/RegularFile.h"
 #include "plugin/state/XmlTextParser.h"
 
-std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file)
+PresetFile::Reading PresetFile::read (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return nullptr;
-
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
-        return nullptr;
+    if (const auto loaded = RegularFile::read (file, bytes); loaded.failed())
+        return { nullptr, loaded.getErrorMessage() };
 
-    return parse (bytes.getData(), bytes.getSize());
+    auto xml = parse (bytes.getData(), bytes.getSize());
+    const auto problem = xml == nullptr ? juce::String ("not an XML file") : juce::String();
+    return { std::move (xml), problem };
 }
 
 std::unique_ptr<juce::XmlElement> PresetFile::parse (const void* data, size_t size)
@@ -30,20 +30,9 @@ std::unique_ptr<juce::XmlElement> PresetFile::parse (const void* data, size_t si
     return XmlTextParser::parse (juce::String::createStringFromData (data, numBytes));
 }
 
-bool PresetFile::write (const juce::XmlElement& xml, const juce::File& target)
+juce::Result PresetFile::write (const juce::XmlElement& xml, const juce::File& target)
 {
-    const auto isNew = ! target.exists();
-
-    // The framework's file writer goes through a temporary sibling file and renames it over
-    // the target only after the whole text was written and flushed.
-    if (! xml.writeTo (target))
-        return false;
-
-    const auto now = juce::Time::getCurrentTime();
-
-    if (isNew)
-        target.setCreationTime (now);
-
-    target.setLastModificationTime (now);
-    return true;
+    juce::MemoryOutputStream text;
+    xml.writeTo (text);
+    return RegularFile::replace (target, text.getData(), text.getDataSize());
 }

@@ -12,8 +12,16 @@ public:
     static constexpr const char* extension = ".ostnl";
     static constexpr const char* pattern = "*.ostnl";
 
-    // The file's XML, or null when it is missing, a directory or not well-formed XML.
-    static std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+    // What reading a file gave: its XML, or null and why ("no such file", "not an XML
+    // file", and what RegularFile::read refuses).
+    struct Reading
+    {
+        std::unique_ptr<juce::XmlElement> xml;
+        juce::String problem;
+    };
+
+    // Reads the file through RegularFile::read and parses it.
+    static Reading read (const juce::File& file);
 
     // Parses a file's bytes (UTF-8, or UTF-16 with a byte-order mark) through XmlTextParser;
     // null for text that is not valid UTF-8 or that the parser refuses. The text alone is parsed: a document type that names another file is
@@ -21,8 +29,7 @@ public:
     // never ends).
     static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size);
 
-    // Writes through a temporary file in the same folder that replaces the target only when
-    // complete; sets the creation time of a new file and the modification time to now.
-    // Returns false, with the target untouched, when the write fails.
-    static bool write (const juce::XmlElement& xml, const juce::File& target);
+    // Writes through RegularFile::replace: the target is replaced only by the complete file.
+    // Fails, with the reason and the target untouched, when any step of the write fails.
+    static juce::Result write (const juce::XmlElement& xml, const juce::File& target);
 };

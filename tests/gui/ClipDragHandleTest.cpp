@@ -91,7 +91,7 @@ TEST (ClipDragHandle, WritesExactlyTheFileThatExportWrites)
 
 TEST (ClipDragHandle, ClipIsNamedAfterThePresetAndFollowsEdits)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     restore (processor, stateBlockNamed ("groove_7"));
     auto editor = openEditor (processor);
     auto& handle = handleOf (*editor);
@@ -109,7 +109,7 @@ TEST (ClipDragHandle, ClipIsNamedAfterThePresetAndFollowsEdits)
 
 TEST (ClipDragHandle, ClipFolderIsDeletedWhenTheEditorCloses)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
     auto& handle = handleOf (*editor);
     const auto folder = handle.getClipFolder();
@@ -128,7 +128,7 @@ TEST (ClipDragHandle, ClipFolderIsDeletedWhenTheEditorCloses)
 // leaves the other's clip, which its host may still be reading.
 TEST (ClipDragHandle, TwoEditorsKeepTheirClipsApart)
 {
-    OstinalAudioProcessor first, second;
+    OstinalPlugin first, second;
     auto firstEditor = openEditor (first);
     auto secondEditor = openEditor (second);
 
@@ -145,7 +145,7 @@ TEST (ClipDragHandle, TwoEditorsKeepTheirClipsApart)
 
 TEST (ClipDragHandle, ShowsAPinkFaceInTheTopBar)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
     const auto image = render (*editor);
     const auto area = editor->getLocalArea (&handleOf (*editor), handleOf (*editor).getLocalBounds());

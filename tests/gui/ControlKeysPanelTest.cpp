@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "gui/ControlKeysPanel.h"
 #include "gui/pluginBounds.h"
 #include "engine/ParameterIds.h"
@@ -51,8 +52,8 @@ namespace
 
     struct Panel : ::testing::Test
     {
-        OstinalAudioProcessor processor;
-        ControlKeysPanel panel { *processor.getParameterTree(), processor.getEditHistory() };
+        OstinalPlugin processor;
+        ControlKeysPanel panel { *processor.getParameterTree(), processor.getEditing().getHistory() };
 
         void setLive (const juce::String& id, float value) { processor.getParameterTree()->getRawParameterValue (id)->store (value); }
 
@@ -139,7 +140,7 @@ TEST_F (Panel, MenusOfferEveryValueWithTheCurrentOneTicked)
     root.menuItemChosen (129);
     root.menuItemChosen (0);
     EXPECT_EQ (root.value(), 127);
-    EXPECT_EQ (processor.getEditHistory().getNumUndoSteps(), 1u);
+    EXPECT_EQ (processor.getEditing().getHistory().getNumUndoSteps(), 1u);
 }
 
 TEST_F (Panel, TranspositionFlipsAtEachClick)
@@ -152,14 +153,14 @@ TEST_F (Panel, TranspositionFlipsAtEachClick)
         ASSERT_TRUE (pumpMessagesUntil ([&] { return transpose.value() == expected; }, std::chrono::seconds (2)));
     }
 
-    EXPECT_EQ (processor.getEditHistory().getNumUndoSteps(), 3u);
+    EXPECT_EQ (processor.getEditing().getHistory().getNumUndoSteps(), 3u);
 }
 
 // The panel opens from the file menu in the free band below the top bar, over the first row,
 // and changes nothing else the editor shows; its header closes it again.
 TEST (PanelInTheEditor, OpensFromTheFileMenuAndClosesFromItsHeader)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
     auto& background = findOne<pluginBounds> (*editor);
     const auto closed = render (*editor);
@@ -202,7 +203,7 @@ TEST (PanelInTheEditor, OpensFromTheFileMenuAndClosesFromItsHeader)
 // An undo in the open editor shows at once on the panel.
 TEST (PanelInTheEditor, UndoShowsOnThePanel)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
     auto& background = findOne<pluginBounds> (*editor);
     background.showControlKeys();
@@ -210,6 +211,6 @@ TEST (PanelInTheEditor, UndoShowsOnThePanel)
 
     mode.menuItemChosen (2);
     EXPECT_EQ (mode.shownText(), "gate");
-    processor.getEditHistory().undo();
+    processor.getEditing().getHistory().undo();
     EXPECT_EQ (mode.shownText(), "off");
 }

@@ -11,7 +11,7 @@ namespace
     class EditorArt : public ::testing::Test
     {
     protected:
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         std::unique_ptr<juce::AudioProcessorEditor> editor = openEditor (processor);
         juce::Image image = render (*editor);
 
@@ -122,7 +122,7 @@ TEST_F (EditorArt, NameDisplayShowsUntitledInPlum)
 
 TEST (EditorScrollBar, DrawsOnlyItsThumbNearTheTop)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     scrollBar bar (processor.getParameterTree());
     bar.setBounds (0, 0, 18, 530);
     const auto image = render (bar);

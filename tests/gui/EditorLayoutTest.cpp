@@ -30,7 +30,7 @@ namespace
 
 TEST (EditorLayout, FixedSizeWindowThatCannotBeResized)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
 
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 986, 623));
@@ -46,7 +46,7 @@ TEST (EditorLayout, FixedSizeWindowThatCannotBeResized)
 
 TEST (EditorLayout, EveryContainerAndMenuChildSitsWhereTheLayoutPutsIt)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
 
     const std::vector<Placement> table = {
@@ -83,7 +83,7 @@ TEST (EditorLayout, EveryContainerAndMenuChildSitsWhereTheLayoutPutsIt)
 
 TEST (EditorLayout, ChildrenAreStackedInConstructionOrder)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
 
     auto childrenOf = [] (juce::Component& parent)
@@ -122,7 +122,7 @@ TEST (EditorLayout, ChildrenAreStackedInConstructionOrder)
 
 TEST (EditorLayout, TabButtonsOnlyFlipTheirOwnToggleState)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
     const auto before = render (*editor);
 

@@ -35,7 +35,7 @@ namespace
 // freed memory here.
 TEST (EditorLifetime, ClosedEditorsReceiveNoParameterCallbacks)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     const auto block = stateBlockNamed ("groove");
 
     for (int i = 0; i < 4; ++i)
@@ -52,7 +52,7 @@ TEST (EditorLifetime, ClosedEditorsReceiveNoParameterCallbacks)
 
 TEST (EditorLifetime, RepaintQueuedFromAnotherThreadDiesWithTheEditor)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
 
     restoreAndAutomateFromAnotherThread (processor, stateBlockNamed ("groove"));
@@ -70,7 +70,7 @@ TEST (EditorLifetime, RestoreFromAnotherThreadRepaintsTheOpenWindow)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display";
 
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
     editor->addToDesktop (0);
     editor->setVisible (true);

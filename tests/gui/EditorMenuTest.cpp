@@ -16,10 +16,10 @@ namespace
     protected:
         EditorMenu()
         {
-            processor.getFileActions().setPresetFolder (PresetFolder (scratch.get()));
+            processor.getEditing().getFileActions().setPresetFolder (PresetFolder (scratch.get()));
             auto scripted = std::make_unique<ScriptedFileDialog>();
             dialog = scripted.get();
-            processor.getFileActions().setFileDialog (std::move (scripted));
+            processor.getEditing().getFileActions().setFileDialog (std::move (scripted));
         }
 
         float live (const juce::String& id) { return processor.getParameterTree()->getRawParameterValue (id)->load(); }
@@ -45,7 +45,7 @@ namespace
         }
 
         ScopedTempFolder scratch;
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         ScriptedFileDialog* dialog = nullptr;
         std::uint32_t seedBefore = 0;
         std::unique_ptr<juce::AudioProcessorEditor> editor = openEditor (processor);
@@ -156,7 +156,7 @@ TEST_F (EditorMenu, UndoAndRedoItemsFollowTheHistory)
     EXPECT_EQ (enabled (menuButton::undoItem), "undo off");
     EXPECT_EQ (enabled (menuButton::redoItem), "redo off");
 
-    processor.getEditHistory().apply ("beat on/off", { { ParameterIds::beatOnOff (0, 2), 0.0f } });
+    processor.getEditing().getHistory().apply ("beat on/off", { { ParameterIds::beatOnOff (0, 2), 0.0f } });
     EXPECT_EQ (enabled (menuButton::undoItem), "undo on");
     EXPECT_EQ (enabled (menuButton::redoItem), "redo off");
 
@@ -174,7 +174,7 @@ TEST_F (EditorMenu, UndoAndRedoKeys)
 {
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     const auto shift = juce::ModifierKeys::shiftModifier;
-    auto& history = processor.getEditHistory();
+    auto& history = processor.getEditing().getHistory();
     history.apply ("first", { { ParameterIds::velocity (0, 1), 0.25f } });
     history.apply ("second", { { ParameterIds::velocity (0, 1), 0.5f } });
 
@@ -205,7 +205,7 @@ TEST_F (EditorMenu, TypingKeepsTheUndoKeys)
 
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     const auto shift = juce::ModifierKeys::shiftModifier;
-    auto& history = processor.getEditHistory();
+    auto& history = processor.getEditing().getHistory();
     history.apply ("velocity", { { ParameterIds::velocity (0, 1), 0.25f } });
     history.apply ("velocity", { { ParameterIds::velocity (0, 1), 0.5f } });
     history.undo();

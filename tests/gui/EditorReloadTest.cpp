@@ -17,7 +17,7 @@ namespace
         juce::String shownName() { return findOne<juce::Label> (findOne<displayBar> (*editor)).getText(); }
         void paint() { render (*editor); }
 
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         std::unique_ptr<juce::AudioProcessorEditor> editor = openEditor (processor);
     };
 }
@@ -57,7 +57,7 @@ TEST_F (EditorReload, NegativeZeroDoesNotTriggerTheRefresh)
 
 TEST (EditorReloadClosed, RestoreWhileClosedIsShownAtOnceAndClearedByTheFirstPaint)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     openEditor (processor).reset();
 
     restore (processor, stateBlockNamed ("My-beat"));
@@ -74,7 +74,7 @@ TEST (EditorReloadClosed, RestoreWhileClosedIsShownAtOnceAndClearedByTheFirstPai
 
 TEST (EditorReloadClosed, NameSurvivesClosingAndReopening)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     restore (processor, stateBlockNamed ("groove"));
 
     for (int i = 0; i < 2; ++i)
@@ -95,7 +95,7 @@ TEST (EditorReloadClosed, RestoredTreeWithoutAUsableNameChildIsShownAsUntitled)
     for (const auto& [what, damage] : table)
     {
         SCOPED_TRACE (what);
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         auto tree = processor.getParameterTree()->copyState();
         tree.getChild (0).removeAllProperties (nullptr);
         tree.getChild (0).setProperty ("groove", 0, nullptr);
@@ -118,7 +118,7 @@ TEST (EditorReloadClosed, TreeWithoutANameChildShowsNoParameterName)
     // Trees are repaired on every restore, and the display shows the name copied from the
     // last restored tree: a tree changed behind the processor's back, even one without its
     // name child, never puts a parameter's attribute in its place.
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto tree = processor.getParameterTree()->copyState();
     tree.removeChild (0, nullptr);
     processor.getParameterTree()->replaceState (tree);

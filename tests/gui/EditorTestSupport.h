@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/PluginEditor.h"
-#include "plugin/PluginProcessor.h"
+#include "gui/PluginEditor.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "support/SystemMessageQueue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -90,7 +90,7 @@ namespace EditorTestSupport
         processor.setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    inline std::unique_ptr<juce::AudioProcessorEditor> openEditor (OstinalAudioProcessor& processor)
+    inline std::unique_ptr<juce::AudioProcessorEditor> openEditor (OstinalPlugin& processor)
     {
         return std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
     }

@@ -67,7 +67,7 @@ TEST_F (EditorZoomTest, AtEachZoomTheEditorIsScaledAndAClickAtABeatsScaledCentre
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.percent);
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         processor.setEditorZoom (c.percent);
         auto editor = openEditor (processor);
 
@@ -107,7 +107,7 @@ TEST_F (EditorZoomTest, AtEachZoomTheEditorIsScaledAndAClickAtABeatsScaledCentre
 
 TEST_F (EditorZoomTest, ChoosingAZoomInTheMenuRescalesTheOpenEditorAndIsRememberedForNewOnes)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = openEditor (processor);
     auto& menu = findOne<menuButton> (*editor);
     EXPECT_EQ (editor->getLocalBounds(), scaledSize (100));
@@ -122,7 +122,7 @@ TEST_F (EditorZoomTest, ChoosingAZoomInTheMenuRescalesTheOpenEditorAndIsRemember
         EXPECT_EQ (EditorZoom::readRemembered(), percent);
 
         // A new instance opens at the zoom chosen last.
-        OstinalAudioProcessor fresh;
+        OstinalPlugin fresh;
         EXPECT_EQ (openEditor (fresh)->getLocalBounds(), scaledSize (percent));
     }
 
@@ -133,7 +133,7 @@ TEST_F (EditorZoomTest, ChoosingAZoomInTheMenuRescalesTheOpenEditorAndIsRemember
 
 TEST_F (EditorZoomTest, AStateSavedAt150ReopensAt150WhateverNewInstancesOpenAt)
 {
-    OstinalAudioProcessor saved;
+    OstinalPlugin saved;
     saved.setEditorZoom (150);
     const auto block = stateOf (saved);
 
@@ -141,7 +141,7 @@ TEST_F (EditorZoomTest, AStateSavedAt150ReopensAt150WhateverNewInstancesOpenAt)
     {
         SCOPED_TRACE (remembered);
         EditorZoom::remember (remembered);
-        OstinalAudioProcessor reopened;
+        OstinalPlugin reopened;
         restore (reopened, block);
         EXPECT_EQ (openEditor (reopened)->getLocalBounds(), scaledSize (150));
         EXPECT_EQ (EditorZoom::readRemembered(), remembered);   // reopening chooses nothing
@@ -166,7 +166,7 @@ TEST_F (EditorZoomTest, AStateWithoutAZoomOrWithABadOneOpensAt100)
     for (const auto& [attributes, percent] : cases)
     {
         SCOPED_TRACE (attributes);
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         restore (processor, stateWithRootAttributes (attributes));
         EXPECT_EQ (openEditor (processor)->getLocalBounds(), scaledSize (percent));
 
@@ -177,11 +177,11 @@ TEST_F (EditorZoomTest, AStateWithoutAZoomOrWithABadOneOpensAt100)
 
 TEST_F (EditorZoomTest, AStateRestoredWhileTheEditorIsOpenBringsItsZoom)
 {
-    OstinalAudioProcessor saved;
+    OstinalPlugin saved;
     saved.setEditorZoom (75);
     const auto block = stateOf (saved);
 
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     processor.setEditorZoom (200);
     auto editor = openEditor (processor);
     EXPECT_EQ (editor->getLocalBounds(), scaledSize (200));
@@ -202,7 +202,7 @@ TEST_F (EditorZoomTest, AnUnreadableRememberedZoomOpensAt100)
         SCOPED_TRACE (text);
         scratch.get().getChildFile (EditorZoom::settingsFileName).replaceWithText (text);
         EXPECT_EQ (EditorZoom::readRemembered(), 100);
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         EXPECT_EQ (openEditor (processor)->getLocalBounds(), scaledSize (100));
     }
 

@@ -139,12 +139,12 @@ TEST (RowEntry, SelectorLabelsFollowHostChangesFromOtherThreads)
 
 TEST (RowEntry, ClosedRowsHearNoParameterChanges)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto state = processor.getParameterTree();
 
     for (int i = 0; i < 3; ++i)
     {
-        beatStrip row (state, processor.getEditHistory(), 0);
+        beatStrip row (state, processor.getEditing().getHistory(), 0);
     }
 
     // A listener left behind by a destroyed row would be called here (and fail under the

@@ -2,7 +2,7 @@
 
 #include "engine/ParameterIds.h"
 #include "gui/beatStrip.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "support/HostRecorder.h"
 #include "support/SystemMessageQueue.h"
 
@@ -55,11 +55,11 @@ struct HeldModifiers
 struct RowFixture
 {
     explicit RowFixture (int rhythmIndex = 0)
-        : RowFixture (rhythmIndex, std::make_unique<OstinalAudioProcessor>(), nullptr)
+        : RowFixture (rhythmIndex, std::make_unique<OstinalPlugin>(), nullptr)
     {
     }
 
-    RowFixture (int rhythmIndex, OstinalAudioProcessor& driven)
+    RowFixture (int rhythmIndex, OstinalPlugin& driven)
         : RowFixture (rhythmIndex, nullptr, &driven)
     {
     }
@@ -98,20 +98,20 @@ struct RowFixture
         label.hideEditor (false);
     }
 
-    std::unique_ptr<OstinalAudioProcessor> owned;
-    OstinalAudioProcessor* processor;
+    std::unique_ptr<OstinalPlugin> owned;
+    OstinalPlugin* processor;
     std::shared_ptr<juce::AudioProcessorValueTreeState> state;
     int r;
     HostRecorder host;
     std::unique_ptr<beatStrip> row;
 
 private:
-    RowFixture (int rhythmIndex, std::unique_ptr<OstinalAudioProcessor> fresh, OstinalAudioProcessor* driven)
+    RowFixture (int rhythmIndex, std::unique_ptr<OstinalPlugin> fresh, OstinalPlugin* driven)
         : owned (std::move (fresh)),
           processor (driven != nullptr ? driven : owned.get()),
           state (processor->getParameterTree()),
           r (rhythmIndex),
-          row (std::make_unique<beatStrip> (state, processor->getEditHistory(), rhythmIndex))
+          row (std::make_unique<beatStrip> (state, processor->getEditing().getHistory(), rhythmIndex))
     {
         row->setBounds (0, 0, 906, 104);
         processor->addListener (&host);

@@ -16,7 +16,7 @@ namespace
     // fixture's processor.
     void useKeysControl (RowFixture& f, ControlKeysPanel::Control control, int item = 0)
     {
-        ControlKeysPanel panel (*f.state, f.processor->getEditHistory());
+        ControlKeysPanel panel (*f.state, f.processor->getEditing().getHistory());
 
         if (item == 0)
             panel.control (control).triggerClick();
@@ -105,7 +105,7 @@ TEST (RowHost, EveryEditIsOneGestureOnItsParameter)
 
         EXPECT_EQ (f.host.events, oneGesture (parameter->getParameterIndex(), parameter->convertTo0to1 (stored)));
         EXPECT_EQ (f.live (edit.parameterId()), stored);
-        EXPECT_EQ (f.processor->getEditHistory().getNumUndoSteps(), 1u);
+        EXPECT_EQ (f.processor->getEditing().getHistory().getNumUndoSteps(), 1u);
         EXPECT_EQ (f.host.stateChanges, 0);
     }
 }
@@ -128,7 +128,7 @@ TEST (RowHost, EveryEditUndoesAndRedoesExactly)
         const auto after = f.allLive();
         ASSERT_NE (after, before);
 
-        auto& history = f.processor->getEditHistory();
+        auto& history = f.processor->getEditing().getHistory();
         f.host.events.clear();
         ASSERT_TRUE (history.undo());
         EXPECT_EQ (f.allLive(), before);
@@ -145,14 +145,14 @@ TEST (RowHost, EveryEditUndoesAndRedoesExactly)
 // The labels that no parameter attachment keeps up to date show the undone value.
 TEST (RowHost, UndoShowsTheUndoneEntriesInAnOpenEditor)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
     auto* row = EditorTestSupport::findAll<beatStrip> (*editor).at (0);
 
     RowFixture::type (row->barStrips[1]->header, "7");
     RowFixture::type (row->beatsPerBarSelector.label, "9");
-    processor.getEditHistory().undo();
-    processor.getEditHistory().undo();
+    processor.getEditing().getHistory().undo();
+    processor.getEditing().getHistory().undo();
 
     EXPECT_EQ (row->barStrips[1]->header.getText(), "1");
     EXPECT_EQ (row->beatsPerBarSelector.label.getText(), "4");
@@ -175,7 +175,7 @@ TEST (RowHost, ClicksThatChangeNothingTellTheHostNothing)
 
     EXPECT_TRUE (f.host.events.empty());
     EXPECT_EQ (f.host.stateChanges, 0);
-    EXPECT_FALSE (f.processor->getEditHistory().canUndo());
+    EXPECT_FALSE (f.processor->getEditing().getHistory().canUndo());
 }
 
 // What the entries store survives saving and reopening the project unchanged.
@@ -193,7 +193,7 @@ TEST (RowHost, EnteredValuesAreWhatARestorePlays)
 
     juce::MemoryBlock saved;
     f.processor->getStateInformation (saved);
-    OstinalAudioProcessor reopened;
+    OstinalPlugin reopened;
     reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     const auto restored = [&] (const juce::String& id) { return reopened.getParameterTree()->getRawParameterValue (id)->load(); };
 

@@ -45,7 +45,7 @@ TEST (RowMenu, EuclideanFillOffersEveryCountAndRotationOfTheVisibleBeats)
     f.row->rowMenuItemChosen (rotation2->itemID);
     dispatchPendingMessages();
     EXPECT_EQ (onOffs (f, 0, 8), "x.x.xx.x");   // x.xx.xx. two beats later
-    EXPECT_EQ (f.processor->getEditHistory().getNumUndoSteps(), 1u);
+    EXPECT_EQ (f.processor->getEditing().getHistory().getNumUndoSteps(), 1u);
 
     // An item out of range for the row does nothing.
     f.row->rowMenuItemChosen (beatStrip::euclideanItems + 100 * 9);
@@ -56,7 +56,7 @@ TEST (RowMenu, EuclideanFillOffersEveryCountAndRotationOfTheVisibleBeats)
 TEST (RowMenu, SingleActionsAndCopyPasteBetweenRows)
 {
     RowTools::clipboard().reset();
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     RowFixture source (1, processor), target (4, processor);
 
     EXPECT_FALSE (findItem (target.row->makeRowMenu(), "paste row")->isEnabled);
@@ -131,7 +131,7 @@ TEST (RowMenu, EveryRowToolIsOneStepAndOneGesturePerChangedParameter)
     for (const auto& tool : tools)
     {
         SCOPED_TRACE (tool.name);
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         RowFixture source (0, processor), f (1, processor);
         source.setLive (ParameterIds::selectedNumberOfBeats (0), 5.5f);
         source.setLive (ParameterIds::userSetSwing (0, 2), 0.3f);
@@ -151,7 +151,7 @@ TEST (RowMenu, EveryRowToolIsOneStepAndOneGesturePerChangedParameter)
         f.row->rowMenuItemChosen (tool.item);
         const auto after = f.allLive();
         ASSERT_NE (after, before);
-        EXPECT_EQ (processor.getEditHistory().getNumUndoSteps(), 1u);
+        EXPECT_EQ (processor.getEditing().getHistory().getNumUndoSteps(), 1u);
 
         std::map<int, std::vector<HostRecorder::Event>> byParameter;
         for (const auto& e : f.host.events)
@@ -165,9 +165,9 @@ TEST (RowMenu, EveryRowToolIsOneStepAndOneGesturePerChangedParameter)
             EXPECT_EQ (byParameter[(int) i], expected) << parameter->paramID;
         }
 
-        ASSERT_TRUE (processor.getEditHistory().undo());
+        ASSERT_TRUE (processor.getEditing().getHistory().undo());
         EXPECT_EQ (f.allLive(), before);
-        ASSERT_TRUE (processor.getEditHistory().redo());
+        ASSERT_TRUE (processor.getEditing().getHistory().redo());
         EXPECT_EQ (f.allLive(), after);
         RowTools::clipboard().reset();
     }

@@ -63,7 +63,7 @@ TEST (TransportStrip, ShownOnlyInTheStandaloneApp)
     {
         SCOPED_TRACE (c.type);
         MadeAs made (c.type);
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         auto editor = openEditor (processor);
 
         EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 986, c.height));
@@ -179,7 +179,7 @@ TEST (TransportStrip, ShowsTheSettingsOfARestoredState)
 {
     StandaloneEditor app;
 
-    OstinalAudioProcessor saved;
+    OstinalPlugin saved;
     saved.getFreeClock().setTempo (75.0);
     saved.getFreeClock().setMeter ({ 5, 4 });
     juce::MemoryBlock block;

@@ -1,7 +1,7 @@
 #include "engine/ParameterIds.h"
 #include "support/MidiEvents.h"
 #include "support/ScriptedPlayHead.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "support/SystemMessageQueue.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +163,7 @@ namespace
     // The centre of row 0's beat 2 in the editor, laid out as the plug-in lays it out.
     juce::Point<int> beatTwoCentre()
     {
-        OstinalAudioProcessor reference;
+        OstinalPlugin reference;
         std::unique_ptr<juce::AudioProcessorEditor> editor (reference.createEditor());
         editor->createComponentSnapshot (editor->getLocalBounds());   // rows lay their beats out as they paint
 

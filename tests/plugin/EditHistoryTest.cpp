@@ -1,11 +1,12 @@
 #include "engine/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "support/HostRecorder.h"
 #include "support/SystemMessageQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -29,8 +30,8 @@ namespace
             }
         }
 
-        OstinalAudioProcessor processor;
-        EditHistory& history = processor.getEditHistory();
+        OstinalPlugin processor;
+        EditHistory& history = processor.getEditing().getHistory();
         HostRecorder host;
     };
 }
@@ -206,6 +207,50 @@ TEST_F (EditHistoryTest, AHostStateRestoreClearsTheHistory)
     hostThread.join();
     dispatchPendingMessages();
     EXPECT_FALSE (history.canUndo());
+}
+
+// An undo or a redo waiting in the message queue while the host restores a state from a
+// thread of its own finds its step belongs to the replaced pattern: it changes nothing of the
+// restored state, and the history is empty from then on.
+TEST_F (EditHistoryTest, AnUndoOrRedoQueuedBeforeAHostRestoreLeavesTheRestoredStateAlone)
+{
+    OstinalPlugin source;
+    source.getParameterTree()->getRawParameterValue (velocity (0, 1))->store (0.125f);
+    source.getParameterTree()->getRawParameterValue (velocity (0, 2))->store (0.25f);
+    juce::MemoryBlock saved;
+    source.getStateInformation (saved);
+
+    const std::pair<const char*, std::function<bool (EditHistory&)>> queued[] = {
+        { "undo", [] (EditHistory& h) { return h.undo(); } },
+        { "redo", [] (EditHistory& h) { return h.redo(); } },
+    };
+
+    for (const auto& [name, action] : queued)
+    {
+        SCOPED_TRACE (name);
+        edit (velocity (0, 1), 0.5f);
+        edit (velocity (0, 2), 0.5f);
+        history.undo();
+
+        auto ran = false;
+        juce::MessageManager::callAsync ([&, action = action] { ran = action (history); });
+        std::thread hostThread ([&] { processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
+        hostThread.join();
+        dispatchPendingMessages();
+
+        EXPECT_FALSE (ran);
+        EXPECT_EQ (live (velocity (0, 1)), 0.125f);
+        EXPECT_EQ (live (velocity (0, 2)), 0.25f);
+        EXPECT_FALSE (history.canUndo());
+        EXPECT_FALSE (history.canRedo());
+        EXPECT_EQ (history.getNumUndoSteps() + history.getNumRedoSteps(), 0u);
+
+        // The history goes on with the restored pattern.
+        edit (velocity (0, 3), 0.5f);
+        EXPECT_EQ (history.getNumUndoSteps(), 1u);
+        ASSERT_TRUE (history.undo());
+        EXPECT_EQ (live (velocity (0, 1)), 0.125f);
+    }
 }
 
 // The seed is no parameter: a new seed reaches the host as a change of the plug-in's state.

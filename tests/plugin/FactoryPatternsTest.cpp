@@ -1,14 +1,16 @@
 #include "engine/ParameterIds.h"
 #include "plugin/FactoryPatterns.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "render/PatternRenderer.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    void runAction (OstinalAudioProcessor& processor, const juce::String& action)
+    // As the file menu's "factory patterns" item does.
+    void loadFactoryPattern (OstinalPlugin& plugin, const juce::String& name)
     {
-        processor.getFileActions().perform (action);
+        plugin.getEditing().getFileActions().loadFactoryPattern (name);
     }
 
     float live (OstinalAudioProcessor& p, const juce::String& id) { return p.getParameterTree()->getRawParameterValue (id)->load(); }
@@ -29,8 +31,7 @@ TEST (FactoryPatterns, EachLoadsOverTheDefaultsAndPlays)
     for (const auto& name : FactoryPatterns::names())
     {
         SCOPED_TRACE (name);
-        PatternRenderer renderer;
-        auto& processor = renderer.getProcessor();
+        OstinalPlugin processor;
         auto& tree = *processor.getParameterTree();
 
         // A changed pattern before the load: the factory pattern replaces all of it.
@@ -38,7 +39,7 @@ TEST (FactoryPatterns, EachLoadsOverTheDefaultsAndPlays)
         tree.getRawParameterValue (ParameterIds::velocity (0, 2))->store (0.1f);
         processor.setSeed (3);
 
-        runAction (processor, FileActions::factoryActionPrefix + name);
+        loadFactoryPattern (processor, name);
         EXPECT_EQ (processor.getPresetName(), name);
 
         const auto xml = FactoryPatterns::load (name);
@@ -64,6 +65,10 @@ TEST (FactoryPatterns, EachLoadsOverTheDefaultsAndPlays)
 
         EXPECT_EQ (processor.getSeed(), (std::uint32_t) xml->getIntAttribute ("seed", 0));
 
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        PatternRenderer renderer;
+        ASSERT_TRUE (renderer.loadState (state).wasOk());
         RenderSettings settings;
         settings.bars = 4;
         const auto pattern = renderer.render (settings);
@@ -75,9 +80,9 @@ TEST (FactoryPatterns, EachLoadsOverTheDefaultsAndPlays)
 
 TEST (FactoryPatterns, AnUnknownNameChangesNothing)
 {
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
     processor.getParameterTree()->getRawParameterValue (ParameterIds::velocity (0, 2))->store (0.1f);
-    runAction (processor, juce::String (FileActions::factoryActionPrefix) + "no_such_pattern");
+    loadFactoryPattern (processor, "no_such_pattern");
     EXPECT_EQ (live (processor, ParameterIds::velocity (0, 2)), 0.1f);
     EXPECT_EQ (live (processor, ParameterIds::loadSaveState), 0.0f);
 }

@@ -1,4 +1,5 @@
 #include "support/TestProcessor.h"
+#include "plugin/entry/OstinalPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,10 @@
 
 TEST (Processor, Identity)
 {
-    OstinalAudioProcessor p;
+    // What hosts get from the entry point.
+    const std::unique_ptr<juce::AudioProcessor> plugIn (createPluginFilter());
+    ASSERT_NE (dynamic_cast<OstinalPlugin*> (plugIn.get()), nullptr);
+    auto& p = *plugIn;
     EXPECT_EQ (p.getName(), "Ostinal");
     EXPECT_STREQ (JucePlugin_Manufacturer, "Kelderwickor");
     EXPECT_STREQ (JucePlugin_VersionString, "2.0.0");

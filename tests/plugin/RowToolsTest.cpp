@@ -1,6 +1,6 @@
 #include "engine/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
-#include "plugin/RowTools.h"
+#include "plugin/entry/OstinalPlugin.h"
+#include "plugin/editing/RowTools.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace
 
     struct RowToolsTest : ::testing::Test
     {
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         juce::AudioProcessorValueTreeState& state = *processor.getParameterTree();
 
         float live (const juce::String& id) { return state.getRawParameterValue (id)->load(); }
@@ -134,7 +134,7 @@ TEST (Euclidean, EveryCountOverOneToSixteenStepsIsEvenAndRotates)
 TEST_F (RowToolsTest, FillActsOnTheVisibleBeatsOnly)
 {
     set (selectedNumberOfBeats (1), 7.5f);   // eight beats show
-    RowTools tools (state, processor.getEditHistory(), 1);
+    RowTools tools (state, processor.getEditing().getHistory(), 1);
     EXPECT_EQ (tools.visibleBeats(), 8);
 
     tools.euclideanFill (5, 0);
@@ -155,7 +155,7 @@ TEST_F (RowToolsTest, RotateMovesEveryFieldAndRotatingBackIsTheIdentity)
 {
     scramble (2);
     set (selectedNumberOfBeats (2), 32.0f);
-    RowTools tools (state, processor.getEditHistory(), 2);
+    RowTools tools (state, processor.getEditing().getHistory(), 2);
     const auto before = beatFields (2);
     const auto perBeat = before.size() / numBeats;
 
@@ -188,7 +188,7 @@ TEST_F (RowToolsTest, CopyAndPasteBetweenRowsKeepTheTargetsNoteAndSwitch)
     set (midiNoteNumber (0), 50.0f);
     set (rhythmOnOff (3), 0.0f);
 
-    RowTools (state, processor.getEditHistory(), 3).paste (RowTools (state, processor.getEditHistory(), 0).copy());
+    RowTools (state, processor.getEditing().getHistory(), 3).paste (RowTools (state, processor.getEditing().getHistory(), 0).copy());
 
     EXPECT_EQ (beatFields (3), beatFields (0));
     EXPECT_EQ (live (selectedNumberOfBeats (3)), 5.5f);

@@ -47,8 +47,8 @@ TEST (CorpusReplay, StateBlocksAndPresetFiles)
           } },
         { "preset_file", [] (OstinalAudioProcessor& p, const juce::File& file)
           {
-              if (auto xml = PresetFile::read (file))
-                  p.restoreState (*xml);
+              if (const auto reading = PresetFile::read (file); reading.xml != nullptr)
+                  p.restoreState (*reading.xml);
           } },
     };
 
@@ -93,8 +93,8 @@ TEST (CorpusReplay, RenderToolTakesWhatThePlugInTakes)
         { "preset_file",
           [] (OstinalAudioProcessor& p, const juce::File& file)
           {
-              if (auto xml = PresetFile::read (file))
-                  p.restoreState (*xml);
+              if (const auto reading = PresetFile::read (file); reading.xml != nullptr)
+                  p.restoreState (*reading.xml);
           },
           &RenderCommand::loadPreset },
     };

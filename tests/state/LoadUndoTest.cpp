@@ -2,7 +2,7 @@
 #include "ScriptedFileDialog.h"
 #include "engine/ParameterIds.h"
 #include "plugin/FactoryPatterns.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "plugin/state/PresetFile.h"
 #include "plugin/state/StateTree.h"
 
@@ -39,17 +39,17 @@ namespace
     {
         LoadUndo()
         {
-            processor.getFileActions().setPresetFolder (PresetFolder (presets.get()));
+            processor.getEditing().getFileActions().setPresetFolder (PresetFolder (presets.get()));
             auto scripted = std::make_unique<ScriptedFileDialog>();
             dialog = scripted.get();
-            processor.getFileActions().setFileDialog (std::move (scripted));
+            processor.getEditing().getFileActions().setFileDialog (std::move (scripted));
         }
 
         // A preset file unlike the default pattern, under its own name and seed.
         juce::File writePreset()
         {
-            OstinalAudioProcessor other;
-            other.getEditHistory().apply ("set up", { { velocity (3, 7), 0.125f }, { selectedNumberOfBeats (4), 9.5f } });
+            OstinalPlugin other;
+            other.getEditing().getHistory().apply ("set up", { { velocity (3, 7), 0.125f }, { selectedNumberOfBeats (4), 9.5f } });
             auto state = other.copyStateWithLiveValues();
             StateTree::setPresetName (state, "saved_groove");
             StateTree::setSeed (state, 99);
@@ -59,12 +59,12 @@ namespace
         }
 
         ScopedTempFolder presets;
-        OstinalAudioProcessor processor;
+        OstinalPlugin processor;
         ScriptedFileDialog* dialog = nullptr;
     };
 }
 
-// "new beat", "load beat" and a factory pattern are one step each: undo brings the pattern
+// "new beat", "load beat", a factory pattern and "new seed" are one step each: undo brings the pattern
 // before back exactly (every value, the preset name and the seed), redo the loaded one, and
 // the steps before the load stay in the history.
 TEST_F (LoadUndo, UndoingALoadGivesBackThePreviousPatternExactly)
@@ -74,15 +74,16 @@ TEST_F (LoadUndo, UndoingALoadGivesBackThePreviousPatternExactly)
         const char* name;
         std::function<void (LoadUndo&)> load;
     } loads[] = {
-        { "new beat", [] (LoadUndo& t) { t.processor.getFileActions().newPattern(); } },
-        { "load beat", [] (LoadUndo& t) { t.dialog->answer = t.writePreset(); t.processor.getFileActions().load(); } },
-        { "factory pattern", [] (LoadUndo& t) { t.processor.getFileActions().loadFactoryPattern (FactoryPatterns::names()[6]); } },
+        { "new beat", [] (LoadUndo& t) { t.processor.getEditing().getFileActions().newPattern(); } },
+        { "load beat", [] (LoadUndo& t) { t.dialog->answer = t.writePreset(); t.processor.getEditing().getFileActions().load(); } },
+        { "factory pattern", [] (LoadUndo& t) { t.processor.getEditing().getFileActions().loadFactoryPattern (FactoryPatterns::names()[6]); } },
+        { "new seed", [] (LoadUndo& t) { t.processor.getEditing().getFileActions().newSeed(); } },
     };
 
     for (const auto& load : loads)
     {
         SCOPED_TRACE (load.name);
-        auto& history = processor.getEditHistory();
+        auto& history = processor.getEditing().getHistory();
         history.apply ("velocity", { { velocity (0, 1), 0.3f } });
         history.apply ("beats", { { selectedNumberOfBeats (2), 7.5f }, { userSetSwing (1, 3), -0.37f } });
         processor.setPresetNameAndSeed ("my_groove", 4242);
@@ -113,7 +114,7 @@ TEST_F (LoadUndo, UndoingALoadGivesBackThePreviousPatternExactly)
             EXPECT_EQ (processor.getParameterTree()->getRawParameterValue (id)->load(), parameter.convertFrom0to1 (parameter.getDefaultValue())) << id;
         }
 
-        processor.getFileActions().newPattern();
+        processor.getEditing().getFileActions().newPattern();
         processor.setPresetNameAndSeed (StateTree::untitled, 0);
         history.clear();
     }
@@ -121,10 +122,40 @@ TEST_F (LoadUndo, UndoingALoadGivesBackThePreviousPatternExactly)
 
 TEST_F (LoadUndo, ALoadThatChangesNothingIsNoStep)
 {
-    processor.getFileActions().newPattern();
-    EXPECT_FALSE (processor.getEditHistory().canUndo());
+    processor.getEditing().getFileActions().newPattern();
+    EXPECT_FALSE (processor.getEditing().getHistory().canUndo());
 
     dialog->answer = juce::File();   // cancelled
-    processor.getFileActions().load();
-    EXPECT_FALSE (processor.getEditHistory().canUndo());
+    processor.getEditing().getFileActions().load();
+    EXPECT_FALSE (processor.getEditing().getHistory().canUndo());
+}
+
+// A seed rolled after a load is a step of its own: undo gives back the loaded preset's seed,
+// undo again the pattern before the load, and redo brings both back in turn.
+TEST_F (LoadUndo, ANewSeedAfterALoadUndoesStepByStep)
+{
+    auto& history = processor.getEditing().getHistory();
+    processor.setPresetNameAndSeed ("my_groove", 4242);
+    const auto beforeLoad = patternOf (processor);
+
+    dialog->answer = writePreset();
+    processor.getEditing().getFileActions().load();
+    const auto loaded = patternOf (processor);
+    ASSERT_EQ (loaded.seed, 99u);
+
+    processor.getEditing().getFileActions().newSeed();
+    const auto rolled = patternOf (processor);
+    ASSERT_NE (rolled.seed, 99u);
+    EXPECT_EQ (history.getNumUndoSteps(), 2u);
+
+    ASSERT_TRUE (history.undo());
+    EXPECT_TRUE (patternOf (processor) == loaded);
+    ASSERT_TRUE (history.undo());
+    EXPECT_TRUE (patternOf (processor) == beforeLoad);
+    EXPECT_FALSE (history.canUndo());
+
+    ASSERT_TRUE (history.redo());
+    EXPECT_TRUE (patternOf (processor) == loaded);
+    ASSERT_TRUE (history.redo());
+    EXPECT_TRUE (patternOf (processor) == rolled);
 }

@@ -53,7 +53,7 @@ TEST (OlderState, LoadsTheNewParametersAtTheirDefaultsAndPlaysTheNotesItPlayedBe
             tree.getRawParameterValue (id)->store (otherThanDefault (*tree.getParameter (id)));
         processor.setSeed (99);
 
-        const auto xml = PresetFile::read (fixture (older.name + juce::String (".ostnl")));
+        const auto xml = PresetFile::read (fixture (older.name + juce::String (".ostnl"))).xml;
         ASSERT_NE (xml, nullptr);
         ASSERT_EQ (xml->getNumChildElements(), 1 + older.numParameters);
         juce::MemoryBlock state;

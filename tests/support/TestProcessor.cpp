@@ -3,7 +3,7 @@
 TestProcessor::TestProcessor (double rate, int size)
     : sampleRate (rate),
       blockSize (size),
-      processor (std::make_unique<OstinalAudioProcessor>()),
+      processor (std::make_unique<OstinalPlugin>()),
       audio (2, juce::jmax (size, 1))
 {
     processor->setPlayHead (&playHead);

@@ -2,13 +2,13 @@
 
 #include "MidiEvents.h"
 #include "ScriptedPlayHead.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/entry/OstinalPlugin.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-// A processor driven block by block with a scripted, steadily advancing transport.
+// The plug-in driven block by block with a scripted, steadily advancing transport.
 class TestProcessor
 {
 public:
@@ -34,7 +34,7 @@ public:
     double bpm = 120.0;
     int numerator = 4;
     int denominator = 4;
-    std::unique_ptr<OstinalAudioProcessor> processor;
+    std::unique_ptr<OstinalPlugin> processor;
     ScriptedPlayHead playHead;
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;

@@ -2,10 +2,13 @@
 
 #include "engine/ParameterIds.h"
 #include "tools/render/RenderCommand.h"
+#include "plugin/state/RegularFile.h"
 #include "support/TestProcessor.h"
 
 #include <cmath>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -241,6 +244,7 @@ TEST (RenderCommand, RejectsBadInputWithAMessageAndLeavesTheTargetAlone)
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("preset"), otherRoot);
     ASSERT_TRUE (scratch["other.state"].replaceWithData (otherRoot.getData(), otherRoot.getSize()));
     ASSERT_TRUE (scratch["folder"].createDirectory());
+    ASSERT_TRUE (scratch["huge.ostnl"].replaceWithText ("<state>" + juce::String::repeatedString (" ", (int) RegularFile::maxBytes) + "</state>"));
     const auto preset = [&] (const char* name) { return scratch[name].getFullPathName(); };
 
     struct Case
@@ -279,6 +283,9 @@ TEST (RenderCommand, RejectsBadInputWithAMessageAndLeavesTheTargetAlone)
         { { "--preset", preset ("other.ostnl"), out }, 1, "its root element is <preset>, not <state>" },
         { { "--state", preset ("garbage.state"), out }, 1, "garbage.state: not a host state block of this plug-in" },
         { { "--state", preset ("other.state"), out }, 1, "its root element is <preset>, not <state>" },
+        { { "--preset", preset ("folder"), out }, 1, "folder: a folder, not a file" },
+        { { "--preset", preset ("huge.ostnl"), out }, 1, "huge.ostnl: larger than 4 MB" },
+        { { "--state", preset ("huge.ostnl"), out }, 1, "huge.ostnl: larger than 4 MB" },
         { { scratch["no-such-folder/out.mid"].getFullPathName() }, 1, "cannot write" },
         { { scratch["folder"].getFullPathName() }, 1, "is a folder" },
     };
@@ -297,7 +304,7 @@ TEST (RenderCommand, RejectsBadInputWithAMessageAndLeavesTheTargetAlone)
     }
 
     // Nothing but the inputs was left behind: no temporary or partial files.
-    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 6);
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 7);
 }
 
 // The built tool itself, as the README runs it.
@@ -324,4 +331,41 @@ TEST (RenderCommand, BuiltToolWritesTheFileAndReportsErrorsThroughItsExitStatus)
     ASSERT_TRUE (failing.waitForProcessToFinish (60000));
     EXPECT_EQ (failing.getExitCode(), 2u);
     EXPECT_TRUE (error.contains ("tempo must be from 4 to 1000 BPM")) << error;
+}
+
+// A preset or state path that is a FIFO (opening it would wait for a writer for ever) or a link
+// to /dev/zero (it never ends) is refused at once by the built tool: exit status 1 and the
+// reason on stderr. A tool that hangs is killed and fails the test.
+TEST (RenderCommand, BuiltToolRefusesAFifoAndAnEndlessDeviceAtOnce)
+{
+    const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                          .getParentDirectory().getSiblingFile ("tools/render/ostinal-render");
+    ASSERT_TRUE (tool.existsAsFile()) << "build the ostinal-render target: " << tool.getFullPathName();
+
+    ScratchFolder scratch;
+    ASSERT_EQ (mkfifo (scratch["x.ostnl"].getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (scratch["y.ostnl"], true));
+    const auto target = scratch["out.mid"];
+
+    for (const auto* option : { "--preset", "--state" })
+    {
+        for (const auto* input : { "x.ostnl", "y.ostnl" })
+        {
+            SCOPED_TRACE (juce::String (option) + " " + input);
+            juce::ChildProcess run;
+            ASSERT_TRUE (run.start (juce::StringArray { tool.getFullPathName(), option, scratch[input].getFullPathName(), target.getFullPathName() },
+                                    juce::ChildProcess::wantStdErr));
+
+            if (! run.waitForProcessToFinish (60000))
+            {
+                run.kill();
+                FAIL() << "the tool did not return";
+            }
+
+            EXPECT_EQ (run.getExitCode(), 1u);
+            const auto error = run.readAllProcessOutput();
+            EXPECT_TRUE (error.contains (scratch[input].getFullPathName() + ": not a regular file")) << error;
+            EXPECT_FALSE (target.exists());
+        }
+    }
 }

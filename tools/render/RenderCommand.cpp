@@ -3,6 +3,7 @@
 #include "render/PatternRenderer.h"
 #include "render/PianoRoll.h"
 #include "plugin/state/PresetFile.h"
+#include "plugin/state/RegularFile.h"
 #include "plugin/state/StateBlock.h"
 #include "engine/BeatChance.h"
 
@@ -184,27 +185,24 @@ namespace
 
 juce::Result RenderCommand::loadPreset (const juce::File& file, PatternRenderer& renderer)
 {
-    if (! file.existsAsFile())
-        return juce::Result::fail ("cannot read preset " + file.getFullPathName() + ": no such file");
+    const auto reading = PresetFile::read (file);
 
-    const auto xml = PresetFile::read (file);
-
-    if (xml == nullptr)
-        return juce::Result::fail ("cannot read preset " + file.getFullPathName() + ": not an XML file");
+    if (reading.xml == nullptr)
+        return juce::Result::fail ("cannot read preset " + file.getFullPathName() + ": " + reading.problem);
 
     // The same test as the processor's restore: letter case is ignored.
-    if (! xml->getTagName().equalsIgnoreCase ("state"))
-        return notAState ("preset", file, *xml);
+    if (! reading.xml->getTagName().equalsIgnoreCase ("state"))
+        return notAState ("preset", file, *reading.xml);
 
-    return loadXml (*xml, file, renderer);
+    return loadXml (*reading.xml, file, renderer);
 }
 
 juce::Result RenderCommand::loadStateFile (const juce::File& file, PatternRenderer& renderer)
 {
     juce::MemoryBlock stateBlock;
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (stateBlock))
-        return juce::Result::fail ("cannot read state " + file.getFullPathName() + ": no such file");
+    if (const auto loaded = RegularFile::read (file, stateBlock); loaded.failed())
+        return juce::Result::fail ("cannot read state " + file.getFullPathName() + ": " + loaded.getErrorMessage());
 
     const auto xml = StateBlock::read (stateBlock.getData(), static_cast<int> (stateBlock.getSize()));
 

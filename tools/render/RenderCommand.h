@@ -23,7 +23,8 @@ public:
     static juce::String usage();
 
     // Put a preset file or a saved host state block into the renderer's processor, read by the
-    // plug-in's own guarded readers; they fail, with the reason, on input the plug-in refuses.
+    // plug-in's own guarded readers; they fail, with the reason, on input the plug-in refuses
+    // (anything but a regular file of at most RegularFile::maxBytes among it).
     static juce::Result loadPreset (const juce::File& file, PatternRenderer& renderer);
     static juce::Result loadStateFile (const juce::File& file, PatternRenderer& renderer);
 };

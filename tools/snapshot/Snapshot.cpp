@@ -5,7 +5,9 @@
 //   ostinal_snapshot OUTPUT.png --preset FILE.ostnl
 //   ostinal_snapshot OUTPUT.png --state BLOCK.bin
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/entry/OstinalPlugin.h"
+#include "plugin/state/PresetFile.h"
+#include "plugin/state/RegularFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,27 +23,29 @@ namespace
     }
 
     // A preset file holds the same XML tree as a host state block, so it is restored
-    // through the same path, wrapped into a block.
-    bool restore (OstinalAudioProcessor& processor, const juce::String& option, const juce::File& input)
+    // through the same path, wrapped into a block. Both are read by the plug-in's own readers.
+    // Fails with the reason when the input cannot be read or holds no state the plug-in takes.
+    juce::Result restore (OstinalAudioProcessor& processor, const juce::String& option, const juce::File& input)
     {
         juce::MemoryBlock block;
 
         if (option == "--state")
         {
-            if (! input.loadFileAsData (block))
-                return false;
+            if (const auto loaded = RegularFile::read (input, block); loaded.failed())
+                return loaded;
         }
         else
         {
-            const auto xml = juce::parseXML (input);
-            if (xml == nullptr)
-                return false;
-            juce::AudioProcessor::copyXmlToBinary (*xml, block);
+            const auto reading = PresetFile::read (input);
+            if (reading.xml == nullptr)
+                return juce::Result::fail (reading.problem);
+            juce::AudioProcessor::copyXmlToBinary (*reading.xml, block);
         }
 
         const auto before = processor.getParameterTree()->state;
         processor.setStateInformation (block.getData(), (int) block.getSize());
-        return processor.getParameterTree()->state != before;
+        return processor.getParameterTree()->state != before ? juce::Result::ok()
+                                                             : juce::Result::fail ("it holds no state the plug-in accepts");
     }
 }
 
@@ -52,7 +56,7 @@ int main (int argc, char** argv)
 
     const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     juce::ScopedJuceInitialiser_GUI framework;
-    OstinalAudioProcessor processor;
+    OstinalPlugin processor;
 
     if (argc == 4)
     {
@@ -61,9 +65,9 @@ int main (int argc, char** argv)
             return usage();
 
         const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]);
-        if (! restore (processor, option, input))
+        if (const auto restored = restore (processor, option, input); restored.failed())
         {
-            std::cerr << "ostinal_snapshot: " << input.getFullPathName() << " holds no state the plug-in accepts\n";
+            std::cerr << "ostinal_snapshot: cannot take " << input.getFullPathName() << ": " << restored.getErrorMessage() << "\n";
             return 1;
         }
     }

@@ -1,18 +1,17 @@
 #include "PluginEditor.h"
 
-#include "EditorZoom.h"
-#include "PluginProcessor.h"
-#include "gui/Palette.h"
+#include "Palette.h"
+#include "plugin/EditorZoom.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 
-OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor& p)
+OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor& p, EditingSession& e)
     : juce::AudioProcessorEditor (p),
       parameterTree (p.getParameterTree()),
-      ostinal (p),
-      root (p, parameterTree),
-      playhead (p.getPlayhead()),
-      history (p.getEditHistory())
+      editing (e),
+      root (p, e, parameterTree),
+      playhead (p.getPlayhead())
 {
     // The plug-in does not ask hosts for the keyboard when the window opens; a click in the
     // window gives this component the focus, and the keys its children leave come here.
@@ -26,7 +25,7 @@ OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor&
 
 void OstinalAudioProcessorEditor::followZoom()
 {
-    const auto percent = ostinal.getEditorZoom();
+    const auto percent = editing.getZoom();
 
     if (percent == shownZoom)
         return;
@@ -54,13 +53,13 @@ bool OstinalAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     if (key == juce::KeyPress ('z', ctrl, 0))
     {
-        history.undo();
+        editing.getHistory().undo();
         return true;
     }
 
     if (key == juce::KeyPress ('z', ctrl | shift, 0) || key == juce::KeyPress ('y', ctrl, 0))
     {
-        history.redo();
+        editing.getHistory().redo();
         return true;
     }
 

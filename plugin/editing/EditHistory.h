@@ -1,6 +1,7 @@
 #pragma once
 
-#include "gui/PatternEdits.h"
+#include "PatternEdits.h"
+#include "plugin/EditableState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,8 +11,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-class OstinalAudioProcessor;
 
 // The editor's edits and their undo history. An edit reaches the host as parameter changes
 // inside begin/end gestures (so hosts record it as automation and list it in their own undo),
@@ -24,7 +23,7 @@ class OstinalAudioProcessor;
 class EditHistory : public PatternEdits
 {
 public:
-    explicit EditHistory (OstinalAudioProcessor& processor);
+    explicit EditHistory (EditableState& state);
 
     static constexpr size_t maxSteps = 100;
 
@@ -34,10 +33,12 @@ public:
     // named `name` (none when it changed nothing). Returns what `replace` returned.
     bool recordReplacement (const juce::String& name, const std::function<bool()>& replace);
 
-    bool canUndo() const noexcept { return ! undoSteps.empty(); }
-    bool canRedo() const noexcept { return ! redoSteps.empty(); }
-    size_t getNumUndoSteps() const noexcept { return undoSteps.size(); }
-    size_t getNumRedoSteps() const noexcept { return redoSteps.size(); }
+    // Steps made before the host last restored a state count as forgotten from the moment the
+    // restore began, here and in every call below.
+    bool canUndo() const noexcept { return isCurrent() && ! undoSteps.empty(); }
+    bool canRedo() const noexcept { return isCurrent() && ! redoSteps.empty(); }
+    size_t getNumUndoSteps() const noexcept { return isCurrent() ? undoSteps.size() : 0; }
+    size_t getNumRedoSteps() const noexcept { return isCurrent() ? redoSteps.size() : 0; }
     juce::String getUndoName() const { return canUndo() ? undoSteps.back().name : juce::String(); }
 
     // Puts back the values (and for a replacement the name and seed) of the step before, or
@@ -88,14 +89,19 @@ private:
     // which every processor goes through).
     const std::vector<Parameter>& getParameters();
 
+    // Whether the steps were made on the state the host restored last (or on the first one).
+    bool isCurrent() const noexcept;
+    void forgetStepsOfReplacedState();
+
     void push (Step step);
     void move (std::deque<Step>& from, std::deque<Step>& to, bool forward);
 
     // Sends each value to the host inside a gesture, then makes the live value exact.
     void send (const std::vector<ValueChange>& values, bool forward);
 
-    OstinalAudioProcessor& processor;
+    EditableState& state;
     std::vector<Parameter> parameters;
     std::deque<Step> undoSteps, redoSteps;
+    juce::uint32 hostRestoresSeen;
     juce::ListenerList<Listener> listeners;
 };

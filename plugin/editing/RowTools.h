@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/PatternEdits.h"
+#include "PatternEdits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

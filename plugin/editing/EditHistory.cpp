@@ -1,20 +1,35 @@
 #include "EditHistory.h"
 
-#include "PluginProcessor.h"
 #include "engine/ParameterIds.h"
 
-EditHistory::EditHistory (OstinalAudioProcessor& p)
-    : processor (p)
+EditHistory::EditHistory (EditableState& s)
+    : state (s),
+      hostRestoresSeen (s.getNumHostRestores())
 {
+}
+
+bool EditHistory::isCurrent() const noexcept
+{
+    return hostRestoresSeen == state.getNumHostRestores();
+}
+
+void EditHistory::forgetStepsOfReplacedState()
+{
+    if (! isCurrent())
+    {
+        clear();
+        hostRestoresSeen = state.getNumHostRestores();
+    }
 }
 
 const std::vector<EditHistory::Parameter>& EditHistory::getParameters()
 {
     if (parameters.empty())
     {
-        auto& tree = *processor.getParameterTree();
+        auto& tree = *state.getParameterTree();
 
-        for (auto* parameter : processor.getParameters())
+        // The parameter state's processor lists the parameters in host (index) order.
+        for (auto* parameter : tree.processor.getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
             jassert (ranged != nullptr);
@@ -27,8 +42,9 @@ const std::vector<EditHistory::Parameter>& EditHistory::getParameters()
 
 void EditHistory::apply (const juce::String& name, const std::vector<Change>& changes)
 {
+    forgetStepsOfReplacedState();
     const auto& all = getParameters();
-    auto& tree = *processor.getParameterTree();
+    auto& tree = *state.getParameterTree();
     Step step { name, {}, {}, {} };
 
     for (const auto& change : changes)
@@ -57,6 +73,7 @@ void EditHistory::apply (const juce::String& name, const std::vector<Change>& ch
 
 bool EditHistory::recordReplacement (const juce::String& name, const std::function<bool()>& replace)
 {
+    forgetStepsOfReplacedState();
     const auto& all = getParameters();
     std::vector<float> before;
     before.reserve (all.size());
@@ -64,12 +81,12 @@ bool EditHistory::recordReplacement (const juce::String& name, const std::functi
     for (const auto& p : all)
         before.push_back (p.liveValue->load());
 
-    const Identity identityBefore { processor.getPresetName(), processor.getSeed() };
+    const Identity identityBefore { state.getPresetName(), state.getSeed() };
 
     if (! replace())
         return false;
 
-    Step step { name, {}, identityBefore, Identity { processor.getPresetName(), processor.getSeed() } };
+    Step step { name, {}, identityBefore, Identity { state.getPresetName(), state.getSeed() } };
 
     for (size_t i = 0; i < all.size(); ++i)
     {
@@ -103,6 +120,8 @@ void EditHistory::push (Step step)
 
 bool EditHistory::undo()
 {
+    forgetStepsOfReplacedState();
+
     if (undoSteps.empty())
         return false;
 
@@ -112,6 +131,8 @@ bool EditHistory::undo()
 
 bool EditHistory::redo()
 {
+    forgetStepsOfReplacedState();
+
     if (redoSteps.empty())
         return false;
 
@@ -129,7 +150,7 @@ void EditHistory::move (std::deque<Step>& from, std::deque<Step>& to, bool forwa
     // The name and the seed are no parameters: they come back with a state that carries the
     // values just sent, so the parameters do not move again.
     if (const auto& identity = forward ? step.identityAfter : step.identityBefore)
-        processor.setPresetNameAndSeed (identity->presetName, identity->seed);
+        state.setPresetNameAndSeed (identity->presetName, identity->seed);
 
     to.push_back (std::move (step));
     listeners.call ([] (Listener& l) { l.patternRestoredFromHistory(); });

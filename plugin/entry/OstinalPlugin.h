@@ -1,0 +1,24 @@
+#pragma once
+
+#include "plugin/PluginProcessor.h"
+#include "plugin/editing/EditingSession.h"
+
+// The plug-in that hosts load (createPluginFilter, which the framework's wrappers call, makes
+// one): the processor (the audio side) with the editor side. It keeps the editing session for
+// its whole life, so the edit history and the file actions outlive every editor, and creates
+// the editor, which borrows the session.
+class OstinalPlugin : public OstinalAudioProcessor
+{
+public:
+    OstinalPlugin();
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    EditingSession& getEditing() noexcept { return editing; }
+
+private:
+    EditingSession editing;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinalPlugin)
+};
