@@ -57,11 +57,6 @@ void RhythmController::bind (const LiveValues& values)
     midiChannel = values.find (ParameterIds::midiChannel (rhythmIndex));
 }
 
-int RhythmController::getChannel() const noexcept
-{
-    const auto value = midiChannel->load (std::memory_order_relaxed);
-    return value >= 1.0f && value <= 16.0f ? static_cast<int> (value) : 1;
-}
 
 float RhythmController::getBeatsPerBar() const noexcept
 {
@@ -242,11 +237,6 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
     return enteredBar;
 }
 
-int RhythmController::beatAt (double barFraction) const noexcept
-{
-    const auto beat = static_cast<int> (barFraction * static_cast<double> (sortedBeatsPerBar));
-    return juce::jlimit (0, juce::jmax (numGroups - 1, 0), beat);
-}
 
 double RhythmController::nextGroupQuarter (const MusicalTimeline& timeline) const noexcept
 {

@@ -45,7 +45,11 @@ public:
     void rejoin (std::int64_t bar, std::int64_t fromSample, const MusicalTimeline& timeline, bool countBars) noexcept;
 
     // The MIDI channel the row plays on, 1 to 16.
-    int getChannel() const noexcept;
+    int getChannel() const noexcept
+    {
+        const auto value = midiChannel->load (std::memory_order_relaxed);
+        return value >= 1.0f && value <= 16.0f ? static_cast<int> (value) : 1;
+    }
 
     // Plays every beat that starts before the end of the block, crossing as many bar lines as
     // the block holds, each note moved by `transposition` semitones (a note moved outside 0 to
@@ -53,7 +57,11 @@ public:
     bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, int transposition = 0);
 
     // The beat whose step holds the given fraction of the bar (for the playhead).
-    int beatAt (double barFraction) const noexcept;
+    int beatAt (double barFraction) const noexcept
+    {
+        const auto beat = static_cast<int> (barFraction * static_cast<double> (sortedBeatsPerBar));
+        return beat < 0 ? 0 : (beat >= numGroups ? juce::jmax (numGroups - 1, 0) : beat);
+    }
 
 private:
     struct Group

@@ -33,7 +33,8 @@ void SequencerModule::prepare (double sampleRate)
 
 ControlKeys::Settings SequencerModule::readControlKeySettings() const noexcept
 {
-    auto whole = [] (const std::atomic<float>* value) { return static_cast<int> (std::lround (juce::jlimit (-1.0f, 200.0f, value->load (std::memory_order_relaxed)))); };
+    // Whole numbers as stored (the settings clamp them into range).
+    auto whole = [] (const std::atomic<float>* value) { return static_cast<int> (juce::jlimit (-1.0f, 200.0f, value->load (std::memory_order_relaxed)) + 0.5f); };
 
     ControlKeys::Settings settings;
     const auto mode = whole (inputMode);

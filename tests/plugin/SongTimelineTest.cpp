@@ -98,17 +98,17 @@ namespace
         // One-based bar number, as a host counts bars.
         double barNumberAt (double ppq) const
         {
-            double bars = 0.0, segment = 0.0;
+            double counted = 0.0, segment = 0.0;
             auto m = meter;
             for (const auto& [at, to] : meterChanges)
             {
                 if (ppq + 1.0e-9 < at)
                     break;
-                bars += std::round ((at - segment) / m.length());
+                counted += std::round ((at - segment) / m.length());
                 segment = at;
                 m = to;
             }
-            return bars + std::floor ((ppq - segment) / m.length() + 1.0e-9) + 1.0;
+            return counted + std::floor ((ppq - segment) / m.length() + 1.0e-9) + 1.0;
         }
 
         juce::int64 totalSamples() const

@@ -35,7 +35,9 @@ namespace
 
         // The block maps back onto its own samples (where a double still resolves a sample).
         if (std::abs (t.ppqPosition) < 1.0e6 && t.bpm > 1.0)
+        {
             EXPECT_LE (std::abs (timeline.sampleAt (t.ppqPosition) - t.startSample), 1) << t.ppqPosition << " at " << t.bpm;
+        }
     }
 }
 
