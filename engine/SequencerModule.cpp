@@ -28,7 +28,13 @@ void SequencerModule::bind (const LiveValues& values)
 void SequencerModule::prepare (double sampleRate)
 {
     timeline.prepare (sampleRate);
-    controlKeys.prepare();
+
+    // Once: preparing again (a host changing its block size while playing) keeps the keys
+    // held and the pattern they run.
+    if (! controlKeysPrepared)
+        controlKeys.prepare();
+
+    controlKeysPrepared = true;
 }
 
 ControlKeys::Settings SequencerModule::readControlKeySettings() const noexcept

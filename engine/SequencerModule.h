@@ -74,6 +74,7 @@ private:
 
     // Played live: the keys, the settings they follow, and the clock they run.
     ControlKeys controlKeys;
+    bool controlKeysPrepared = false;
     std::atomic<float>* inputMode = nullptr;
     std::atomic<float>* inputTranspose = nullptr;
     std::atomic<float>* inputRootNote = nullptr;
