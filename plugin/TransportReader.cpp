@@ -63,7 +63,7 @@ const Transport& TransportReader::read (const juce::Optional<juce::AudioPlayHead
     report.ppqPosition = usablePosition (position->getPpqPosition());
     report.ppqBarStart = usablePosition (position->getPpqPositionOfLastBarStart());
 
-    if (const auto samples = position->getTimeInSamples(); samples.hasValue() && std::abs (*samples) <= maxSamplePosition)
+    if (const auto samples = position->getTimeInSamples(); samples.hasValue() && *samples >= -maxSamplePosition && *samples <= maxSamplePosition)
         report.timeInSamples = *samples;
 
     return report;
