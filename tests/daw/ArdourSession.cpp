@@ -124,16 +124,30 @@ namespace ArdourSession
         if (! scan.output.contains ("Found Plugin: Ostinal") || ! scan.output.contains ("Saved VST3 plugin cache"))
             return ::testing::AssertionFailure() << ARDOUR_VST3_SCANNER << " did not index " << vst3Bundle.getFullPathName() << ":\n" << scan.output;
 
+        // The Lua processors the sessions put around the plug-in, where Ardour looks for the
+        // user's scripts.
+        const auto scripts = folder.getChildFile (".config/ardour7/scripts");
+        if (! scripts.createDirectory())
+            return ::testing::AssertionFailure() << "could not create " << scripts.getFullPathName();
+        for (const auto& script : juce::File (OSTINAL_DAW_SCRIPTS).getChildFile ("dsp").findChildFiles (juce::File::findFiles, false, "*.lua"))
+            if (! script.copyFileTo (scripts.getChildFile (script.getFileName())))
+                return ::testing::AssertionFailure() << "could not copy " << script.getFullPathName();
+
         return ::testing::AssertionSuccess();
     }
 
     Output Recorder::record (const juce::StringArray& arguments)
     {
+        return run ("record_pattern.lua", arguments);
+    }
+
+    Output Recorder::run (const char* script, const juce::StringArray& arguments)
+    {
         auto sessionEnvironment = environment();
         sessionEnvironment.add ("VST3_PATH=" + vst3Bundle.getParentDirectory().getFullPathName());
         sessionEnvironment.add ("LV2_PATH=" + lv2Bundle.getParentDirectory().getFullPathName());
 
-        juce::StringArray command { ARDOUR_LUA, OSTINAL_DAW_SCRIPT, folder.getChildFile ("session").getFullPathName() };
+        juce::StringArray command { ARDOUR_LUA, juce::File (OSTINAL_DAW_SCRIPTS).getChildFile (script).getFullPathName(), folder.getChildFile ("session").getFullPathName() };
         command.addArray (arguments);
         command.addArray ({ "VST3=Ostinal", juce::String ("LV2=") + OSTINAL_LV2_URI });
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-// One run of tests/daw/record_pattern.lua in Debian's Ardour 7.3, headless, recording the built
+// One run of a session script (tests/daw/record_pattern.lua, play_live.lua) in Debian's Ardour 7.3, headless, recording the built
 // VST3 and LV2 bundles side by side, and what the script reported.
 namespace ArdourSession
 {
@@ -46,13 +46,17 @@ namespace ArdourSession
         Recorder();
         ~Recorder();
 
-        // Checks that Ardour and both bundles are there, and puts the VST3 into Ardour's plug-in
-        // cache, the only place Ardour loads a VST3 from.
+        // Checks that Ardour and both bundles are there, puts the VST3 into Ardour's plug-in
+        // cache, the only place Ardour loads a VST3 from, and the test's Lua processors
+        // (tests/daw/dsp) into the user's script folder.
         ::testing::AssertionResult prepare();
 
         // Runs the script with SESSION_DIR, then `arguments` (BPM NUMERATOR DENOMINATOR BARS and
         // any changes), then both bundles.
         Output record (const juce::StringArray& arguments);
+
+        // Runs another session script of tests/daw the same way.
+        Output run (const char* script, const juce::StringArray& arguments);
 
     private:
         juce::File folder;

@@ -149,6 +149,58 @@ namespace
 
         int countSounding() const { return static_cast<int> (std::count (sounding.begin(), sounding.end(), true)); }
     };
+    // Plays blocks and checks each as it comes: a loop or a locate ends everything that sounded
+    // before it, no block sends the same note-on twice at one sample, and nothing sounds once
+    // playback stops. Channel 16 carries the incoming keys in the live run, so the notes heard
+    // there are the keys passed through, not the pattern's.
+    struct CheckedRun
+    {
+        explicit CheckedRun (TestProcessor& p) : t (p) {}
+
+        std::vector<MidiEvent> block (long long i, const juce::Optional<PositionInfo>& position, int n, const juce::MidiBuffer& input = {})
+        {
+            const auto events = t.block (position, n, i, input);
+
+            if (t.processor->getBlockTime().jumped)
+            {
+                NoteState beforeJump = notes;
+                for (const auto& e : events)
+                    if (e.isNoteOff())
+                        beforeJump.apply (e);
+                EXPECT_EQ (beforeJump.countSounding(), 0) << "notes from before the jump in block " << i;
+            }
+
+            for (size_t a = 0; a < events.size(); ++a)
+            {
+                if ((events[a].bytes[0] & 0x0f) == keyChannel - 1)
+                    continue;
+
+                notes.apply (events[a]);
+                noteOns += events[a].isNoteOn() ? 1 : 0;
+
+                for (size_t c = a + 1; c < events.size() && events[c].offset == events[a].offset; ++c)
+                    if (events[a].isNoteOn())
+                        EXPECT_FALSE (events[c] == events[a]) << "block " << i << ": " << events[a] << " twice";
+            }
+
+            const auto playing = t.processor->getBlockTime().isPlaying;
+            jumps += t.processor->getBlockTime().jumped ? 1 : 0;
+            if (wasPlaying && ! playing)
+            {
+                ++stops;
+                EXPECT_EQ (notes.countSounding(), 0) << "after the stop in block " << i;
+            }
+            wasPlaying = playing;
+            return events;
+        }
+
+        static constexpr int keyChannel = 16;
+
+        TestProcessor& t;
+        NoteState notes;
+        bool wasPlaying = false;
+        int stops = 0, jumps = 0, noteOns = 0;
+    };
 }
 
 TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
@@ -158,38 +210,7 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
         SCOPED_TRACE (seed);
         RandomHost host (seed);
         TestProcessor t (rate, 4096);
-        NoteState notes;
-        bool wasPlaying = false;
-        int stops = 0, jumps = 0, noteOns = 0;
-
-        auto runBlock = [&] (long long i, const juce::Optional<PositionInfo>& position, int n)
-        {
-            const auto events = t.block (position, n, i);
-
-            // A loop or a locate ends everything that sounded before it.
-            if (t.processor->getBlockTime().jumped)
-            {
-                NoteState beforeJump = notes;
-                for (const auto& e : events)
-                    if (e.isNoteOff())
-                        beforeJump.apply (e);
-                ASSERT_EQ (beforeJump.countSounding(), 0) << "notes from before the jump in block " << i;
-            }
-
-            for (size_t a = 0; a < events.size(); ++a)
-            {
-                notes.apply (events[a]);
-                noteOns += events[a].isNoteOn() ? 1 : 0;
-
-                for (size_t c = a + 1; c < events.size() && events[c].offset == events[a].offset; ++c)
-                {
-                    if (events[a].isNoteOn())
-                    {
-                        ASSERT_FALSE (events[c] == events[a]) << "block " << i << ": " << events[a] << " twice";
-                    }
-                }
-            }
-        };
+        CheckedRun run (t);
 
         for (long long i = 0; i < 10000; ++i)
         {
@@ -197,25 +218,102 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
                 randomEdit (t, host);
 
             const auto n = host.nextBlockSize();
-            runBlock (i, host.next (n), n);
-            ASSERT_FALSE (testing::Test::HasFatalFailure());
-
-            const auto playing = t.processor->getBlockTime().isPlaying;
-            jumps += t.processor->getBlockTime().jumped ? 1 : 0;
-            if (wasPlaying && ! playing)
-            {
-                ++stops;
-                ASSERT_EQ (notes.countSounding(), 0) << "after the stop in block " << i;
-            }
-            wasPlaying = playing;
+            run.block (i, host.next (n), n);
+            ASSERT_FALSE (testing::Test::HasFailure());
         }
 
         PositionInfo stopped;
         stopped.setIsPlaying (false);
-        runBlock (10000, stopped, 512);
-        EXPECT_EQ (notes.countSounding(), 0) << "at the end";
-        EXPECT_GT (stops, 5);
-        EXPECT_GT (jumps, 20);
-        EXPECT_GT (noteOns, 1000);
+        run.block (10000, stopped, 512);
+        EXPECT_EQ (run.notes.countSounding(), 0) << "at the end";
+        EXPECT_GT (run.stops, 5);
+        EXPECT_GT (run.jumps, 20);
+        EXPECT_GT (run.noteOns, 1000);
+    }
+}
+
+TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSounding)
+{
+    // The same random hosts and edits, with control keys played on channel 16 (velocity-0
+    // note-ons among them, releases of keys never pressed, sometimes a burst of a hundred), and
+    // the input mode, transposition, root, input channel and the rows' channels changing
+    // between blocks. Whatever the keys are not taken for passes through exactly once.
+    for (unsigned seed : { 21u, 22u, 23u, 24u })
+    {
+        SCOPED_TRACE (seed);
+        RandomHost host (seed);
+        TestProcessor t (rate, 4096);
+        CheckedRun run (t);
+        int liveStarts = 0;
+        std::vector<int> held;   // keys pressed and not yet released, so that gates close now and then
+
+        for (long long i = 0; i < 10000; ++i)
+        {
+            if (host.chance (0.03))
+                randomEdit (t, host);
+
+            if (host.chance (0.02))
+            {
+                switch (host.pick (5))
+                {
+                    case 0: t.set (inputMode, static_cast<float> (host.pick (3))); break;
+                    case 1: t.set (inputTranspose, host.chance (0.5) ? 1.0f : 0.0f); break;
+                    case 2: t.set (inputRootNote, static_cast<float> (40 + host.pick (60))); break;
+                    case 3: t.set (inputChannel, host.chance (0.5) ? 0.0f : static_cast<float> (CheckedRun::keyChannel)); break;
+                    default: t.set (midiChannel (host.pick (numRhythms)), static_cast<float> (1 + host.pick (CheckedRun::keyChannel - 1))); break;
+                }
+            }
+
+            const auto n = host.nextBlockSize();
+            juce::MidiBuffer keys;
+            const auto numKeys = host.chance (0.001) ? 100 : (host.chance (0.05) ? 1 + host.pick (3) : 0);
+            for (int k = 0; k < numKeys; ++k)
+            {
+                const auto offset = host.pick (static_cast<size_t> (n));
+                if (! held.empty() && host.chance (0.6))
+                {
+                    // The release of a held key, as a note-off or a note-on of velocity 0.
+                    const auto slot = host.pick (held.size());
+                    const auto note = held[(size_t) slot];
+                    held.erase (held.begin() + slot);
+                    keys.addEvent (host.chance (0.5) ? juce::MidiMessage::noteOff (CheckedRun::keyChannel, note)
+                                                     : juce::MidiMessage::noteOn (CheckedRun::keyChannel, note, (juce::uint8) 0), offset);
+                }
+                else if (host.chance (0.8))
+                {
+                    const auto note = 30 + host.pick (80);
+                    held.push_back (note);
+                    keys.addEvent (juce::MidiMessage::noteOn (CheckedRun::keyChannel, note, (juce::uint8) (1 + host.pick (127))), offset);
+                }
+                else
+                {
+                    keys.addEvent (juce::MidiMessage::noteOff (CheckedRun::keyChannel, 30 + host.pick (80)), offset);   // maybe never pressed
+                }
+            }
+
+            const auto consumed = t.get (inputMode) != 0.0f || t.get (inputTranspose) != 0.0f;
+            const auto wasLive = t.get (inputMode) != 0.0f && t.processor->getBlockTime().isPlaying;
+            const auto events = run.block (i, host.next (n), n, keys);
+            ASSERT_FALSE (testing::Test::HasFailure());
+            liveStarts += ! wasLive && t.get (inputMode) != 0.0f && t.processor->getBlockTime().isPlaying ? 1 : 0;
+
+            std::vector<MidiEvent> passed;
+            for (const auto& e : events)
+                if ((e.bytes[0] & 0x0f) == CheckedRun::keyChannel - 1)
+                    passed.push_back (e);
+            if (consumed)
+                ASSERT_TRUE (passed.empty()) << "block " << i << ": a control key passed through";
+            else
+                ASSERT_EQ (passed, eventsOf (keys, i)) << "block " << i << ": the keys did not pass through once each, in order";
+        }
+
+        t.set (inputMode, 0.0f);
+        PositionInfo stopped;
+        stopped.setIsPlaying (false);
+        run.block (10000, stopped, 512);
+        EXPECT_EQ (run.notes.countSounding(), 0) << "at the end";
+        EXPECT_GT (run.stops, 20);
+        EXPECT_GT (liveStarts, 5);
+        EXPECT_GT (run.noteOns, 1000);
     }
 }

@@ -24,11 +24,11 @@ float TestProcessor::get (const juce::String& id) const
 }
 
 std::vector<MidiEvent> TestProcessor::block (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
-                                             int numSamples, long long blockNumber)
+                                             int numSamples, long long blockNumber, const juce::MidiBuffer& input)
 {
     playHead.position = position;
     audio.setSize (2, juce::jmax (numSamples, 0), false, false, true);
-    midi.clear();
+    midi = input;
     processor->processBlock (audio, midi);
     return eventsOf (midi, blockNumber);
 }

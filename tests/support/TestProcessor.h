@@ -23,9 +23,10 @@ public:
     std::vector<MidiEvent> play (long long numBlocks, double startPpq = 0.0,
                                  const std::function<void (long long block)>& beforeBlock = {});
 
-    // Runs one block with the transport given (or none) and returns its events.
+    // Runs one block with the transport given (or none) and the incoming MIDI given (or none),
+    // and returns its events.
     std::vector<MidiEvent> block (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
-                                  int numSamples, long long blockNumber = 0);
+                                  int numSamples, long long blockNumber = 0, const juce::MidiBuffer& input = {});
 
     double quartersPerBlock() const { return blockSize / (sampleRate / (bpm / 60.0)); }
 
