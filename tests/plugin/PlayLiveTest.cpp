@@ -20,18 +20,32 @@ namespace
         MidiEvent event;
     };
 
-    // Plays `blocks` blocks with the host stopped (or playing from 0), the incoming MIDI of
-    // each block given by `input` (sample offsets within the block).
+    using PositionInfo = juce::AudioPlayHead::PositionInfo;
+    using Host = std::function<PositionInfo (long long block)>;
+
+    // A host at 120 BPM in 4/4 that plays from 0, or stands stopped there.
+    PositionInfo hostPlaying (long long block)
+    {
+        return ScriptedPlayHead::playing (block * blockSize / 24000.0);
+    }
+
+    PositionInfo hostStopped (long long block)
+    {
+        auto position = hostPlaying (block);
+        position.setIsPlaying (false);
+        return position;
+    }
+
+    // Plays `blocks` blocks under the host's transport, the incoming MIDI of each block given
+    // by `input` (sample offsets within the block).
     std::vector<Heard> playLive (TestProcessor& t, int blocks, const std::function<void (long long block, juce::MidiBuffer&)>& input,
-                                 bool hostPlays = false)
+                                 const Host& host = hostStopped)
     {
         std::vector<Heard> heard;
 
         for (long long i = 0; i < blocks; ++i)
         {
-            auto position = ScriptedPlayHead::playing (i * t.quartersPerBlock());
-            position.setIsPlaying (hostPlays);
-            t.playHead.position = position;
+            t.playHead.position = host (i);
             t.midi.clear();
             input (i, t.midi);
             t.processor->processBlock (t.audio, t.midi);
@@ -135,7 +149,7 @@ TEST (PlayLive, TransposingWhileTheHostPlaysEndsEachNoteOnItsOwnPitch)
     {
         if (block == 12000 / blockSize) key (midi, true, 67, 12000 % blockSize);
         if (block == 40000 / blockSize) key (midi, false, 67, 40000 % blockSize);
-    }, true);
+    }, hostPlaying);
 
     EXPECT_EQ (noteOnSamples (heard, 36), (std::vector<long long> { 0 }));
     EXPECT_EQ (noteOnSamples (heard, 43), (std::vector<long long> { 24000, 48000, 72000, 96000 }));
@@ -154,7 +168,7 @@ TEST (PlayLive, NotesTransposedOutOfRangeAreNotSent)
     const auto heard = playLive (t, 200, [&] (long long block, juce::MidiBuffer& midi)
     {
         if (block == 0) key (midi, true, 65, 0);   // +5: 130
-    }, true);
+    }, hostPlaying);
 
     for (const auto& h : heard)
         EXPECT_LE (h.event.note(), 127);
@@ -172,7 +186,7 @@ TEST (PlayLive, EachRowPlaysOnItsChannelAndAChangeEndsTheSoundingNoteOnTheOldOne
     {
         if (block == 20)   // sample 10,240, inside row 1's first note
             t.set (midiChannel (0), 3.0f);
-    }, true);
+    }, hostPlaying);
 
     EXPECT_EQ (noteOnSamples (heard, 37, 10).size(), 5u);
     EXPECT_EQ (noteOnSamples (heard, 36, 1), (std::vector<long long> { 0 }));
@@ -208,4 +222,65 @@ TEST (PlayLive, EverythingElsePassesThroughInOrder)
         { 10, { 0xb0, 7, 100 } }, { 20, { 0x90, 30, 100 } }, { 30, { 0xe0, 9000 & 0x7f, 9000 >> 7 } }, { 40, { 0xb1, 1, 5 } },
     };
     EXPECT_EQ (passed, expected);
+}
+
+TEST (PlayLive, AHostStopWithAKeyHeldNeitherStopsNorRestartsTheLivePattern)
+{
+    // Gate: the key goes down at 5,000 while the host plays and is held; the host stops at
+    // block 40 (sample 20,480). The pattern runs on by its own clock, on the key's grid.
+    TestProcessor t (48000.0, blockSize);
+    t.set (inputMode, 1.0f);
+    const auto heard = playLive (t, 200, [&] (long long block, juce::MidiBuffer& midi)
+    {
+        if (block == 5000 / blockSize) key (midi, true, 60, 5000 % blockSize);
+    }, [] (long long block) { return block < 40 ? hostPlaying (block) : hostStopped (block); });
+
+    EXPECT_EQ (noteOnSamples (heard, 36), (std::vector<long long> { 5000, 29000, 53000, 77000, 101000 }));
+}
+
+TEST (PlayLive, AStopOfTheHostEndsTransposedNotesAndTheTranspositionStaysForTheNextStart)
+{
+    TestProcessor t (48000.0, blockSize);
+    t.set (inputTranspose, 1.0f);
+    t.set (beatLength (0), 1.0f);
+    const auto heard = playLive (t, 200, [&] (long long block, juce::MidiBuffer& midi)
+    {
+        if (block == 10) key (midi, true, 67, 0);   // +7 from 5,120, held through the stop
+    }, [] (long long block) { return block < 60 || block >= 100 ? hostPlaying (block - (block >= 100 ? 100 : 0)) : hostStopped (block); });
+
+    EXPECT_EQ (noteOnSamples (heard, 36), (std::vector<long long> { 0 }));
+    EXPECT_EQ (noteOnSamples (heard, 43), (std::vector<long long> { 24000, 51200, 51200 + 24000, 51200 + 48000 }));
+    // Row 1's note sounding at the stop (from 24,000) ends there, on its pitch.
+    EXPECT_TRUE (std::any_of (heard.begin(), heard.end(), [] (const Heard& h) { return h.event.isNoteOff() && h.event.note() == 43 && h.sample == 60 * blockSize; }));
+    EXPECT_EQ (soundingAtTheEnd (heard) <= numRhythms, true);
+}
+
+TEST (PlayLive, KeysInTheBlockOfAHostLocateActAtTheirSamplesAfterIt)
+{
+    // The host jumps from quarter 8 back to 0 at block 100 (sample 51,200); in that block a key
+    // transposes by +5 at offset 200, and in gate mode a key starts the pattern at offset 300.
+    const auto locating = [] (long long block) { return ScriptedPlayHead::playing ((block < 100 ? block : block - 100) * blockSize / 24000.0); };
+
+    TestProcessor transposing (48000.0, blockSize);
+    transposing.set (inputTranspose, 1.0f);
+    transposing.set (beatLength (0), 1.0f);
+    const auto transposed = playLive (transposing, 150, [&] (long long block, juce::MidiBuffer& midi)
+    {
+        if (block == 100) key (midi, true, 65, 200);
+    }, locating);
+
+    // The downbeat at the jump plays untransposed; everything from the key on is up by 5. The
+    // note sounding before the jump (from 48,000) ends at the jump.
+    EXPECT_EQ (noteOnSamples (transposed, 36), (std::vector<long long> { 0, 24000, 48000, 51200 }));
+    EXPECT_EQ (noteOnSamples (transposed, 41), (std::vector<long long> { 51200 + 24000 }));
+    EXPECT_TRUE (std::any_of (transposed.begin(), transposed.end(), [] (const Heard& h) { return h.event.isNoteOff() && h.event.note() == 36 && h.sample == 51200; }));
+
+    TestProcessor gated (48000.0, blockSize);
+    gated.set (inputMode, 1.0f);
+    const auto live = playLive (gated, 150, [&] (long long block, juce::MidiBuffer& midi)
+    {
+        if (block == 100) key (midi, true, 60, 300);
+    }, locating);
+
+    EXPECT_EQ (noteOnSamples (live, 36), (std::vector<long long> { 51500, 51500 + 24000 }));
 }

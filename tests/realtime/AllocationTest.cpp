@@ -412,3 +412,58 @@ TEST (RealtimeSafety, ControlKeysNeverAllocate)
     EXPECT_GT (events, 1000);
     EXPECT_GT (passed, 20000);
 }
+
+TEST (RealtimeSafety, PlayingLiveFromKeysNeverAllocates)
+{
+    // Through the processor: gate, latch and off in turn, transposition on and off, rows moving
+    // between channels, the host playing and stopping, and keys in the blocks (legato keys,
+    // velocity-0 note-ons, releases of keys never pressed, now and then a hundred at once).
+    TestProcessor t (48000.0, 256);
+    t.midi.ensureSize (64 * 1024);
+    t.play (10);
+    juce::Random random (19);
+    std::bitset<16> channelsPlayed;
+    std::bitset<128> notesPlayed;
+
+    allocations = 0;
+    for (long long i = 0; i < 20000; ++i)
+    {
+        if (i % 1500 == 0)
+            t.set (ParameterIds::inputMode, (float) ((i / 1500) % 3));
+        if (i % 2300 == 0)
+            t.set (ParameterIds::inputTranspose, (i / 2300) % 2 == 0 ? 1.0f : 0.0f);
+        if (i % 900 == 0)
+            t.set (ParameterIds::midiChannel ((int) (i / 900) % 5), (float) (1 + (i / 900) % 16));
+
+        auto position = ScriptedPlayHead::playing ((double) i * t.quartersPerBlock());
+        position.setIsPlaying (i % 3000 < 2000);
+        t.playHead.position = position;
+        t.midi.clear();
+
+        const auto numKeys = i % 4999 == 0 ? 100 : (random.nextInt (20) == 0 ? 1 + random.nextInt (3) : 0);
+        for (int k = 0; k < numKeys; ++k)
+        {
+            const auto note = 48 + random.nextInt (24);
+            const auto offset = random.nextInt (256);
+            switch (random.nextInt (3))
+            {
+                case 0:  t.midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), offset); break;
+                case 1:  t.midi.addEvent (juce::MidiMessage::noteOff (1, note), offset); break;
+                default: t.midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 0), offset); break;
+            }
+        }
+
+        processCounted (*t.processor, t.audio, t.midi);
+
+        for (const auto metadata : t.midi)
+            if (const auto* data = metadata.data; metadata.numBytes == 3 && (data[0] & 0xf0) == 0x90 && data[2] > 0)
+            {
+                channelsPlayed.set ((size_t) (data[0] & 0x0f));
+                notesPlayed.set (data[1]);
+            }
+    }
+
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_GT (channelsPlayed.count(), 5u);
+    EXPECT_GT (notesPlayed.count(), 30u);   // the rows' notes transposed by many keys
+}
