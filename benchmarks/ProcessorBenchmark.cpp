@@ -102,7 +102,8 @@ BENCHMARK (BM_ConstructionParts)
 // Times processBlock block by block at 48 kHz with 64-sample blocks; each iteration is one
 // block. Single-block times: the worst includes whatever the operating system did meanwhile,
 // so the count of blocks over 20 us and the 99.99th percentile are reported with it.
-static void timeBlocks (benchmark::State& state, TestProcessor& t)
+static void timeBlocks (benchmark::State& state, TestProcessor& t,
+                        const std::function<void (long long block, juce::MidiBuffer&)>& input = {})
 {
     const auto quarters = t.quartersPerBlock();
     long long i = 0;
@@ -111,8 +112,11 @@ static void timeBlocks (benchmark::State& state, TestProcessor& t)
 
     for (auto _ : state)
     {
-        t.playHead.position = ScriptedPlayHead::playing (static_cast<double> (i++) * quarters);
+        const auto block = i++;
+        t.playHead.position = ScriptedPlayHead::playing (static_cast<double> (block) * quarters);
         t.midi.clear();
+        if (input)
+            input (block, t.midi);
         const auto start = std::chrono::steady_clock::now();
         t.processor->processBlock (t.audio, t.midi);
         const auto elapsed = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
@@ -176,5 +180,34 @@ static void BM_ProcessBlockRatchet8Probability50 (benchmark::State& state)
     timeBlocks (state, t);
 }
 BENCHMARK (BM_ProcessBlockRatchet8Probability50)->Unit (benchmark::kMicrosecond)->Iterations (200000);
+
+// Played live: the default pattern in gate mode with transposition on, each block bringing
+// `keys` control keys (after a first key that starts the pattern and stays held, legato keys
+// pressed and released in turn, each transposing). Against BM_ProcessBlock/beats:4 (no input,
+// keys off) this gives the cost of the keys: with keys:0 that of reading the input at all, and
+// per key the difference divided by the count.
+static void BM_ProcessBlockPlayedLive (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    TestProcessor t (48000.0, 64);
+    t.set (ParameterIds::inputMode, 1.0f);
+    t.set (ParameterIds::inputTranspose, 1.0f);
+    t.midi.ensureSize (4096);
+    const auto keys = static_cast<int> (state.range (0));
+
+    timeBlocks (state, t, [keys] (long long block, juce::MidiBuffer& midi)
+    {
+        if (block == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+
+        for (int k = 0; k < keys; ++k)
+        {
+            const auto note = 61 + k % 12;
+            const auto offset = 1 + k * 63 / juce::jmax (keys, 1);
+            midi.addEvent (block % 2 == 0 ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, note), offset);
+        }
+    });
+}
+BENCHMARK (BM_ProcessBlockPlayedLive)->Arg (0)->Arg (1)->Arg (8)->ArgNames ({ "keys" })->Unit (benchmark::kMicrosecond)->Iterations (200000);
 
 BENCHMARK_MAIN();

@@ -70,12 +70,17 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     }
 
     if (keys.isEmpty())
-        return playPart (live ? livePart (report) : report, 0, numSamples, midiMessages);
+    {
+        const auto barsChanged = playPart (live ? livePart (report) : report, 0, numSamples, midiMessages);
+        publishPlayhead (timeline.getBlock(), barsChanged);
+        return;
+    }
 
     // The block in parts, cut at each key's sample; only the first part carries the host's
     // position, the others continue it.
     auto from = 0;
     auto first = true;
+    auto barsChanged = false;
 
     for (const auto& key : keys)
     {
@@ -83,7 +88,7 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
 
         if (at > from)
         {
-            playPart (first && ! live ? report : livePart (report), from, at - from, midiMessages);
+            barsChanged = playPart (first && ! live ? report : livePart (report), from, at - from, midiMessages) || barsChanged;
             from = at;
             first = false;
         }
@@ -94,7 +99,7 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
         {
             liveRunning = false;
             Transport stopped;
-            playPart (stopped, at, 0, midiMessages);   // every note ends at the key's sample
+            barsChanged = playPart (stopped, at, 0, midiMessages) || barsChanged;   // every note ends at the key's sample
         }
         else if (key.kind == ControlKeys::Event::Kind::start && live)
         {
@@ -103,7 +108,9 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     }
 
     if (numSamples > from || first)
-        playPart (first && ! live ? report : livePart (report), from, juce::jmax (numSamples - from, 0), midiMessages);
+        barsChanged = playPart (first && ! live ? report : livePart (report), from, juce::jmax (numSamples - from, 0), midiMessages) || barsChanged;
+
+    publishPlayhead (timeline.getBlock(), barsChanged);
 }
 
 Transport SequencerModule::livePart (const Transport& hostReport) noexcept
@@ -133,7 +140,7 @@ Transport SequencerModule::livePart (const Transport& hostReport) noexcept
     return part;
 }
 
-void SequencerModule::playPart (const Transport& report, int offset, int numSamples, juce::MidiBuffer& midiMessages)
+bool SequencerModule::playPart (const Transport& report, int offset, int numSamples, juce::MidiBuffer& midiMessages)
 {
     const auto& block = timeline.advance (report, numSamples);
     output.beginBlock (midiMessages, block, offset);
@@ -144,8 +151,7 @@ void SequencerModule::playPart (const Transport& report, int offset, int numSamp
             output.releaseAll();
 
         rowPlaying.fill (false);
-        publishPlayhead (block, block.stopped);
-        return;
+        return block.stopped;
     }
 
     // A loop or a locate: nothing sounding may hang across it, and nothing queued for the
@@ -171,7 +177,7 @@ void SequencerModule::playPart (const Transport& report, int offset, int numSamp
 
     output.sendDue (timeline);
     output.endBlock();
-    publishPlayhead (block, barsChanged);
+    return barsChanged;
 }
 
 void SequencerModule::followRows (const BlockTime& block)

@@ -58,7 +58,9 @@ public:
     std::uint32_t getSeed() const noexcept { return seed.load (std::memory_order_relaxed); }
 
 private:
-    void playPart (const Transport& report, int offset, int numSamples, juce::MidiBuffer& midiMessages);
+    // Plays a part of the host's block; returns whether a row entered a new bar or playback
+    // started, stopped or jumped (the playhead's bar counters change then).
+    bool playPart (const Transport& report, int offset, int numSamples, juce::MidiBuffer& midiMessages);
     // The transport of a part of the block: the live clock's, or the host's continued.
     Transport livePart (const Transport& hostReport) noexcept;
     ControlKeys::Settings readControlKeySettings() const noexcept;
