@@ -36,13 +36,7 @@ for i = 5, #arg do
 end
 assert (#plugins > 0, "no plug-in given")
 
-tools.start_engine ()
-assert (create_session (session_dir, "live", tools.sample_rate), "could not create the session")
-
-local map = Temporal.TempoMap.fetch_writable ()
-map:set_tempo (Temporal.Tempo (bpm, bpm, 4), Temporal.timepos_t (0))
-map:set_meter (Temporal.Meter (4, 4), Temporal.timepos_t (0))
-Temporal.TempoMap.update (map)
+tools.new_session (session_dir, "live", bpm, 4, 4)
 
 -- The key processor's controls, in its order.
 local press, key_at, key_hold = 0, 1, 2

@@ -54,19 +54,10 @@ for i = 6, #arg do
 end
 assert (#plugins > 0, "no plug-in given")
 
-tools.start_engine ()
-assert (create_session (session_dir, "recording", tools.sample_rate), "could not create the session")
-
-local map = Temporal.TempoMap.fetch_writable ()
-map:set_tempo (Temporal.Tempo (bpm, bpm, 4), Temporal.timepos_t (0))
-map:set_meter (Temporal.Meter (numerator, denominator), Temporal.timepos_t (0))
-for _, c in ipairs (tempo_changes) do
-	map:set_tempo (Temporal.Tempo (c.bpm, c.bpm, 4), Temporal.timepos_t (c.sample))
-end
-for _, c in ipairs (meter_changes) do
-	map:set_meter (Temporal.Meter (c.numerator, c.denominator), Temporal.timepos_t (c.sample))
-end
-Temporal.TempoMap.update (map)
+local changes = {}
+for _, c in ipairs (tempo_changes) do changes[#changes + 1] = c end
+for _, c in ipairs (meter_changes) do changes[#changes + 1] = c end
+tools.new_session (session_dir, "recording", bpm, numerator, denominator, changes)
 
 -- Ardour keeps a tempo as a whole number of its clock ticks per quarter note (97 BPM becomes
 -- 97.0000002), so the check allows for that.

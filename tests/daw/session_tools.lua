@@ -18,6 +18,26 @@ function tools.start_engine ()
 	assert (AudioEngine:start (false) == 0, "the audio engine did not start")
 end
 
+-- Starts the engine and a new session of the given name in a folder, with a tempo map that
+-- starts at the given tempo and meter and holds the given changes, each { bpm = , sample = } or
+-- { numerator = , denominator = , sample = }.
+function tools.new_session (folder, name, bpm, numerator, denominator, changes)
+	tools.start_engine ()
+	assert (create_session (folder, name, tools.sample_rate), "could not create the session")
+
+	local map = Temporal.TempoMap.fetch_writable ()
+	map:set_tempo (Temporal.Tempo (bpm, bpm, 4), Temporal.timepos_t (0))
+	map:set_meter (Temporal.Meter (numerator, denominator), Temporal.timepos_t (0))
+	for _, c in ipairs (changes or {}) do
+		if c.bpm then
+			map:set_tempo (Temporal.Tempo (c.bpm, c.bpm, 4), Temporal.timepos_t (c.sample))
+		else
+			map:set_meter (Temporal.Meter (c.numerator, c.denominator), Temporal.timepos_t (c.sample))
+		end
+	end
+	Temporal.TempoMap.update (map)
+end
+
 local midi = ARDOUR.DataType ("midi")
 
 -- The lists the new tracks came in: a track taken from a list refers into it, so the list must
