@@ -1,4 +1,4 @@
-#include "plugin/EditorZoom.h"
+#include "plugin/EditorSettings.h"
 #include "gui/PluginEditor.h"
 #include "plugin/entry/OstinalPlugin.h"
 
@@ -11,7 +11,7 @@ namespace
     // The editors open at 100 % unless told otherwise, whatever zoom the user chose last.
     void forgetTheUsersZoom()
     {
-        EditorZoom::setSettingsFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+        EditorSettings::setFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
                                            .getChildFile ("ostinal-benchmark-without-settings"));
     }
 

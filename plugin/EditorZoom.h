@@ -4,8 +4,8 @@
 
 // The editor's zoom: the whole editor drawn at 75, 100, 125, 150 or 200 %. The zoom an
 // instance shows is saved with its host state (see InstanceSettings); the last one chosen in
-// any instance is remembered, in a small settings file in the user's application-data folder,
-// as the zoom new instances open at.
+// any instance is remembered in the editor settings (EditorSettings) as the zoom new instances
+// open at.
 class EditorZoom
 {
 public:
@@ -24,12 +24,4 @@ public:
 
     // Remembers a choice for new instances; choices not listed are ignored. Message thread.
     static void remember (int percent);
-
-    // The folder the settings file lives in: the user's application-data folder / maker /
-    // product unless set otherwise. Tests set a temporary folder for the whole process before
-    // anything reads it.
-    static juce::File getSettingsFolder();
-    static void setSettingsFolder (const juce::File& folder);
-
-    static constexpr const char* settingsFileName = "editor.settings";
 };

@@ -7,13 +7,17 @@
 #include "gui/EditorRoot.h"
 #include "gui/beatStrip.h"
 #include "gui/menuButton.h"
+#include "plugin/EditorSettings.h"
 #include "plugin/EditorZoom.h"
 #include "plugin/InstanceSettings.h"
 #include "state/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace EditorTestSupport;
 
@@ -23,8 +27,8 @@ namespace
     class EditorZoomTest : public ::testing::Test
     {
     protected:
-        EditorZoomTest() { EditorZoom::setSettingsFolder (scratch.get()); }
-        ~EditorZoomTest() override { EditorZoom::setSettingsFolder (processDefault); }
+        EditorZoomTest() { EditorSettings::setFolder (scratch.get()); }
+        ~EditorZoomTest() override { EditorSettings::setFolder (processDefault); }
 
         static OstinalAudioProcessorEditor& ostinalEditor (juce::AudioProcessorEditor& e) { return static_cast<OstinalAudioProcessorEditor&> (e); }
 
@@ -42,7 +46,7 @@ namespace
             return block;
         }
 
-        const juce::File processDefault = EditorZoom::getSettingsFolder();
+        const juce::File processDefault = EditorSettings::getFolder();
         ScopedTempFolder scratch;
     };
 
@@ -200,12 +204,33 @@ TEST_F (EditorZoomTest, AnUnreadableRememberedZoomOpensAt100)
     for (const auto* text : contents)
     {
         SCOPED_TRACE (text);
-        scratch.get().getChildFile (EditorZoom::settingsFileName).replaceWithText (text);
+        scratch.get().getChildFile (EditorSettings::fileName).replaceWithText (text);
         EXPECT_EQ (EditorZoom::readRemembered(), 100);
         OstinalPlugin processor;
         EXPECT_EQ (openEditor (processor)->getLocalBounds(), scaledSize (100));
     }
 
-    scratch.get().getChildFile (EditorZoom::settingsFileName).replaceWithText ("<PROPERTIES><VALUE name=\"zoom\" val=\"125\"/></PROPERTIES>");
+    scratch.get().getChildFile (EditorSettings::fileName).replaceWithText ("<PROPERTIES><VALUE name=\"zoom\" val=\"125\"/></PROPERTIES>");
     EXPECT_EQ (EditorZoom::readRemembered(), 125);
+}
+
+TEST_F (EditorZoomTest, ASettingsFileThatIsNoRegularFileNeitherHangsNorBreaksTheZoom)
+{
+    // A FIFO blocks whoever opens it; a link to a device never ends. Both are passed over: the
+    // editor opens at 100 %, and remembering a zoom replaces them with a settings file.
+    const auto settings = scratch.get().getChildFile (EditorSettings::fileName);
+    const std::function<bool()> makers[] = {
+        [&] { return mkfifo (settings.getFullPathName().toRawUTF8(), 0600) == 0; },
+        [&] { return juce::File ("/dev/zero").createSymbolicLink (settings, true); },
+    };
+
+    for (const auto& make : makers)
+    {
+        settings.deleteFile();
+        ASSERT_TRUE (make());
+        EXPECT_EQ (EditorZoom::readRemembered(), 100);
+        EditorZoom::remember (150);
+        EXPECT_TRUE (settings.existsAsFile() && ! settings.isSymbolicLink());
+        EXPECT_EQ (EditorZoom::readRemembered(), 150);
+    }
 }

@@ -1,4 +1,4 @@
-#include "plugin/EditorZoom.h"
+#include "plugin/EditorSettings.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,7 +12,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI framework;
 
     const auto settings = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ostinal-test-settings", "");
-    EditorZoom::setSettingsFolder (settings);
+    EditorSettings::setFolder (settings);
 
     const auto result = RUN_ALL_TESTS();
     settings.deleteRecursively();
