@@ -1,5 +1,7 @@
 #include "SequencerModule.h"
 
+#include "PushPullWave.h"
+
 #include <cmath>
 
 SequencerModule::SequencerModule()
@@ -10,9 +12,7 @@ SequencerModule::SequencerModule()
 
 void SequencerModule::bind (const LiveValues& values)
 {
-    humanisation.ready = pushPull.ready = true;
-    humanisation.bind (values);
-    pushPull.bind (values);
+    humanisationSettings.bind (values);
 
     for (auto& row : rows)
         row->bind (values);
@@ -145,6 +145,7 @@ void SequencerModule::playPart (const Transport& report, int offset, int numSamp
 
         rowPlaying.fill (false);
         publishPlayhead (block, block.stopped);
+        playhead.setWaveBar (-1);
         return;
     }
 
@@ -165,13 +166,29 @@ void SequencerModule::playPart (const Transport& report, int offset, int numSamp
     auto barsChanged = block.started || block.jumped;
     const auto seedOfBlock = seed.load (std::memory_order_relaxed);
 
+    if (block.started || block.jumped || block.shiftedBy != 0.0)
+        placeWave (block);
+
+    auto humanisation = humanisationSettings.read();
+    humanisation.waveOriginBar = humanisation.restartsAtJumps ? waveRestartBar : waveSongBar;
+
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (rowPlaying[r])
-            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, transposition) || barsChanged;
+            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, transposition, humanisation) || barsChanged;
 
     output.sendDue (timeline);
     output.endBlock();
     publishPlayhead (block, barsChanged);
+    playhead.setWaveBar (humanisation.on ? static_cast<int> (PushPullWave::phaseOf (humanisation, block.bar, 0.0) * humanisation.periodInBars + 0.5) : -1);
+}
+
+void SequencerModule::placeWave (const BlockTime& block) noexcept
+{
+    // The song's bars are counted from its start in bars of the meter playing here.
+    const auto& grid = timeline.getGrid();
+    const auto songBar = std::floor (grid.start (block.bar) / grid.length (block.bar) + 0.5);
+    waveRestartBar = block.bar;
+    waveSongBar = block.bar - (std::isfinite (songBar) ? static_cast<std::int64_t> (songBar) : 0);
 }
 
 void SequencerModule::followRows (const BlockTime& block)

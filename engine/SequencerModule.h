@@ -2,12 +2,11 @@
 
 #include "BeatChance.h"
 #include "ControlKeys.h"
-#include "HumanisationFunctions.h"
+#include "Humanisation.h"
 #include "LiveValues.h"
 #include "MidiController.h"
 #include "MusicalTimeline.h"
 #include "PlayheadState.h"
-#include "PushPullSwing.h"
 #include "RhythmController.h"
 #include "Transport.h"
 
@@ -87,7 +86,10 @@ private:
     double hostBpm = 120.0;
     Transport::TimeSignature hostTimeSignature;
 
-    // The global groove settings, bound for the editor's and the state's sake.
-    HumanisationFunction humanisation;
-    PushPullSwing pushPull;
+    // Humanisation, and the bars of the run where the push-pull wave's period begins: the
+    // bar playback started or jumped in, or the bar that continues the song's count of bars.
+    HumanisationSettings humanisationSettings;
+    std::int64_t waveRestartBar = 0;
+    std::int64_t waveSongBar = 0;
+    void placeWave (const BlockTime& block) noexcept;
 };
