@@ -10,14 +10,17 @@ double PushPullWave::valueAt (const Humanisation& h, double phase) noexcept
     return h.inverted ? -value : value;
 }
 
-double PushPullWave::phaseOf (const Humanisation& h, std::int64_t bar, double fractionOfBar) noexcept
+int PushPullWave::barOfPeriod (const Humanisation& h, std::int64_t bar) noexcept
 {
     const auto period = static_cast<std::int64_t> (std::max (h.periodInBars, 1));
-    auto barOfPeriod = (bar - h.waveOriginBar) % period;
-    if (barOfPeriod < 0)
-        barOfPeriod += period;
+    const auto inPeriod = (bar - h.waveOriginBar) % period;
+    return static_cast<int> (inPeriod < 0 ? inPeriod + period : inPeriod);
+}
 
-    const auto phase = (static_cast<double> (barOfPeriod) + fractionOfBar) / static_cast<double> (period);
+double PushPullWave::phaseOf (const Humanisation& h, std::int64_t bar, double fractionOfBar) noexcept
+{
+    const auto period = static_cast<double> (std::max (h.periodInBars, 1));
+    const auto phase = (static_cast<double> (barOfPeriod (h, bar)) + fractionOfBar) / period;
     return phase >= 0.0 && phase < 1.0 ? phase : 0.0;
 }
 

@@ -16,6 +16,9 @@ namespace PushPullWave
     // through the period; inverted, the other way round.
     double valueAt (const Humanisation& humanisation, double phase) noexcept;
 
+    // Which bar of the wave's period bar `bar` of the run is, from 0.
+    int barOfPeriod (const Humanisation& humanisation, std::int64_t bar) noexcept;
+
     // The phase of a position `fractionOfBar` into bar `bar` of the run.
     double phaseOf (const Humanisation& humanisation, std::int64_t bar, double fractionOfBar) noexcept;
 

@@ -179,7 +179,7 @@ void SequencerModule::playPart (const Transport& report, int offset, int numSamp
     output.sendDue (timeline);
     output.endBlock();
     publishPlayhead (block, barsChanged);
-    playhead.setWaveBar (humanisation.on ? static_cast<int> (PushPullWave::phaseOf (humanisation, block.bar, 0.0) * humanisation.periodInBars + 0.5) : -1);
+    playhead.setWaveBar (humanisation.on ? PushPullWave::barOfPeriod (humanisation, block.bar) : -1);
 }
 
 void SequencerModule::placeWave (const BlockTime& block) noexcept

@@ -63,6 +63,8 @@ private:
     ControlKeys::Settings readControlKeySettings() const noexcept;
     void followRows (const BlockTime& block);
     void publishPlayhead (const BlockTime& block, bool barsChanged) noexcept;
+    // Where the push-pull wave's period begins, after a start, a jump or a loop.
+    void placeWave (const BlockTime& block) noexcept;
 
     std::array<std::unique_ptr<RhythmController>, ParameterIds::numRhythms> rows;
     std::array<bool, ParameterIds::numRhythms> rowPlaying {};
@@ -91,5 +93,4 @@ private:
     HumanisationSettings humanisationSettings;
     std::int64_t waveRestartBar = 0;
     std::int64_t waveSongBar = 0;
-    void placeWave (const BlockTime& block) noexcept;
 };
