@@ -132,6 +132,23 @@ static void timeBlocks (benchmark::State& state, TestProcessor& t,
     state.counters["over_20us"] = static_cast<double> (times.end() - std::upper_bound (times.begin(), times.end(), 20.0));
 }
 
+// Every row at `beats` beats per bar with a mix of off beats and bars, short cycles and swing.
+static void mixedPattern (TestProcessor& t, float beats)
+{
+    for (int r = 0; r < 5; ++r)
+    {
+        t.set (ParameterIds::selectedNumberOfBeats (r), beats);
+
+        for (int b = 1; b <= 32; ++b)
+        {
+            t.set (ParameterIds::beatOnOff (r, b), (b + r) % 4 == 0 ? 0.0f : 1.0f);
+            t.set (ParameterIds::beatBarsToRepeatOver (r, b), (float) (1 + (b % 3)));
+            t.set (ParameterIds::barOnOff (r, b, 2), 0.0f);
+            t.set (ParameterIds::userSetSwing (r, b), (b % 3 - 1) * 0.5f);
+        }
+    }
+}
+
 // Arg: beats per bar (32 with a mix of off beats and bars, or the default 4).
 static void BM_ProcessBlock (benchmark::State& state)
 {
@@ -140,20 +157,7 @@ static void BM_ProcessBlock (benchmark::State& state)
     const auto beats = static_cast<float> (state.range (0));
 
     if (beats > 4.0f)
-    {
-        for (int r = 0; r < 5; ++r)
-        {
-            t.set (ParameterIds::selectedNumberOfBeats (r), beats);
-
-            for (int b = 1; b <= 32; ++b)
-            {
-                t.set (ParameterIds::beatOnOff (r, b), (b + r) % 4 == 0 ? 0.0f : 1.0f);
-                t.set (ParameterIds::beatBarsToRepeatOver (r, b), (float) (1 + (b % 3)));
-                t.set (ParameterIds::barOnOff (r, b, 2), 0.0f);
-                t.set (ParameterIds::userSetSwing (r, b), (b % 3 - 1) * 0.5f);
-            }
-        }
-    }
+        mixedPattern (t, beats);
 
     timeBlocks (state, t);
 }
@@ -209,5 +213,29 @@ static void BM_ProcessBlockPlayedLive (benchmark::State& state)
     });
 }
 BENCHMARK (BM_ProcessBlockPlayedLive)->Arg (0)->Arg (1)->Arg (8)->ArgNames ({ "keys" })->Unit (benchmark::kMicrosecond)->Iterations (200000);
+
+// The mixed 32-beat pattern with "humanise" off (arg 0) and on with every humanisation and
+// push-pull parameter acting (arg 1): what humanisation adds to a block.
+static void BM_ProcessBlockHumanise (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    TestProcessor t (48000.0, 64);
+    mixedPattern (t, 32.0f);
+
+    // Everything acting, so that the twelve differ from off; humanise decides.
+    t.set (ParameterIds::humanisationScalingFactor, 0.3f);
+    t.set (ParameterIds::humanisationFunctionSetting, 1.0f);
+    t.set (ParameterIds::humanisationPopThreshold, 0.8f);
+    t.set (ParameterIds::humanisationPopScalingFactor, 0.5f);
+    t.set (ParameterIds::humanisationEmphasiseOne, 1.0f);
+    t.set (ParameterIds::humanisationEmphasiseTheCount, 1.0f);
+    t.set (ParameterIds::pushPullMagnitude, 1.0f);
+    t.set (ParameterIds::pushPullPwm, 1.0f);
+    t.set (ParameterIds::pushPullRateOfSwingInBars, 0.2f);
+    t.set (ParameterIds::humanise, static_cast<float> (state.range (0)));
+
+    timeBlocks (state, t);
+}
+BENCHMARK (BM_ProcessBlockHumanise)->Arg (0)->Arg (1)->ArgNames ({ "humanise" })->Unit (benchmark::kMicrosecond)->Iterations (200000);
 
 BENCHMARK_MAIN();

@@ -16,9 +16,16 @@ namespace
 
 float BeatChance::draw (std::uint32_t seed, int row, int beat, std::int64_t bar) noexcept
 {
-    // Row and beat fit in 16 bits together; each stage mixes before the next input is added,
-    // so neighbouring bars, beats and seeds give unrelated values.
-    const auto place = (static_cast<std::uint64_t> (row & 0xff) << 8) | static_cast<std::uint64_t> (beat & 0xff);
+    return draw (Stream::probability, seed, row, beat, bar);
+}
+
+float BeatChance::draw (Stream stream, std::uint32_t seed, int row, int beat, std::int64_t bar) noexcept
+{
+    // Row and beat fit in 16 bits together, the stream above them (the probability stream is
+    // 0, so its draws are what they always were); each stage mixes before the next input is
+    // added, so neighbouring bars, beats, streams and seeds give unrelated values.
+    const auto place = (static_cast<std::uint64_t> (stream) << 16) | (static_cast<std::uint64_t> (row & 0xff) << 8)
+                       | static_cast<std::uint64_t> (beat & 0xff);
     auto h = mix (static_cast<std::uint64_t> (seed) * 0x9E3779B97F4A7C15ull + place);
     h = mix (h ^ static_cast<std::uint64_t> (bar));
 

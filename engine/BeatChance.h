@@ -15,8 +15,20 @@ namespace BeatChance
     // Seeds as they are stored: 0 to 2^31 - 1, so that they fit the state's integer property.
     constexpr std::uint32_t maxSeed = 0x7fffffffu;
 
+    // The independent sequences drawn from one seed: the probability draws, and one for each
+    // kind of humanisation (the same inputs in another stream give unrelated values).
+    enum class Stream : std::uint32_t
+    {
+        probability = 0,
+        velocity,
+        velocityCentre,
+        velocityDrift,
+        pop
+    };
+
     // A value in [0, 1), uniformly distributed over the inputs.
     float draw (std::uint32_t seed, int row, int beat, std::int64_t bar) noexcept;
+    float draw (Stream stream, std::uint32_t seed, int row, int beat, std::int64_t bar) noexcept;
 
     // Whether a beat of the given probability sounds in that bar: always at 1, never at 0.
     bool sounds (float probability, std::uint32_t seed, int row, int beat, std::int64_t bar) noexcept;

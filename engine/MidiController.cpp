@@ -39,9 +39,9 @@ void MidiController::sendNoteOff (int channel, int note, std::int64_t sample)
     send (pack (0x80 | ((channel - 1) & 15), note, 0), sample);
 }
 
-void MidiController::queueNoteOn (int row, int channel, int note, int velocity, double quarter) noexcept
+void MidiController::queueNoteOn (int row, int channel, int note, int velocity, double quarter, bool heldBack) noexcept
 {
-    queue (row, pack (0x90 | ((channel - 1) & 15), note, std::clamp (velocity, 0, 127)), quarter);
+    queue (row, pack (0x90 | ((channel - 1) & 15), note, std::clamp (velocity, 0, 127)), quarter, heldBack);
 }
 
 void MidiController::queueNoteOff (int row, int channel, int note, double quarter) noexcept
@@ -59,14 +59,14 @@ void MidiController::endRowNotes (int row)
 
         if (event.row != row)
             queued[(std::size_t) kept++] = event;
-        else if (isNoteOff (event.bytes))
+        else if (isNoteOff (event.bytes) || event.heldBack)
             send (event.bytes, blockStart);
     }
 
     numQueued = kept;
 }
 
-void MidiController::queue (int row, std::uint32_t bytes, double quarter) noexcept
+void MidiController::queue (int row, std::uint32_t bytes, double quarter, bool heldBack) noexcept
 {
     if (numQueued >= queueCapacity)
     {
@@ -77,7 +77,7 @@ void MidiController::queue (int row, std::uint32_t bytes, double quarter) noexce
         return;
     }
 
-    queued[static_cast<std::size_t> (numQueued)] = { quarter, bytes, row };
+    queued[static_cast<std::size_t> (numQueued)] = { quarter, bytes, row, heldBack };
     earliestQueued = numQueued == 0 ? quarter : std::min (earliestQueued, quarter);
     ++numQueued;
 }
@@ -162,8 +162,16 @@ void MidiController::releaseAll()
     auto toEnd = soundingNotes | overflowNoteOffs;
 
     for (int i = 0; i < numQueued; ++i)
-        if (isNoteOff (queued[(std::size_t) i].bytes))
-            toEnd.set (slotOf (queued[(std::size_t) i].bytes));
+    {
+        const auto& event = queued[(std::size_t) i];
+
+        if (isNoteOff (event.bytes))
+            toEnd.set (slotOf (event.bytes));
+        else if (event.heldBack && buffer != nullptr)
+            buffer->addEvent (juce::MidiMessage::noteOn (static_cast<int> (event.bytes & 0x0fu) + 1, static_cast<int> ((event.bytes >> 8) & 0x7fu),
+                                                         static_cast<juce::uint8> ((event.bytes >> 16) & 0x7fu)),
+                              bufferOffset);
+    }
 
     numQueued = 0;
     overflowNoteOffs.reset();

@@ -34,12 +34,14 @@ public:
     void sendNoteOff (int channel, int note, std::int64_t sample);
 
     // A note event of a row at a musical position still ahead; it goes out once a block
-    // reaches it.
-    void queueNoteOn (int row, int channel, int note, int velocity, double quarter) noexcept;
+    // reaches it. A note-on `heldBack` from an earlier time (by the push-pull wave) still
+    // sounds if a stop, a jump or a new channel comes before it: it goes out there.
+    void queueNoteOn (int row, int channel, int note, int velocity, double quarter, bool heldBack = false) noexcept;
     void queueNoteOff (int row, int channel, int note, double quarter) noexcept;
 
     // Ends the row's notes now, at the block's first sample: its queued note-offs go out (on
-    // the channel and note each note started with) and its queued note-ons are dropped.
+    // the channel and note each note started with), before them its held-back note-ons, and
+    // its other queued note-ons are dropped.
     void endRowNotes (int row);
 
     // Sends the queued events that fall due before the end of the block, in the order queued.
@@ -49,7 +51,7 @@ public:
     void endBlock() noexcept;
 
     // Ends every note that sounds or has a note-off queued, at the block's first sample, and
-    // empties the queue (a stop or a jump).
+    // empties the queue (a stop or a jump); held-back note-ons go out just before.
     void releaseAll();
 
     // The run moved by whole bars: queued events move with it.
@@ -64,6 +66,7 @@ private:
         double quarter;
         std::uint32_t bytes;   // status, data 1, data 2
         int row;
+        bool heldBack;
     };
 
     static std::uint32_t pack (int status, int note, int velocity) noexcept;
@@ -72,7 +75,7 @@ private:
     static bool isNoteOff (std::uint32_t bytes) noexcept;
 
     void send (std::uint32_t bytes, std::int64_t sample);
-    void queue (int row, std::uint32_t bytes, double quarter) noexcept;
+    void queue (int row, std::uint32_t bytes, double quarter, bool heldBack = false) noexcept;
 
     juce::MidiBuffer* buffer = nullptr;
     std::int64_t blockStart = 0;

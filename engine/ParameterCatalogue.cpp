@@ -22,19 +22,22 @@ namespace
 
     // The twelve global swing and humanisation parameters; their name is their ID.
     constexpr ParameterFamily globalFamilies[] = {
-        { "GlobalHumanisationScalingFactor",     0.0f, 1.0f, 0.0f, 0.01f, true, false, false },
-        { "GlobalHumanisationPopThreshold",      0.0f, 1.0f, 0.0f, 0.4f,  true, false, false },
-        { "GlobalHumanisationPopScalingFactor",  0.0f, 1.0f, 0.0f, 0.4f,  true, false, false },
-        { "GlobalHumanisationEmphasiseOne",      0.0f, 1.0f, 1.0f, 1.0f,  true, true,  true },
-        { "GlobalHumanisationemphasiseTheCount", 0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
-        { "GlobalHumanisationfunctionSetting",   0.0f, 2.0f, 1.0f, 0.0f,  true, true,  false },
-        { "GlobalPushPullSineSwing",             0.0f, 1.0f, 1.0f, 1.0f,  true, true,  true },
-        { "GlobalPushPullphaseInvert",           0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
-        { "GlobalPushPullmagnitude",             0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
-        { "GlobalPushPullswingReset",            0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
-        { "GlobalPushPullpwm",                   0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
-        { "GlobalPushPullrateOfSwingInBars",     0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
+        { ParameterIds::humanisationScalingFactor,     0.0f, 1.0f, 0.0f, 0.01f, true, false, false },
+        { ParameterIds::humanisationPopThreshold,      0.0f, 1.0f, 0.0f, 0.4f,  true, false, false },
+        { ParameterIds::humanisationPopScalingFactor,  0.0f, 1.0f, 0.0f, 0.4f,  true, false, false },
+        { ParameterIds::humanisationEmphasiseOne,      0.0f, 1.0f, 1.0f, 1.0f,  true, true,  true },
+        { ParameterIds::humanisationEmphasiseTheCount, 0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { ParameterIds::humanisationFunctionSetting,   0.0f, 2.0f, 1.0f, 0.0f,  true, true,  false },
+        { ParameterIds::pushPullSineSwing,             0.0f, 1.0f, 1.0f, 1.0f,  true, true,  true },
+        { ParameterIds::pushPullPhaseInvert,           0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { ParameterIds::pushPullMagnitude,             0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { ParameterIds::pushPullSwingReset,            0.0f, 1.0f, 1.0f, 0.0f,  true, true,  true },
+        { ParameterIds::pushPullPwm,                   0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
+        { ParameterIds::pushPullRateOfSwingInBars,     0.0f, 1.0f, 0.0f, 0.0f,  true, false, false },
     };
+
+    // The switch that lets the twelve act; off, the notes do not depend on them.
+    constexpr ParameterFamily humaniseFamily { ParameterIds::humanise, 0.0f, 1.0f, 1.0f, 0.0f, true, true, true };
 
     // The control keys' settings (mode 0 off, 1 gate, 2 latch); their name is their ID.
     constexpr ParameterFamily liveInputFamilies[] = {
@@ -95,4 +98,6 @@ void ParameterCatalogue::forEach (const std::function<void (const juce::String&,
 
     for (const auto& family : liveInputFamilies)
         visit (family.name, family, family.defaultValue);
+
+    visit (humaniseFamily.name, humaniseFamily, humaniseFamily.defaultValue);
 }

@@ -11,11 +11,13 @@ namespace ParameterIds
     constexpr int numBeats = 32;
     constexpr int numBars = 32;
     // The original layout, then appended after it: the per-beat probability and ratchet
-    // pairs, then each row's MIDI channel and the settings of the control keys.
+    // pairs, each row's MIDI channel and the settings of the control keys, then the switch
+    // that lets the global humanisation and push-pull parameters shape the notes.
     constexpr int numOriginalParameters = 11079;
     constexpr int numChanceParameters = numRhythms * numBeats * 2;
     constexpr int numLiveInputParameters = numRhythms + 6;
-    constexpr int numParameters = numOriginalParameters + numChanceParameters + numLiveInputParameters;
+    constexpr int numHumaniseParameters = 1;
+    constexpr int numParameters = numOriginalParameters + numChanceParameters + numLiveInputParameters + numHumaniseParameters;
 
     inline const juce::String loadSaveState { "loadSaveState" };
     inline const juce::String globalBarsToRepeatOver { "barsToRepeatOver" };
@@ -43,6 +45,23 @@ namespace ParameterIds
     inline const juce::String inputChannel { "inputChannel" };
     inline const juce::String inputLowNote { "inputLowNote" };
     inline const juce::String inputHighNote { "inputHighNote" };
+
+    // The global humanisation and push-pull parameters (part of the original layout), and
+    // the appended switch that makes them act. Character arrays, so that the catalogue's
+    // constant parameter families can name them too.
+    inline constexpr char humanisationScalingFactor[] = "GlobalHumanisationScalingFactor";
+    inline constexpr char humanisationPopThreshold[] = "GlobalHumanisationPopThreshold";
+    inline constexpr char humanisationPopScalingFactor[] = "GlobalHumanisationPopScalingFactor";
+    inline constexpr char humanisationEmphasiseOne[] = "GlobalHumanisationEmphasiseOne";
+    inline constexpr char humanisationEmphasiseTheCount[] = "GlobalHumanisationemphasiseTheCount";
+    inline constexpr char humanisationFunctionSetting[] = "GlobalHumanisationfunctionSetting";
+    inline constexpr char pushPullSineSwing[] = "GlobalPushPullSineSwing";
+    inline constexpr char pushPullPhaseInvert[] = "GlobalPushPullphaseInvert";
+    inline constexpr char pushPullMagnitude[] = "GlobalPushPullmagnitude";
+    inline constexpr char pushPullSwingReset[] = "GlobalPushPullswingReset";
+    inline constexpr char pushPullPwm[] = "GlobalPushPullpwm";
+    inline constexpr char pushPullRateOfSwingInBars[] = "GlobalPushPullrateOfSwingInBars";
+    inline constexpr char humanise[] = "humanise";
 
     inline juce::String barOnOff (int r, int b, int k)
     {

@@ -21,6 +21,8 @@ public:
 
         for (auto& bar : currentBar)
             bar.store (0, std::memory_order_relaxed);
+
+        waveBar.store (-1, std::memory_order_relaxed);
     }
 
     void setCurrentBeat (int row, int beat) noexcept { currentBeat[(std::size_t) row].store (beat, std::memory_order_relaxed); }
@@ -29,9 +31,15 @@ public:
     void setCurrentBar (int row, int beat, int bar) noexcept { currentBar[index (row, beat)].store (bar, std::memory_order_relaxed); }
     int getCurrentBar (int row, int beat) const noexcept { return currentBar[index (row, beat)].load (std::memory_order_relaxed); }
 
+    // The bar of the push-pull wave's period that is playing, from 0; -1 while stopped or
+    // while "humanise" is off.
+    void setWaveBar (int bar) noexcept { waveBar.store (bar, std::memory_order_relaxed); }
+    int getWaveBar() const noexcept { return waveBar.load (std::memory_order_relaxed); }
+
 private:
     static std::size_t index (int row, int beat) noexcept { return static_cast<std::size_t> (row * numBeats + beat); }
 
     std::array<std::atomic<int>, numRows> currentBeat;
     std::array<std::atomic<int>, numRows * numBeats> currentBar;
+    std::atomic<int> waveBar;
 };

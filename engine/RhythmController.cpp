@@ -1,7 +1,9 @@
 #include "RhythmController.h"
 
 #include "BeatChance.h"
+#include "HumanisedVelocity.h"
 #include "ParameterIds.h"
+#include "PushPullWave.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +177,8 @@ void RhythmController::enterNextBar() noexcept
         beat->advanceCycle();
 }
 
-bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, int transposition)
+bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, int transposition,
+                                  const Humanisation& humanisation)
 {
     const auto& block = timeline.getBlock();
     const auto end = block.endSample();
@@ -230,7 +233,7 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
 
         const auto beatIndex = groups[(std::size_t) cursor].beat;
         ++cursor;
-        playGroup (beatIndex, quarter, sample, timeline, midi, seed, transposition);
+        playGroup (beatIndex, quarter, sample, timeline, midi, seed, transposition, humanisation);
     }
 
     nextSampleVersion = timeline.getMappingVersion();
@@ -243,8 +246,20 @@ double RhythmController::nextGroupQuarter (const MusicalTimeline& timeline) cons
     return cursor < numGroups ? quarterOf (cursor, bar, timeline) : quarterOf (0, bar + 1, timeline);
 }
 
+double RhythmController::delayOfPlayedGroup (const Humanisation& humanisation, double step) const noexcept
+{
+    // The cursor has moved past the group being played.
+    return PushPullWave::delayOf (humanisation, bar, groups[(std::size_t) cursor - 1].position, step);
+}
+
+double RhythmController::delayOfNextGroup (const Humanisation& humanisation, double step) const noexcept
+{
+    return cursor < numGroups ? PushPullWave::delayOf (humanisation, bar, groups[(std::size_t) cursor].position, step)
+                              : PushPullWave::delayOf (humanisation, bar + 1, groups[0].position, step);
+}
+
 void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sample, const MusicalTimeline& timeline,
-                                  MidiController& midi, std::uint32_t seed, int transposition)
+                                  MidiController& midi, std::uint32_t seed, int transposition, const Humanisation& humanisation)
 {
     const auto& beat = *beats[(std::size_t) beatIndex];
     const auto note = getNoteNumber() + transposition;
@@ -254,27 +269,60 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
     if (note < 0 || note > 127)
         return;
 
+    const auto barLength = timeline.getGrid().length (bar);
+    const auto step = barLength / static_cast<double> (getBeatsPerBar());   // in quarter notes
+
+    // Held back by the push-pull wave, the whole group moves later by the same amount; a
+    // group that is not held back plays at once, as without humanisation.
+    const auto delay = humanisation.on ? delayOfPlayedGroup (humanisation, step) : 0.0;
+    const auto heldBack = delay > 0.0;
+    const auto endOfRowNote = [&] { heldBack ? midi.queueNoteOff (rhythmIndex, channel, note, quarter + delay)
+                                             : midi.sendNoteOff (channel, note, sample); };
+
     // A beat or bar that is off ends whatever the row still sounds at its place.
     if (! beat.isOn())
-        return midi.sendNoteOff (channel, note, sample);
+        return endOfRowNote();
 
     const auto patternBar = juce::jlimit (0, ParameterIds::numBars - 1, beat.getBarCounter());
 
     if (! beat.isBarOn (patternBar))
-        return midi.sendNoteOff (channel, note, sample);
+        return endOfRowNote();
 
     // Drawn once for the whole group: a ratchet sounds whole or not at all.
     const auto sounds = BeatChance::sounds (beat.getProbability(), seed, rhythmIndex, beat.getBeatNumber(), barsPlayed);
     const auto repeats = beat.getRatchet();
-    const auto barLength = timeline.getGrid().length (bar);
-    const auto step = barLength / static_cast<double> (getBeatsPerBar());   // in quarter notes
     const auto length = static_cast<double> (beatLength->load());
-    const auto velocity = velocityOf (beat, patternBar);
+    auto velocity = velocityOf (beat, patternBar);
+
+    if (humanisation.on)
+    {
+        HumanisedVelocity::Place place;
+        place.seed = seed;
+        place.row = rhythmIndex;
+        place.beatNumber = beat.getBeatNumber();
+        place.barsPlayed = barsPlayed;
+        place.onCount = humanisation.emphasiseTheCount
+                        && HumanisedVelocity::startsOnCount (beatIndex, getBeatsPerBar(), timeline.getGrid().timeSignatureOf (bar));
+        velocity = HumanisedVelocity::of (humanisation, velocity, place);
+    }
+
+    // A note-off that fell at or before the row's next beat stays there once both are held
+    // back, so the wave never lets a note run into the next one.
+    const auto nextQuarter = repeats > 1 || heldBack ? nextGroupQuarter (timeline) : 0.0;
+    const auto heldBackOff = [&] (double on, double off)
+    {
+        const auto moved = off + delay;
+
+        if (off <= nextQuarter)
+            return std::max (on + delay, std::min (moved, nextQuarter + delayOfNextGroup (humanisation, step)));
+
+        return moved;
+    };
 
     if (repeats == 1)
     {
         if (! sounds)
-            return midi.sendNoteOff (channel, note, sample);
+            return endOfRowNote();
 
         // The end moves by the whole swing of a step while the start moves by an eighth of
         // it, so swing lengthens the note by 7/8 of its shift; an end that wraps past the
@@ -282,9 +330,17 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
         const auto swing = static_cast<double> (beat.getSwing());
         auto toEnd = (step * length + (std::isfinite (swing) ? swing : 0.0) * step * 0.875) / barLength;
         toEnd -= std::floor (toEnd);
+        const auto off = quarter + (std::isfinite (toEnd) ? toEnd : 0.0) * barLength;
+
+        if (heldBack)
+        {
+            midi.queueNoteOn (rhythmIndex, channel, note, velocity, quarter + delay, true);
+            midi.queueNoteOff (rhythmIndex, channel, note, heldBackOff (quarter, off));
+            return;
+        }
 
         midi.sendNoteOn (channel, note, velocity, sample);
-        midi.queueNoteOff (rhythmIndex, channel, note, quarter + (std::isfinite (toEnd) ? toEnd : 0.0) * barLength);
+        midi.queueNoteOff (rhythmIndex, channel, note, off);
         return;
     }
 
@@ -293,7 +349,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
     // swung group would otherwise cut that beat's note).
     const auto part = step / static_cast<double> (repeats);
     const auto noteLength = part * juce::jlimit (0.0, 1.0, length);
-    const auto groupEnd = std::min (quarter + step, nextGroupQuarter (timeline));
+    const auto groupEnd = std::min (quarter + step, nextQuarter);
 
     for (int j = 0; j < repeats; ++j)
     {
@@ -303,18 +359,20 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
         if (! sounds)
         {
             if (j == 0)
-                midi.sendNoteOff (channel, note, sample);
+                endOfRowNote();
             else
-                midi.queueNoteOff (rhythmIndex, channel, note, on);
+                midi.queueNoteOff (rhythmIndex, channel, note, on + delay);
 
             continue;
         }
 
-        if (j == 0)
+        if (heldBack)
+            midi.queueNoteOn (rhythmIndex, channel, note, velocity, on + delay, j == 0);
+        else if (j == 0)
             midi.sendNoteOn (channel, note, velocity, sample);
         else
             midi.queueNoteOn (rhythmIndex, channel, note, velocity, on);
 
-        midi.queueNoteOff (rhythmIndex, channel, note, off);
+        midi.queueNoteOff (rhythmIndex, channel, note, heldBack ? heldBackOff (on, off) : off);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Beat.h"
+#include "Humanisation.h"
 #include "MidiController.h"
 #include "MusicalTimeline.h"
 
@@ -53,8 +54,11 @@ public:
 
     // Plays every beat that starts before the end of the block, crossing as many bar lines as
     // the block holds, each note moved by `transposition` semitones (a note moved outside 0 to
-    // 127 is not played). Returns whether the row entered a new bar.
-    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, int transposition = 0);
+    // 127 is not played), humanised as `humanisation` asks (its velocities, and held back by
+    // the push-pull wave: a held-back note goes out in the block that reaches it). Returns
+    // whether the row entered a new bar.
+    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, int transposition = 0,
+                    const Humanisation& humanisation = {});
 
     // The beat whose step holds the given fraction of the bar (for the playhead).
     int beatAt (double barFraction) const noexcept
@@ -77,7 +81,10 @@ private:
     double quarterOf (int groupIndex, std::int64_t bar, const MusicalTimeline& timeline) const noexcept;
     double nextGroupQuarter (const MusicalTimeline& timeline) const noexcept;
     void playGroup (int beatIndex, double quarter, std::int64_t sample, const MusicalTimeline& timeline,
-                    MidiController& midi, std::uint32_t seed, int transposition);
+                    MidiController& midi, std::uint32_t seed, int transposition, const Humanisation& humanisation);
+    // The push-pull delay of the group about to be played and of the one after it.
+    double delayOfPlayedGroup (const Humanisation& humanisation, double step) const noexcept;
+    double delayOfNextGroup (const Humanisation& humanisation, double step) const noexcept;
 
     int rhythmIndex;
     std::atomic<float>* rhythmOnOff = nullptr;

@@ -1,5 +1,7 @@
 #include "SequencerModule.h"
 
+#include "PushPullWave.h"
+
 #include <cmath>
 
 SequencerModule::SequencerModule()
@@ -10,9 +12,7 @@ SequencerModule::SequencerModule()
 
 void SequencerModule::bind (const LiveValues& values)
 {
-    humanisation.ready = pushPull.ready = true;
-    humanisation.bind (values);
-    pushPull.bind (values);
+    humanisationSettings.bind (values);
 
     for (auto& row : rows)
         row->bind (values);
@@ -171,13 +171,28 @@ bool SequencerModule::playPart (const Transport& report, int offset, int numSamp
     auto barsChanged = block.started || block.jumped;
     const auto seedOfBlock = seed.load (std::memory_order_relaxed);
 
+    if (block.started || block.jumped || block.shiftedBy != 0.0)
+        placeWave (block);
+
+    auto humanisation = humanisationSettings.read();
+    humanisation.waveOriginBar = humanisation.restartsAtJumps ? waveRestartBar : waveSongBar;
+
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (rowPlaying[r])
-            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, transposition) || barsChanged;
+            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, transposition, humanisation) || barsChanged;
 
     output.sendDue (timeline);
     output.endBlock();
     return barsChanged;
+}
+
+void SequencerModule::placeWave (const BlockTime& block) noexcept
+{
+    // The song's bars are counted from its start in bars of the meter playing here.
+    const auto& grid = timeline.getGrid();
+    const auto songBar = std::floor (grid.start (block.bar) / grid.length (block.bar) + 0.5);
+    waveRestartBar = block.bar;
+    waveSongBar = block.bar - (std::isfinite (songBar) ? static_cast<std::int64_t> (songBar) : 0);
 }
 
 void SequencerModule::followRows (const BlockTime& block)
@@ -219,4 +234,6 @@ void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged)
             for (int b = 0; b < PlayheadState::numBeats; ++b)
                 playhead.setCurrentBar (r, b, block.isPlaying ? row.getBeat (b).getBarCounter() : 0);
     }
+
+    playhead.setWaveBar (block.isPlaying && humanisation.on ? PushPullWave::barOfPeriod (humanisation, block.bar) : -1);
 }

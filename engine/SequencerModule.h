@@ -2,12 +2,11 @@
 
 #include "BeatChance.h"
 #include "ControlKeys.h"
-#include "HumanisationFunctions.h"
+#include "Humanisation.h"
 #include "LiveValues.h"
 #include "MidiController.h"
 #include "MusicalTimeline.h"
 #include "PlayheadState.h"
-#include "PushPullSwing.h"
 #include "RhythmController.h"
 #include "Transport.h"
 
@@ -66,6 +65,8 @@ private:
     ControlKeys::Settings readControlKeySettings() const noexcept;
     void followRows (const BlockTime& block);
     void publishPlayhead (const BlockTime& block, bool barsChanged) noexcept;
+    // Where the push-pull wave's period begins, after a start, a jump or a loop.
+    void placeWave (const BlockTime& block) noexcept;
 
     std::array<std::unique_ptr<RhythmController>, ParameterIds::numRhythms> rows;
     std::array<bool, ParameterIds::numRhythms> rowPlaying {};
@@ -89,7 +90,9 @@ private:
     double hostBpm = 120.0;
     Transport::TimeSignature hostTimeSignature;
 
-    // The global groove settings, bound for the editor's and the state's sake.
-    HumanisationFunction humanisation;
-    PushPullSwing pushPull;
+    // Humanisation, and the bars of the run where the push-pull wave's period begins: the
+    // bar playback started or jumped in, or the bar that continues the song's count of bars.
+    HumanisationSettings humanisationSettings;
+    std::int64_t waveRestartBar = 0;
+    std::int64_t waveSongBar = 0;
 };

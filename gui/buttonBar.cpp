@@ -1,11 +1,26 @@
 #include "buttonBar.h"
 
-buttonBar::buttonBar (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
-    : humanisationTab (state),
-      beatsTab (state)
+namespace
 {
-    addAndMakeVisible (humanisationTab);
-    addAndMakeVisible (beatsTab);
+    constexpr int tabGroup = 1;
+}
+
+buttonBar::buttonBar()
+{
+    for (auto* tab : { &humanisationTab, &beatsTab })
+    {
+        tab->setRadioGroupId (tabGroup);
+        tab->setClickingTogglesState (false);
+        addAndMakeVisible (*tab);
+    }
+
+    humanisationTab.onClick = [this] { if (onChoose) onChoose (EditorTab::Tab::humanisation); };
+    beatsTab.onClick = [this] { if (onChoose) onChoose (EditorTab::Tab::beats); };
+}
+
+void buttonBar::show (EditorTab::Tab tab)
+{
+    tabButton (tab).setToggleState (true, juce::dontSendNotification);
 }
 
 void buttonBar::resized()

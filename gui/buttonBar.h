@@ -1,19 +1,29 @@
 #pragma once
 
-#include "beatsButton.h"
-#include "humanisationButton.h"
+#include "TabButton.h"
+#include "plugin/EditorTab.h"
 
-// The 20-px tab strip at the left edge of the row area.
+#include <functional>
+
+// The 20-px tab strip at the left edge of the row area: "beats" above "humanisation". A
+// click on a tab calls onChoose with it.
 class buttonBar : public juce::Component
 {
 public:
-    explicit buttonBar (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state);
+    buttonBar();
 
     void resized() override;
 
+    // Marks the tab of the view shown.
+    void show (EditorTab::Tab tab);
+
+    std::function<void (EditorTab::Tab)> onChoose;
+
+    TabButton& tabButton (EditorTab::Tab tab) { return tab == EditorTab::Tab::beats ? beatsTab : humanisationTab; }
+
 private:
-    humanisationButton humanisationTab;
-    beatsButton beatsTab;
+    TabButton humanisationTab { "humanisation" };
+    TabButton beatsTab { "beats" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (buttonBar)
 };

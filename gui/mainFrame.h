@@ -1,11 +1,13 @@
 #pragma once
 
+#include "HumanisationView.h"
 #include "buttonBar.h"
 #include "rhythmFrame.h"
 #include "scrollBar.h"
 
-// The area inside the row frame: the tab strip on the left, the rows beside it and the
-// column on the right where the scroll bar would go.
+// The area inside the row frame: the tab strip on the left, beside it the view of the chosen
+// tab (the rows, or the humanisation controls), and the column on the right where the scroll
+// bar would go. The editor opens at the tab last chosen.
 class mainFrame : public juce::Component
 {
 public:
@@ -14,13 +16,23 @@ public:
     void resized() override;
 
     void refreshUnboundLabels();
-    void showPlayhead (const PlayheadState& playhead) { rhythms.showPlayhead (playhead); }
+    void showPlayhead (const PlayheadState& playhead)
+    {
+        rhythms.showPlayhead (playhead);
+        humanisation.showPlayhead (playhead);
+    }
+
+    // Shows the view of a tab and remembers the choice.
+    void showTab (EditorTab::Tab tab);
+    EditorTab::Tab getTab() const noexcept { return tab; }
 
 private:
     // Sized but never added to the tree, so it is never seen: nothing in the editor scrolls.
     scrollBar scroll;
     buttonBar tabs;
     rhythmFrame rhythms;
+    HumanisationView humanisation;
+    EditorTab::Tab tab = EditorTab::Tab::beats;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (mainFrame)
 };

@@ -21,6 +21,7 @@ display_tests=(
   'BeatChanceMenu.RightClick*'
   'EditorMenu.TypingKeepsTheUndoKeys'
   'NativeFileDialog.AQuestionIsAnsweredByItsButtons*'
+  'HumanisationWindow.ClickingBothTabs*'
 )
 
 if [ -z "${OSTINAL_DISPLAY_TESTS_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; then

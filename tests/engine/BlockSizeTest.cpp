@@ -58,6 +58,22 @@ namespace
         }
     }
 
+    // Humanise on with every humanisation and push-pull parameter acting, deep and fast.
+    void humaniseEverything (SequencerRig& t)
+    {
+        t.set (humanise, 1.0f);
+        t.set (humanisationScalingFactor, 0.5f);
+        t.set (humanisationFunctionSetting, 1.0f);
+        t.set (humanisationPopThreshold, 0.7f);
+        t.set (humanisationPopScalingFactor, 0.6f);
+        t.set (humanisationEmphasiseOne, 1.0f);
+        t.set (humanisationEmphasiseTheCount, 1.0f);
+        t.set (pushPullSineSwing, 0.0f);
+        t.set (pushPullMagnitude, 1.0f);
+        t.set (pushPullPwm, 0.8f);
+        t.set (pushPullRateOfSwingInBars, 2.0f / 31.0f);
+    }
+
     // The first note where two renders part, for the failure message.
     std::string firstDifference (const std::vector<Note>& a, const std::vector<Note>& b)
     {
@@ -78,10 +94,12 @@ namespace
         return "none";
     }
 
-    std::vector<Note> render (unsigned seed, bool swing, const std::function<int (std::mt19937&)>& blockSize)
+    std::vector<Note> render (unsigned seed, bool swing, const std::function<int (std::mt19937&)>& blockSize, bool humanised = false)
     {
         SequencerRig t (rate, 4096);
         randomPattern (t, seed, swing);
+        if (humanised)
+            humaniseEverything (t);
         t.sequencer.setSeed (seed);
 
         std::mt19937 sizes (seed * 31u + 7u);
@@ -121,6 +139,28 @@ TEST (BlockSize, NotesAreTheSameAtEveryBlockSize)
             const auto notes = render (seed, swing, [] (std::mt19937& r) { return 1 + static_cast<int> (r() % 4096); });
             EXPECT_TRUE (notes == reference) << "random blocks, " << firstDifference (notes, reference);
         }
+}
+
+TEST (BlockSize, HumanisedNotesAreTheSameAtEveryBlockSize)
+{
+    // Velocities drawn from the seed and notes held back by the push-pull wave, queued at
+    // their musical time: the same at every block size.
+    for (const auto seed : { 6u, 7u })
+    {
+        SCOPED_TRACE (testing::Message() << "seed " << seed);
+        const auto reference = render (seed, true, [] (std::mt19937&) { return 512; }, true);
+        ASSERT_GT (reference.size(), 1000u);
+        EXPECT_FALSE (reference == render (seed, true, [] (std::mt19937&) { return 512; }));
+
+        for (const int size : { 1, 64, 4096 })
+        {
+            const auto notes = render (seed, true, [size] (std::mt19937&) { return size; }, true);
+            EXPECT_TRUE (notes == reference) << size << "-sample blocks, " << firstDifference (notes, reference);
+        }
+
+        const auto notes = render (seed, true, [] (std::mt19937& r) { return 1 + static_cast<int> (r() % 4096); }, true);
+        EXPECT_TRUE (notes == reference) << "random blocks, " << firstDifference (notes, reference);
+    }
 }
 
 TEST (BlockSize, EveryBeatIsOnTheSampleNearestItsExactTime)

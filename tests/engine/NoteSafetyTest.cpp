@@ -1,6 +1,4 @@
-#include "engine/HumanisationFunctions.h"
 #include "engine/ParameterIds.h"
-#include "engine/PushPullSwing.h"
 #include "support/SequencerRig.h"
 
 #include <gtest/gtest.h>
@@ -105,28 +103,6 @@ TEST (NoteSafety, StoppingBeforeAnyPlaybackSendsNothing)
     auto stopped = SequencerRig::playing (0.0);
     stopped.isPlaying = false;
     EXPECT_TRUE (t.block (stopped, 512).empty());
-}
-
-TEST (SwingObjects, Tables)
-{
-    PushPullSwing pushPull;
-    EXPECT_EQ (pushPull.sineTable.size(), 512u);
-    EXPECT_EQ (pushPull.sineTable[0], 0.0f);
-    EXPECT_FLOAT_EQ (pushPull.sineTable[64], 0.70710677f);
-    EXPECT_FLOAT_EQ (pushPull.sineTable[128], 1.0f);
-    EXPECT_FLOAT_EQ (pushPull.sineTable[384], -1.0f);
-    EXPECT_EQ (pushPull.rampTable[0], -1.0f);
-    EXPECT_EQ (pushPull.rampTable[256], 0.0f);
-    EXPECT_EQ (pushPull.rampTable[511], 0.99609375f);
-}
-
-TEST (SwingObjects, MissingRandomSourceDoesNotStopConstruction)
-{
-    HumanisationFunction working;
-    EXPECT_TRUE (working.hasRandomSource());
-
-    HumanisationFunction missing ("/nonexistent/random-device");
-    EXPECT_FALSE (missing.hasRandomSource());
 }
 
 TEST (NoteSafety, ConsecutiveWindowsNeitherOverlapNorLeaveGaps)

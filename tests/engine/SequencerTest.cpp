@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace ParameterIds;
 
@@ -270,20 +271,21 @@ TEST (Sequencer, ZeroSampleBlockEmitsNothing)
         EXPECT_TRUE (t.block (SequencerRig::playing (0.0), 0, i).empty());
 }
 
-TEST (Sequencer, GlobalSwingAndHumanisationDoNotChangeTheNotes)
+TEST (Sequencer, WithHumaniseOffTheHumanisationParametersDoNotChangeTheNotes)
 {
     SequencerRig plain (48000.0, 512);
     SequencerRig changed (48000.0, 512);
     const auto before = plain.play (400);
 
-    const auto events = changed.play (400, 0.0, [&] (long long block)
+    std::mt19937 random (19);
+    const auto events = changed.play (400, 0.0, [&] (long long)
     {
-        const float v = (float) (block % 3) * 0.5f;
-        for (auto id : { "GlobalHumanisationScalingFactor", "GlobalHumanisationPopThreshold", "GlobalHumanisationPopScalingFactor",
-                         "GlobalHumanisationEmphasiseOne", "GlobalHumanisationemphasiseTheCount", "GlobalHumanisationfunctionSetting",
-                         "GlobalPushPullSineSwing", "GlobalPushPullphaseInvert", "GlobalPushPullmagnitude",
-                         "GlobalPushPullswingReset", "GlobalPushPullpwm", "GlobalPushPullrateOfSwingInBars", "barsToRepeatOver" })
-            changed.set (id, v);
+        for (auto id : { humanisationScalingFactor, humanisationPopThreshold, humanisationPopScalingFactor,
+                         humanisationEmphasiseOne, humanisationEmphasiseTheCount, humanisationFunctionSetting,
+                         pushPullSineSwing, pushPullPhaseInvert, pushPullMagnitude,
+                         pushPullSwingReset, pushPullPwm, pushPullRateOfSwingInBars })
+            changed.set (id, (float) (random() % 3) * 0.5f);
+        changed.set (globalBarsToRepeatOver, (float) (1 + random() % 32));
     });
 
     EXPECT_EQ (events, before);

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "gui/EditorRoot.h"
+#include "gui/HumanisationView.h"
 #include "gui/beatStrip.h"
 #include "gui/scrollBar.h"
 
@@ -20,6 +21,11 @@ namespace
     std::function<juce::Component& (juce::Component&)> the()
     {
         return [] (juce::Component& editor) -> juce::Component& { return findOne<T> (editor); };
+    }
+
+    std::function<juce::Component& (juce::Component&)> tab (EditorTab::Tab t)
+    {
+        return [t] (juce::Component& editor) -> juce::Component& { return findOne<buttonBar> (editor).tabButton (t); };
     }
 
     std::function<juce::Component& (juce::Component&)> row (int r)
@@ -55,8 +61,8 @@ TEST (EditorLayout, EveryContainerAndMenuChildSitsWhereTheLayoutPutsIt)
         { "ClipDragHandle", the<ClipDragHandle>(), { 518, 26, 116, 22 }, { 518, 26, 116, 22 } },
         { "mainFrame", the<mainFrame>(), { 17, 82, 945, 530 }, { 17, 82, 945, 530 } },
         { "buttonBar", the<buttonBar>(), { 0, 0, 20, 530 }, { 17, 82, 20, 530 } },
-        { "beatsButton", the<beatsButton>(), { 0, 10, 20, 127 }, { 17, 92, 20, 127 } },
-        { "humanisationButton", the<humanisationButton>(), { 0, 140, 20, 127 }, { 17, 222, 20, 127 } },
+        { "beats tab", tab (EditorTab::Tab::beats), { 0, 10, 20, 127 }, { 17, 92, 20, 127 } },
+        { "humanisation tab", tab (EditorTab::Tab::humanisation), { 0, 140, 20, 127 }, { 17, 222, 20, 127 } },
         { "rhythmFrame", the<rhythmFrame>(), { 20, 0, 906, 530 }, { 37, 82, 906, 530 } },
         { "row 0", row (0), { 0, 0, 906, 104 }, { 37, 82, 906, 104 } },
         { "row 1", row (1), { 0, 104, 906, 104 }, { 37, 186, 906, 104 } },
@@ -104,9 +110,9 @@ TEST (EditorLayout, ChildrenAreStackedInConstructionOrder)
     EXPECT_EQ (childrenOf (*editor), (std::vector<juce::Component*> { &root }));
     EXPECT_EQ (childrenOf (root), (std::vector<juce::Component*> { &background, &findOne<ClipDragHandle> (*editor) }));
     EXPECT_EQ (childrenOf (background), (std::vector<juce::Component*> { &frame, &menu }));
-    EXPECT_EQ (childrenOf (frame), (std::vector<juce::Component*> { &tabs, &rhythms }));
-    EXPECT_EQ (childrenOf (tabs), (std::vector<juce::Component*> { &findOne<humanisationButton> (*editor),
-                                                                    &findOne<beatsButton> (*editor) }));
+    EXPECT_EQ (childrenOf (frame), (std::vector<juce::Component*> { &tabs, &rhythms, &findOne<HumanisationView> (*editor) }));
+    EXPECT_EQ (childrenOf (tabs), (std::vector<juce::Component*> { &tabs.tabButton (EditorTab::Tab::humanisation),
+                                                                    &tabs.tabButton (EditorTab::Tab::beats) }));
     EXPECT_EQ (childrenOf (menu), (std::vector<juce::Component*> { &findOne<menuButton> (*editor),
                                                                     &findOne<saveAsButton> (*editor),
                                                                     &findOne<displayBar> (*editor) }));
@@ -120,31 +126,46 @@ TEST (EditorLayout, ChildrenAreStackedInConstructionOrder)
     EXPECT_TRUE (findAll<scrollBar> (*editor).empty());
 }
 
-TEST (EditorLayout, TabButtonsOnlyFlipTheirOwnToggleState)
+TEST (EditorLayout, TabsSwitchBetweenTheRowsAndTheHumanisationViewAndTheChoiceIsKept)
 {
     OstinalPlugin processor;
-    auto editor = openEditor (processor);
-    const auto before = render (*editor);
-
     juce::MemoryBlock stateBefore;
     processor.getStateInformation (stateBefore);
 
-    for (juce::ToggleButton* tab : { static_cast<juce::ToggleButton*> (&findOne<beatsButton> (*editor)),
-                                     static_cast<juce::ToggleButton*> (&findOne<humanisationButton> (*editor)) })
     {
-        for (bool expected : { true, false, true })
+        auto editor = openEditor (processor);
+        auto& tabs = findOne<buttonBar> (*editor);
+        auto& rows = findOne<rhythmFrame> (*editor);
+        auto& view = findOne<HumanisationView> (*editor);
+        EXPECT_TRUE (rows.isVisible());
+        EXPECT_FALSE (view.isVisible());
+        EXPECT_TRUE (tabs.tabButton (EditorTab::Tab::beats).getToggleState());
+
+        // A tab clicked twice stays chosen; a click on the other switches back.
+        for (int i = 0; i < 2; ++i)
         {
-            tab->triggerClick();
-            EXPECT_TRUE (pumpMessagesUntil ([&] { return tab->getToggleState() == expected; },
-                                            std::chrono::seconds (2)));
+            tabs.tabButton (EditorTab::Tab::humanisation).triggerClick();
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return view.isVisible(); }, std::chrono::seconds (2)));
+            EXPECT_FALSE (rows.isVisible());
+            EXPECT_TRUE (tabs.tabButton (EditorTab::Tab::humanisation).getToggleState());
+            EXPECT_FALSE (tabs.tabButton (EditorTab::Tab::beats).getToggleState());
         }
     }
 
-    const auto after = render (*editor);
-    for (int y = 0; y < after.getHeight(); ++y)
-        for (int x = 0; x < after.getWidth(); ++x)
-            ASSERT_EQ (after.getPixelAt (x, y), before.getPixelAt (x, y)) << "at " << x << ", " << y;
+    // A new editor, of any instance, opens at the tab chosen last.
+    {
+        OstinalPlugin other;
+        auto editor = openEditor (other);
+        EXPECT_TRUE (findOne<HumanisationView> (*editor).isVisible());
+        EXPECT_EQ (EditorTab::readRemembered(), EditorTab::Tab::humanisation);
 
+        findOne<buttonBar> (*editor).tabButton (EditorTab::Tab::beats).triggerClick();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return findOne<rhythmFrame> (*editor).isVisible(); }, std::chrono::seconds (2)));
+        EXPECT_FALSE (findOne<HumanisationView> (*editor).isVisible());
+        EXPECT_EQ (EditorTab::readRemembered(), EditorTab::Tab::beats);
+    }
+
+    // Switching views is no edit of the pattern.
     juce::MemoryBlock stateAfter;
     processor.getStateInformation (stateAfter);
     EXPECT_EQ (stateAfter, stateBefore);

@@ -111,13 +111,29 @@ namespace
         int numerator = 4, denominator = 4;
     };
 
-    void randomEdit (TestProcessor& t, RandomHost& host)
+    // Humanise on, each humanisation and push-pull parameter at a random value of its range,
+    // the wave deep.
+    void randomHumanisation (TestProcessor& t, RandomHost& host)
+    {
+        t.set (humanise, 1.0f);
+        for (const auto* id : { humanisationScalingFactor, humanisationPopThreshold, humanisationPopScalingFactor,
+                                pushPullRateOfSwingInBars })
+            t.set (id, host.between (0.0f, 1.0f));
+        for (const auto* id : { humanisationEmphasiseOne, humanisationEmphasiseTheCount, pushPullSineSwing, pushPullPhaseInvert,
+                                pushPullMagnitude, pushPullSwingReset })
+            t.set (id, host.chance (0.5) ? 1.0f : 0.0f);
+        t.set (humanisationFunctionSetting, static_cast<float> (host.pick (3)));
+        t.set (pushPullPwm, host.between (0.5f, 1.0f));
+    }
+
+    void randomEdit (TestProcessor& t, RandomHost& host, bool humanised)
     {
         const auto r = host.pick (numRhythms);
         const auto b = 1 + host.pick (numBeats);
 
-        switch (host.pick (12))
+        switch (host.pick (humanised ? 13 : 12))
         {
+            case 12: randomHumanisation (t, host); break;
             case 9: t.set (ratchet (r, b), static_cast<float> (1 + host.pick (8))); break;
             case 10: t.set (probability (r, b), host.between (0.0f, 1.0f)); break;
             case 11: t.processor->prepareToPlay (host.chance (0.5) ? rate : 48000.0, 1 + host.pick (4096)); break;   // a host re-preparing, even while playing
@@ -205,17 +221,22 @@ namespace
 
 TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
 {
-    for (unsigned seed : { 11u, 12u, 13u, 14u, 15u, 16u })
+    // The last seeds play humanised: notes held back by the push-pull wave end at every stop
+    // and jump too.
+    for (const auto& [seed, humanised] : { std::pair { 11u, false }, { 12u, false }, { 13u, false }, { 14u, false },
+                                           { 15u, false }, { 16u, false }, { 17u, true }, { 18u, true }, { 19u, true } })
     {
-        SCOPED_TRACE (seed);
+        SCOPED_TRACE (testing::Message() << seed << (humanised ? " humanised" : ""));
         RandomHost host (seed);
         TestProcessor t (rate, 4096);
+        if (humanised)
+            randomHumanisation (t, host);
         CheckedRun run (t);
 
         for (long long i = 0; i < 10000; ++i)
         {
             if (host.chance (0.03))
-                randomEdit (t, host);
+                randomEdit (t, host, humanised);
 
             const auto n = host.nextBlockSize();
             run.block (i, host.next (n), n);
@@ -250,7 +271,7 @@ TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSound
         for (long long i = 0; i < 10000; ++i)
         {
             if (host.chance (0.03))
-                randomEdit (t, host);
+                randomEdit (t, host, false);
 
             if (host.chance (0.02))
             {

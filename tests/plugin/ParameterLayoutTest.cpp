@@ -28,14 +28,14 @@ namespace
     // The probability and ratchet pairs appended after the original 11,079 parameters.
     int chanceStart (int r, int b) { return 11079 + 2 * (32 * r + b - 1); }
 
-    // Then each row's MIDI channel and the control keys' settings.
+    // Then each row's MIDI channel and the control keys' settings, then the humanise switch.
     constexpr int liveInputStart = 11399;
 }
 
 TEST_F (ParameterLayoutTest, HoldsEveryParameterOnceInRegistrationOrder)
 {
-    ASSERT_EQ (processor.getParameters().size(), 11410);
-    ASSERT_EQ (processor.getParameterIdList().size(), 11410u);
+    ASSERT_EQ (processor.getParameters().size(), 11411);
+    ASSERT_EQ (processor.getParameterIdList().size(), 11411u);
 
     int index = 0;
     for (const auto& id : processor.getParameterIdList())
@@ -66,6 +66,7 @@ TEST_F (ParameterLayoutTest, FixedIndices)
         { 11407, "inputChannel" },
         { 11408, "inputLowNote" },
         { 11409, "inputHighNote" },
+        { 11410, "humanise" },
     };
 
     for (const auto& [index, id] : cases)
@@ -159,6 +160,7 @@ TEST_F (ParameterLayoutTest, FamiliesHaveTheirRangesFlagsAndNames)
         { "inputChannel", "inputChannel", 0, 16, 1, 0, true, true, false },
         { "inputLowNote", "inputLowNote", 0, 127, 1, 0, true, true, false },
         { "inputHighNote", "inputHighNote", 0, 127, 1, 127, true, true, false },
+        { "humanise", "humanise", 0, 1, 1, 0, true, true, true },
     };
 
     for (const auto& row : rows)

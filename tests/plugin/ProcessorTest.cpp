@@ -1,4 +1,5 @@
 #include "support/TestProcessor.h"
+#include "engine/ParameterIds.h"
 #include "plugin/entry/OstinalPlugin.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST (Processor, NameChildIsFirstAndDefaultStateIsComplete)
     EXPECT_TRUE (state.getChild (0).hasType ("nameTree"));
     EXPECT_EQ (state.getChild (0).getPropertyName (0).toString(), "untitled");
     EXPECT_EQ ((int) state.getChild (0).getProperty ("untitled"), 0);
-    EXPECT_EQ (state.getNumChildren(), 11411);
+    EXPECT_EQ (state.getNumChildren(), 1 + ParameterIds::numParameters);   // the name, then every parameter
 }
 
 TEST (Processor, ClearsAudioAndPassesIncomingMidiThrough)

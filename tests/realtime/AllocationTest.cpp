@@ -238,6 +238,30 @@ TEST (RealtimeSafety, ProbabilityAndRatchetsNeverAllocate)
     EXPECT_TRUE (playedEveryChosenNote (played));
 }
 
+TEST (RealtimeSafety, HumanisationNeverAllocates)
+{
+    // Humanise on with every parameter acting: drawn velocities, pops, accents, and notes held
+    // back by the deepest push-pull wave across the stops and restarts.
+    const auto played = allocationsWhilePlaying ([] (TestProcessor& t, int r, int b)
+                                                 {
+                                                     t.set (ParameterIds::ratchet (r, b), (float) (1 + (b + r) % 4));
+                                                     if (r != 0 || b != 1)
+                                                         return;
+                                                     t.set (ParameterIds::humanise, 1.0f);
+                                                     t.set (ParameterIds::humanisationScalingFactor, 0.5f);
+                                                     t.set (ParameterIds::humanisationFunctionSetting, 2.0f);
+                                                     t.set (ParameterIds::humanisationPopThreshold, 1.0f);
+                                                     t.set (ParameterIds::humanisationPopScalingFactor, 1.0f);
+                                                     t.set (ParameterIds::humanisationEmphasiseTheCount, 1.0f);
+                                                     t.set (ParameterIds::pushPullSineSwing, 0.0f);
+                                                     t.set (ParameterIds::pushPullMagnitude, 1.0f);
+                                                     t.set (ParameterIds::pushPullPwm, 1.0f);
+                                                     t.set (ParameterIds::pushPullSwingReset, 1.0f);
+                                                 });
+    EXPECT_EQ (played.allocations, 0);
+    EXPECT_TRUE (playedEveryChosenNote (played));
+}
+
 TEST (RealtimeSafety, FreeClockBlocksNeverAllocate)
 {
     OstinalAudioProcessor p;

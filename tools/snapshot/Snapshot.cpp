@@ -1,10 +1,13 @@
 // Renders the editor, software-rendered at scale 1, into a PNG file: for the default state,
-// for a preset file, or for a host state block (the bytes a host stores for the plug-in).
+// for a preset file, or for a host state block (the bytes a host stores for the plug-in), on
+// the "beats" tab or, with --humanisation, on the "humanisation" tab.
 //
-//   ostinal_snapshot OUTPUT.png
-//   ostinal_snapshot OUTPUT.png --preset FILE.ostnl
-//   ostinal_snapshot OUTPUT.png --state BLOCK.bin
+//   ostinal_snapshot OUTPUT.png [--humanisation]
+//   ostinal_snapshot OUTPUT.png --preset FILE.ostnl [--humanisation]
+//   ostinal_snapshot OUTPUT.png --state BLOCK.bin [--humanisation]
 
+#include "plugin/EditorTab.h"
+#include "plugin/EditorZoom.h"
 #include "plugin/entry/OstinalPlugin.h"
 #include "plugin/state/PresetFile.h"
 #include "plugin/state/RegularFile.h"
@@ -18,7 +21,7 @@ namespace
 {
     int usage()
     {
-        std::cerr << "usage: ostinal_snapshot OUTPUT.png [--preset FILE.ostnl | --state BLOCK]\n";
+        std::cerr << "usage: ostinal_snapshot OUTPUT.png [--preset FILE.ostnl | --state BLOCK] [--humanisation]\n";
         return 2;
     }
 
@@ -51,8 +54,23 @@ namespace
 
 int main (int argc, char** argv)
 {
+    const auto humanisationTab = argc > 2 && juce::String (argv[argc - 1]) == "--humanisation";
+    if (humanisationTab)
+        --argc;
+
     if (argc != 2 && argc != 4)
         return usage();
+
+    // The editor opens at the remembered tab: remembered here in a folder of this run's own,
+    // so the user's editor settings stay as they are.
+    struct ScratchFolder
+    {
+        ScratchFolder() { folder.createDirectory(); }
+        ~ScratchFolder() { folder.deleteRecursively(); }
+        const juce::File folder = juce::File::createTempFile ("settings");
+    } settings;
+    EditorZoom::setSettingsFolder (settings.folder);
+    EditorTab::remember (humanisationTab ? EditorTab::Tab::humanisation : EditorTab::Tab::beats);
 
     const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     juce::ScopedJuceInitialiser_GUI framework;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// One of the tabs at the left edge of the row area: its name written upwards, filled pink
+// while its view is shown. The tabs form a radio group; the tab strip decides what a click
+// shows.
+class TabButton : public juce::ToggleButton
+{
+public:
+    explicit TabButton (const juce::String& name);
+
+    void paintButton (juce::Graphics&, bool isMouseOverButton, bool isButtonDown) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TabButton)
+};
