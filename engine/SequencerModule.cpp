@@ -174,7 +174,7 @@ bool SequencerModule::playPart (const Transport& report, int offset, int numSamp
     if (block.started || block.jumped || block.shiftedBy != 0.0)
         placeWave (block);
 
-    auto humanisation = humanisationSettings.read();
+    humanisation = humanisationSettings.read();
     humanisation.waveOriginBar = humanisation.restartsAtJumps ? waveRestartBar : waveSongBar;
 
     for (std::size_t r = 0; r < rows.size(); ++r)

@@ -93,6 +93,7 @@ private:
     // Humanisation, and the bars of the run where the push-pull wave's period begins: the
     // bar playback started or jumped in, or the bar that continues the song's count of bars.
     HumanisationSettings humanisationSettings;
+    Humanisation humanisation;   // as the last part of a block played it
     std::int64_t waveRestartBar = 0;
     std::int64_t waveSongBar = 0;
 };

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 // Which view the editor shows beside its tabs: the rows ("beats") or the humanisation
-// controls. The last choice is kept in the editor's settings file (see EditorZoom), so the
+// controls. The last choice is kept in the editor settings (see EditorSettings), so the
 // editor opens again, in any instance, at the tab last chosen.
 namespace EditorTab
 {

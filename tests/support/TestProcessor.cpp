@@ -28,7 +28,8 @@ std::vector<MidiEvent> TestProcessor::block (const juce::Optional<juce::AudioPla
 {
     playHead.position = position;
     audio.setSize (2, juce::jmax (numSamples, 0), false, false, true);
-    midi = input;
+    midi.clear();   // keeps the buffer's room, as a host's buffer does
+    midi.addEvents (input, 0, -1, 0);
     processor->processBlock (audio, midi);
     return eventsOf (midi, blockNumber);
 }

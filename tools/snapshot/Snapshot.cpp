@@ -6,8 +6,8 @@
 //   ostinal_snapshot OUTPUT.png --preset FILE.ostnl [--humanisation]
 //   ostinal_snapshot OUTPUT.png --state BLOCK.bin [--humanisation]
 
+#include "plugin/EditorSettings.h"
 #include "plugin/EditorTab.h"
-#include "plugin/EditorZoom.h"
 #include "plugin/entry/OstinalPlugin.h"
 #include "plugin/state/PresetFile.h"
 #include "plugin/state/RegularFile.h"
@@ -69,7 +69,7 @@ int main (int argc, char** argv)
         ~ScratchFolder() { folder.deleteRecursively(); }
         const juce::File folder = juce::File::createTempFile ("settings");
     } settings;
-    EditorZoom::setSettingsFolder (settings.folder);
+    EditorSettings::setFolder (settings.folder);
     EditorTab::remember (humanisationTab ? EditorTab::Tab::humanisation : EditorTab::Tab::beats);
 
     const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
