@@ -70,6 +70,9 @@ public:
     const BlockTime& advance (const Transport& report, int numSamples) noexcept;
     const BlockTime& getBlock() const noexcept { return block; }
 
+    // The engine's sample the next block starts at.
+    std::int64_t getNextBlockStart() const noexcept { return clock; }
+
     // The sample (on the engine's clock) nearest to a musical position of this run.
     std::int64_t sampleAt (double quarter) const noexcept;
     double quarterAt (std::int64_t sample) const noexcept;

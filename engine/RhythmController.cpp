@@ -177,7 +177,7 @@ void RhythmController::enterNextBar() noexcept
         beat->advanceCycle();
 }
 
-bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, int transposition,
+bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, const Transposition& transposition,
                                   const Humanisation& humanisation)
 {
     const auto& block = timeline.getBlock();
@@ -233,7 +233,7 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
 
         const auto beatIndex = groups[(std::size_t) cursor].beat;
         ++cursor;
-        playGroup (beatIndex, quarter, sample, timeline, midi, seed, transposition, humanisation);
+        playGroup (beatIndex, quarter, sample, timeline, midi, seed, transposition.at (sample), humanisation);
     }
 
     nextSampleVersion = timeline.getMappingVersion();

@@ -4,6 +4,7 @@
 #include "Humanisation.h"
 #include "MidiController.h"
 #include "MusicalTimeline.h"
+#include "Transposition.h"
 
 #include <array>
 #include <cstdint>
@@ -53,11 +54,11 @@ public:
     }
 
     // Plays every beat that starts before the end of the block, crossing as many bar lines as
-    // the block holds, each note moved by `transposition` semitones (a note moved outside 0 to
-    // 127 is not played), humanised as `humanisation` asks (its velocities, and held back by
+    // the block holds, each note moved by the semitones `transposition` gives at the beat's
+    // sample (a note moved outside 0 to 127 is not played), humanised as `humanisation` asks (its velocities, and held back by
     // the push-pull wave: a held-back note goes out in the block that reaches it). Returns
     // whether the row entered a new bar.
-    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, int transposition = 0,
+    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, const Transposition& transposition = {},
                     const Humanisation& humanisation = {});
 
     // The beat whose step holds the given fraction of the bar (for the playhead).

@@ -69,46 +69,44 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
         liveStarting = false;
     }
 
-    if (keys.isEmpty())
-    {
-        const auto barsChanged = playPart (live ? livePart (report) : report, 0, numSamples, midiMessages);
-        publishPlayhead (timeline.getBlock(), barsChanged);
-        return;
-    }
+    // The keys' transpositions move notes from their samples; only a start or a stop cuts the
+    // block, and only the first part carries the host's position, the others continue it.
+    const Transposition moves (transposition, timeline.getNextBlockStart(), keys);
+    if (! keys.isEmpty())
+        transposition = keys[keys.size() - 1].transposition;
 
-    // The block in parts, cut at each key's sample; only the first part carries the host's
-    // position, the others continue it.
     auto from = 0;
     auto first = true;
     auto barsChanged = false;
 
     for (const auto& key : keys)
     {
+        if (key.kind == ControlKeys::Event::Kind::transpose || ! live)
+            continue;
+
         const auto at = juce::jlimit (0, juce::jmax (numSamples, 0), key.sampleOffset);
 
         if (at > from)
         {
-            barsChanged = playPart (first && ! live ? report : livePart (report), from, at - from, midiMessages) || barsChanged;
+            barsChanged = playPart (livePart (report), from, at - from, moves, midiMessages) || barsChanged;
             from = at;
             first = false;
         }
 
-        transposition = key.transposition;
-
-        if (key.kind == ControlKeys::Event::Kind::stop && live && liveRunning)
+        if (key.kind == ControlKeys::Event::Kind::stop && liveRunning)
         {
             liveRunning = false;
             Transport stopped;
-            barsChanged = playPart (stopped, at, 0, midiMessages) || barsChanged;   // every note ends at the key's sample
+            barsChanged = playPart (stopped, at, 0, moves, midiMessages) || barsChanged;   // every note ends at the key's sample
         }
-        else if (key.kind == ControlKeys::Event::Kind::start && live)
+        else if (key.kind == ControlKeys::Event::Kind::start)
         {
             liveRunning = liveStarting = true;
         }
     }
 
     if (numSamples > from || first)
-        barsChanged = playPart (first && ! live ? report : livePart (report), from, juce::jmax (numSamples - from, 0), midiMessages) || barsChanged;
+        barsChanged = playPart (first && ! live ? report : livePart (report), from, juce::jmax (numSamples - from, 0), moves, midiMessages) || barsChanged;
 
     publishPlayhead (timeline.getBlock(), barsChanged);
 }
@@ -140,7 +138,7 @@ Transport SequencerModule::livePart (const Transport& hostReport) noexcept
     return part;
 }
 
-bool SequencerModule::playPart (const Transport& report, int offset, int numSamples, juce::MidiBuffer& midiMessages)
+bool SequencerModule::playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
 {
     const auto& block = timeline.advance (report, numSamples);
     output.beginBlock (midiMessages, block, offset);
@@ -179,7 +177,7 @@ bool SequencerModule::playPart (const Transport& report, int offset, int numSamp
 
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (rowPlaying[r])
-            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, transposition, humanisation) || barsChanged;
+            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, moves, humanisation) || barsChanged;
 
     output.sendDue (timeline);
     output.endBlock();

@@ -57,9 +57,9 @@ public:
     std::uint32_t getSeed() const noexcept { return seed.load (std::memory_order_relaxed); }
 
 private:
-    // Plays a part of the host's block; returns whether a row entered a new bar or playback
+    // Plays a part of the host's block, notes moved as `moves` gives; returns whether a row entered a new bar or playback
     // started, stopped or jumped (the playhead's bar counters change then).
-    bool playPart (const Transport& report, int offset, int numSamples, juce::MidiBuffer& midiMessages);
+    bool playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
     // The transport of a part of the block: the live clock's, or the host's continued.
     Transport livePart (const Transport& hostReport) noexcept;
     ControlKeys::Settings readControlKeySettings() const noexcept;
@@ -84,7 +84,7 @@ private:
     std::atomic<float>* inputChannel = nullptr;
     std::atomic<float>* inputLowNote = nullptr;
     std::atomic<float>* inputHighNote = nullptr;
-    int transposition = 0;
+    int transposition = 0;   // in force at the end of the last block
     bool liveRunning = false;
     bool liveStarting = false;
     double hostBpm = 120.0;
