@@ -1,4 +1,5 @@
 #include "engine/ParameterIds.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "render/PatternRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -46,3 +47,25 @@ static void BM_RenderFullPattern (benchmark::State& state)
     state.counters["notes"] = static_cast<double> (notes);
 }
 BENCHMARK (BM_RenderFullPattern)->Arg (0)->Arg (1)->ArgNames ({ "withProcessorAndFile" })->Unit (benchmark::kMillisecond)->Iterations (10);
+
+// The editor's "export midi" of 32 bars of a five-row, 32-beat pattern (a 32-bar cycle on one
+// beat sets the length), file written included.
+static void BM_ExportMidi (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    OstinalPlugin plugin;
+    auto& parameters = *plugin.getParameterTree();
+
+    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+        parameters.getRawParameterValue (ParameterIds::selectedNumberOfBeats (r))->store (32.0f);
+
+    parameters.getRawParameterValue (ParameterIds::beatBarsToRepeatOver (0, 1))->store (32.0f);
+    const auto target = juce::File::createTempFile (".mid");
+
+    for (auto _ : state)
+        if (PatternRenderer::exportMidi (plugin, target).failed())
+            state.SkipWithError ("export failed");
+
+    target.deleteFile();
+}
+BENCHMARK (BM_ExportMidi)->Unit (benchmark::kMillisecond)->Iterations (20);
