@@ -6,10 +6,9 @@
 
 // Rendering 100 bars of the full pattern (five rows of 32 beats, all on) at the defaults:
 // 120 BPM, 4/4, 48 kHz, 512-sample blocks. Arg 0 times the render alone, arg 1 adds the
-// fresh processor it runs in and the file written to memory, as one run of the tool does.
+// pattern's values set up afresh and the file written to memory, as one run of the tool does.
 static void BM_RenderFullPattern (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI framework;
     const auto wholeRun = state.range (0) != 0;
 
     RenderSettings settings;
@@ -19,7 +18,7 @@ static void BM_RenderFullPattern (benchmark::State& state)
     {
         auto renderer = std::make_unique<PatternRenderer>();
         for (int r = 0; r < ParameterIds::numRhythms; ++r)
-            renderer->getProcessor().getParameterTree()->getRawParameterValue (ParameterIds::selectedNumberOfBeats (r))->store (32.0f);
+            renderer->getPattern().set (ParameterIds::selectedNumberOfBeats (r), 32.0f);
         return renderer;
     };
 
@@ -46,7 +45,7 @@ static void BM_RenderFullPattern (benchmark::State& state)
 
     state.counters["notes"] = static_cast<double> (notes);
 }
-BENCHMARK (BM_RenderFullPattern)->Arg (0)->Arg (1)->ArgNames ({ "withProcessorAndFile" })->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (BM_RenderFullPattern)->Arg (0)->Arg (1)->ArgNames ({ "withSetUpAndFile" })->Unit (benchmark::kMillisecond)->Iterations (10);
 
 // The editor's "export midi" of 32 bars of a five-row, 32-beat pattern (a 32-bar cycle on one
 // beat sets the length), file written included.
@@ -63,7 +62,7 @@ static void BM_ExportMidi (benchmark::State& state)
     const auto target = juce::File::createTempFile (".mid");
 
     for (auto _ : state)
-        if (PatternRenderer::exportMidi (plugin, target).failed())
+        if (plugin.exportMidi (target).failed())
             state.SkipWithError ("export failed");
 
     target.deleteFile();

@@ -224,3 +224,11 @@ juce::ValueTree OstinalAudioProcessor::copyStateWithLiveValues() const
 {
     return stateTree.copyWithLiveValues();
 }
+
+PatternValues OstinalAudioProcessor::snapshotPattern() const
+{
+    PatternValues pattern;
+    stateTree.copyLiveValuesTo (pattern);
+    pattern.setSeed (getSeed());
+    return pattern;
+}

@@ -77,6 +77,10 @@ public:
     // A copy of the state as it would be saved now (the live values, the name and the seed).
     juce::ValueTree copyStateWithLiveValues() const override;
 
+    // The pattern as it plays now: every live value and the seed, without the parameter
+    // objects (for offline renders). Any thread: the values are read through their atomics.
+    PatternValues snapshotPattern() const;
+
     std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const override { return parameterTree; }
     const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
     SequencerModule& getSequencer() noexcept { return sequencer; }

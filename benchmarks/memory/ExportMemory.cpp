@@ -1,7 +1,6 @@
 #include "HeapPeak.h"
 #include "engine/ParameterIds.h"
 #include "plugin/entry/OstinalPlugin.h"
-#include "render/PatternRenderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +30,7 @@ int main()
         HeapPeak::resetPeak();
         const auto start = std::chrono::steady_clock::now();
 
-        if (PatternRenderer::exportMidi (plugin, target).failed())
+        if (plugin.exportMidi (target).failed())
         {
             std::cerr << "export failed\n";
             return 1;
