@@ -17,7 +17,7 @@ static void BM_RenderFullPattern (benchmark::State& state)
     auto makeFullPattern = []
     {
         auto renderer = std::make_unique<PatternRenderer>();
-        for (int r = 0; r < ParameterIds::numRhythms; ++r)
+        for (int r = 0; r < PatternSize::numRows; ++r)
             renderer->getPattern().set (ParameterIds::selectedNumberOfBeats (r), 32.0f);
         return renderer;
     };
@@ -55,7 +55,7 @@ static void BM_ExportMidi (benchmark::State& state)
     OstinalPlugin plugin;
     auto& parameters = *plugin.getParameterTree();
 
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
         parameters.getRawParameterValue (ParameterIds::selectedNumberOfBeats (r))->store (32.0f);
 
     parameters.getRawParameterValue (ParameterIds::beatBarsToRepeatOver (0, 1))->store (32.0f);

@@ -65,8 +65,8 @@ private:
     void followRows (const BlockTime& block);
     void publishPlayhead (const BlockTime& block, bool barsChanged) noexcept;
 
-    std::array<std::unique_ptr<RhythmController>, ParameterIds::numRhythms> rows;
-    std::array<bool, ParameterIds::numRhythms> rowPlaying {};
+    std::array<std::unique_ptr<RhythmController>, PatternSize::numRows> rows;
+    std::array<bool, PatternSize::numRows> rowPlaying {};
     MusicalTimeline timeline;
     MidiController output;
     PlayheadState playhead;

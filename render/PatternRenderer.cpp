@@ -16,7 +16,7 @@ int PatternRenderer::longestBeatCycle() const
 {
     auto longest = 1;
 
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
     {
         const auto& row = engine->getRow (r);
 
@@ -30,7 +30,7 @@ int PatternRenderer::longestBeatCycle() const
             // A bar counter returns to 0 once it reaches the cycle value, so a cycle lasts
             // that value rounded up.
             if (beat.isOn())
-                longest = juce::jmax (longest, juce::jlimit (1, ParameterIds::numBars,
+                longest = juce::jmax (longest, juce::jlimit (1, PatternSize::numBars,
                                                              static_cast<int> (std::ceil (beat.getBarsToRepeatOver()))));
         }
     }
@@ -74,7 +74,7 @@ RenderedPattern PatternRenderer::render (const RenderSettings& settings)
     std::map<int, juce::Array<int>> rowsByNote;
     juce::Array<int> noteOrder;
 
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
     {
         const auto& row = engine->getRow (r);
 

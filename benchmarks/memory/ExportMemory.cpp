@@ -16,7 +16,7 @@ int main()
     OstinalPlugin plugin;
     auto& parameters = *plugin.getParameterTree();
 
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
         parameters.getRawParameterValue (ParameterIds::selectedNumberOfBeats (r))->store (32.0f);
 
     parameters.getRawParameterValue (ParameterIds::beatBarsToRepeatOver (0, 1))->store (32.0f);

@@ -113,8 +113,8 @@ namespace
 
     void randomEdit (TestProcessor& t, RandomHost& host)
     {
-        const auto r = host.pick (numRhythms);
-        const auto b = 1 + host.pick (numBeats);
+        const auto r = host.pick (PatternSize::numRows);
+        const auto b = 1 + host.pick (PatternSize::numBeats);
 
         switch (host.pick (12))
         {

@@ -142,7 +142,7 @@ TEST (PlayLive, TransposingWhileTheHostPlaysEndsEachNoteOnItsOwnPitch)
 
     // The first note, started untransposed, ends on its own pitch.
     EXPECT_TRUE (std::any_of (heard.begin(), heard.end(), [] (const Heard& h) { return h.event.isNoteOff() && h.event.note() == 36 && h.sample == 24000; }));
-    EXPECT_EQ (soundingAtTheEnd (heard) <= numRhythms, true);
+    EXPECT_EQ (soundingAtTheEnd (heard) <= PatternSize::numRows, true);
 }
 
 TEST (PlayLive, NotesTransposedOutOfRangeAreNotSent)
