@@ -126,11 +126,13 @@ private:
     void replaceState (const StateTree::Restored& restored);
     void raiseStateReloadedSignal();
 
+    // The state of a new instance, as "new beat" restores it.
+    const juce::ValueTree& defaultState() const;
+
     std::list<juce::String> parameterIdList;
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     SequencerModule sequencer;
     TransportReader transportReader;
-    juce::ValueTree defaultState;
     std::atomic<double> lastBpm { 120.0 };
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
     std::atomic<int> editorZoom { 0 };   // 0: none set yet

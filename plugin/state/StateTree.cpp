@@ -4,7 +4,6 @@
 #include "engine/BeatChance.h"
 #include "engine/ParameterIds.h"
 
-#include <algorithm>
 #include <optional>
 
 const juce::Identifier StateTree::rootType { "state" };
@@ -16,16 +15,18 @@ const juce::Identifier StateTree::seedProperty { "seed" };
 const juce::String StateTree::untitled { "untitled" };
 
 StateTree::StateTree (juce::AudioProcessorValueTreeState& parameterState, const std::list<juce::String>& parameterIds)
-    : parameters (parameterState),
-      liveValues ((size_t) ParameterTable::get().size(), nullptr)
+    : parameters (parameterState)
 {
-    const auto& table = ParameterTable::get();
+    // The layout lists the parameters in the table's order (both follow the catalogue), so
+    // each ID's position is its place in the list.
+    jassert (static_cast<int> (parameterIds.size()) == ParameterTable::get().size());
+    liveValues.reserve (parameterIds.size());
 
     for (const auto& id : parameterIds)
-        if (const auto position = table.positionOf (id); position >= 0)
-            liveValues[(size_t) position] = parameters.getRawParameterValue (id);
-
-    jassert (std::find (liveValues.begin(), liveValues.end(), nullptr) == liveValues.end());
+    {
+        jassert (ParameterTable::get().idAt (static_cast<int> (liveValues.size())) == id);
+        liveValues.push_back (parameters.getRawParameterValue (id));
+    }
 }
 
 std::atomic<float>* StateTree::find (const juce::String& id) const

@@ -19,6 +19,7 @@
 class StateTree : public LiveValues
 {
 public:
+    // parameterIds: every parameter's ID in host order (see ParameterLayout::create).
     StateTree (juce::AudioProcessorValueTreeState& parameters, const std::list<juce::String>& parameterIds);
 
     std::atomic<float>* find (const juce::String& id) const override;
