@@ -21,7 +21,6 @@ public:
     // The values the renders play (the engine reads them as it plays); changes apply to the
     // next render.
     PatternValues& getPattern() noexcept { return pattern; }
-    const PatternValues& getPattern() const noexcept { return pattern; }
 
     // The most bars any sounding beat cycles over (at least 1): beats that are on, within
     // their row's beats per bar, in rows that are on.
