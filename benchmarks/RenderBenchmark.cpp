@@ -1,14 +1,14 @@
 #include "engine/ParameterIds.h"
+#include "plugin/entry/OstinalPlugin.h"
 #include "render/PatternRenderer.h"
 
 #include <benchmark/benchmark.h>
 
 // Rendering 100 bars of the full pattern (five rows of 32 beats, all on) at the defaults:
 // 120 BPM, 4/4, 48 kHz, 512-sample blocks. Arg 0 times the render alone, arg 1 adds the
-// fresh processor it runs in and the file written to memory, as one run of the tool does.
+// pattern's values set up afresh and the file written to memory, as one run of the tool does.
 static void BM_RenderFullPattern (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI framework;
     const auto wholeRun = state.range (0) != 0;
 
     RenderSettings settings;
@@ -17,8 +17,8 @@ static void BM_RenderFullPattern (benchmark::State& state)
     auto makeFullPattern = []
     {
         auto renderer = std::make_unique<PatternRenderer>();
-        for (int r = 0; r < ParameterIds::numRhythms; ++r)
-            renderer->getProcessor().getParameterTree()->getRawParameterValue (ParameterIds::selectedNumberOfBeats (r))->store (32.0f);
+        for (int r = 0; r < PatternSize::numRows; ++r)
+            renderer->getPattern().set (ParameterIds::selectedNumberOfBeats (r), 32.0f);
         return renderer;
     };
 
@@ -45,4 +45,26 @@ static void BM_RenderFullPattern (benchmark::State& state)
 
     state.counters["notes"] = static_cast<double> (notes);
 }
-BENCHMARK (BM_RenderFullPattern)->Arg (0)->Arg (1)->ArgNames ({ "withProcessorAndFile" })->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (BM_RenderFullPattern)->Arg (0)->Arg (1)->ArgNames ({ "withSetUpAndFile" })->Unit (benchmark::kMillisecond)->Iterations (10);
+
+// The editor's "export midi" of 32 bars of a five-row, 32-beat pattern (a 32-bar cycle on one
+// beat sets the length), file written included.
+static void BM_ExportMidi (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    OstinalPlugin plugin;
+    auto& parameters = *plugin.getParameterTree();
+
+    for (int r = 0; r < PatternSize::numRows; ++r)
+        parameters.getRawParameterValue (ParameterIds::selectedNumberOfBeats (r))->store (32.0f);
+
+    parameters.getRawParameterValue (ParameterIds::beatBarsToRepeatOver (0, 1))->store (32.0f);
+    const auto target = juce::File::createTempFile (".mid");
+
+    for (auto _ : state)
+        if (plugin.exportMidi (target).failed())
+            state.SkipWithError ("export failed");
+
+    target.deleteFile();
+}
+BENCHMARK (BM_ExportMidi)->Unit (benchmark::kMillisecond)->Iterations (20);

@@ -13,7 +13,7 @@ namespace
         {
             const auto state = processor.getParameterTree();
 
-            for (int r = 0; r < ParameterIds::numRhythms; ++r)
+            for (int r = 0; r < PatternSize::numRows; ++r)
             {
                 rows.push_back (std::make_unique<beatStrip> (state, processor.getEditing().getHistory(), r));
                 addAndMakeVisible (*rows.back());
@@ -56,7 +56,7 @@ static void BM_PaintFiveRows (benchmark::State& state)
     OstinalPlugin processor;
     auto tree = processor.getParameterTree();
 
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
     {
         tree->getRawParameterValue (ParameterIds::selectedNumberOfBeats (r))->store (static_cast<float> (state.range (0)));
         tree->getRawParameterValue (ParameterIds::beatBarsToRepeatOver (r, 1))->store (32.0f);

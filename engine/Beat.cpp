@@ -16,7 +16,7 @@ void Beat::bind (const LiveValues& values)
 
     beatOnOff = values.find (ParameterIds::beatOnOff (r, b));
 
-    for (int j = 0; j < ParameterIds::numBars; ++j)
+    for (int j = 0; j < PatternSize::numBars; ++j)
     {
         barOnOff[(std::size_t) j] = values.find (ParameterIds::barOnOff (r, b, j + 1));
         barVelocity[(std::size_t) j] = values.find (ParameterIds::barVelocity (r, b, j + 1));

@@ -41,8 +41,8 @@ private:
     int beatNumber;
     int barCounter = 0;
     std::atomic<float>* beatOnOff = nullptr;
-    std::array<std::atomic<float>*, ParameterIds::numBars> barOnOff {};
-    std::array<std::atomic<float>*, ParameterIds::numBars> barVelocity {};
+    std::array<std::atomic<float>*, PatternSize::numBars> barOnOff {};
+    std::array<std::atomic<float>*, PatternSize::numBars> barVelocity {};
     std::atomic<float>* swing = nullptr;
     std::atomic<float>* velocity = nullptr;
     std::atomic<float>* barsToRepeatOver = nullptr;

@@ -55,7 +55,7 @@ void ParameterCatalogue::forEach (const std::function<void (const juce::String&,
     visit (ParameterIds::loadSaveState, loadSaveStateFamily, loadSaveStateFamily.defaultValue);
     visit (ParameterIds::globalBarsToRepeatOver, barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
 
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
     {
         visit (ParameterIds::rhythmOnOff (r), rhythmOnOffFamily, rhythmOnOffFamily.defaultValue);
         visit (ParameterIds::selectedNumberOfBeats (r), numberOfBeatsFamily, numberOfBeatsFamily.defaultValue);
@@ -63,12 +63,12 @@ void ParameterCatalogue::forEach (const std::function<void (const juce::String&,
         visit (ParameterIds::midiNoteNumber (r), midiNoteNumberFamily, 36.0f + static_cast<float> (r));
         visit (ParameterIds::beatLength (r), beatLengthFamily, beatLengthFamily.defaultValue);
 
-        for (int b = 1; b <= ParameterIds::numBeats; ++b)
+        for (int b = 1; b <= PatternSize::numBeats; ++b)
         {
             visit (ParameterIds::beatOnOff (r, b), beatOnOffFamily, beatOnOffFamily.defaultValue);
             visit (ParameterIds::beatBarsToRepeatOver (r, b), barsToRepeatOverFamily, barsToRepeatOverFamily.defaultValue);
 
-            for (int k = 1; k <= ParameterIds::numBars; ++k)
+            for (int k = 1; k <= PatternSize::numBars; ++k)
             {
                 visit (ParameterIds::barOnOff (r, b, k), barOnOffFamily, barOnOffFamily.defaultValue);
                 visit (ParameterIds::barVelocity (r, b, k), barVelocityFamily, barVelocityFamily.defaultValue);
@@ -84,16 +84,16 @@ void ParameterCatalogue::forEach (const std::function<void (const juce::String&,
         visit (family.name, family, family.defaultValue);
 
     // Appended after the original layout, so every earlier index, ID and stored state stays valid.
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
     {
-        for (int b = 1; b <= ParameterIds::numBeats; ++b)
+        for (int b = 1; b <= PatternSize::numBeats; ++b)
         {
             visit (ParameterIds::probability (r, b), probabilityFamily, probabilityFamily.defaultValue);
             visit (ParameterIds::ratchet (r, b), ratchetFamily, ratchetFamily.defaultValue);
         }
     }
 
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
         visit (ParameterIds::midiChannel (r), midiChannelFamily, midiChannelFamily.defaultValue);
 
     for (const auto& family : liveInputFamilies)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PatternSize.h"
+
 #include <juce_core/juce_core.h>
 
 // Composes the parameter IDs shared by the layout, the engine, the editor and the tools.
@@ -7,15 +9,12 @@
 // These run only while objects are built, never on the audio thread.
 namespace ParameterIds
 {
-    constexpr int numRhythms = 5;
-    constexpr int numBeats = 32;
-    constexpr int numBars = 32;
     // The original layout, then appended after it: the per-beat probability and ratchet
     // pairs, each row's MIDI channel and the settings of the control keys, then the switch
     // that lets the global humanisation and push-pull parameters shape the notes.
     constexpr int numOriginalParameters = 11079;
-    constexpr int numChanceParameters = numRhythms * numBeats * 2;
-    constexpr int numLiveInputParameters = numRhythms + 6;
+    constexpr int numChanceParameters = PatternSize::numRows * PatternSize::numBeats * 2;
+    constexpr int numLiveInputParameters = PatternSize::numRows + 6;
     constexpr int numHumaniseParameters = 1;
     constexpr int numParameters = numOriginalParameters + numChanceParameters + numLiveInputParameters + numHumaniseParameters;
 

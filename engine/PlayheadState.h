@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PatternSize.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -11,9 +13,6 @@
 class PlayheadState
 {
 public:
-    static constexpr int numRows = 5;
-    static constexpr int numBeats = 32;
-
     PlayheadState() noexcept
     {
         for (auto& beat : currentBeat)
@@ -37,9 +36,9 @@ public:
     int getWaveBar() const noexcept { return waveBar.load (std::memory_order_relaxed); }
 
 private:
-    static std::size_t index (int row, int beat) noexcept { return static_cast<std::size_t> (row * numBeats + beat); }
+    static std::size_t index (int row, int beat) noexcept { return static_cast<std::size_t> (row * PatternSize::numBeats + beat); }
 
-    std::array<std::atomic<int>, numRows> currentBeat;
-    std::array<std::atomic<int>, numRows * numBeats> currentBar;
+    std::array<std::atomic<int>, PatternSize::numRows> currentBeat;
+    std::array<std::atomic<int>, PatternSize::numRows * PatternSize::numBeats> currentBar;
     std::atomic<int> waveBar;
 };

@@ -40,7 +40,7 @@ namespace
 RhythmController::RhythmController (int index)
     : rhythmIndex (index)
 {
-    for (int b = 0; b < ParameterIds::numBeats; ++b)
+    for (int b = 0; b < PatternSize::numBeats; ++b)
         beats[(std::size_t) b] = std::make_unique<Beat> (index, b + 1);
 }
 
@@ -63,7 +63,7 @@ void RhythmController::bind (const LiveValues& values)
 float RhythmController::getBeatsPerBar() const noexcept
 {
     const auto n = numberOfBeats->load();
-    return n >= 1.0f ? juce::jmin (n, static_cast<float> (ParameterIds::numBeats)) : 1.0f;
+    return n >= 1.0f ? juce::jmin (n, static_cast<float> (PatternSize::numBeats)) : 1.0f;
 }
 
 int RhythmController::getNumScheduledBeats() const noexcept
@@ -283,7 +283,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
     if (! beat.isOn())
         return endOfRowNote();
 
-    const auto patternBar = juce::jlimit (0, ParameterIds::numBars - 1, beat.getBarCounter());
+    const auto patternBar = juce::jlimit (0, PatternSize::numBars - 1, beat.getBarCounter());
 
     if (! beat.isBarOn (patternBar))
         return endOfRowNote();

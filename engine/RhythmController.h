@@ -94,15 +94,15 @@ private:
     std::atomic<float>* beatLength = nullptr;
     std::atomic<float>* midiChannel = nullptr;
     int channelPlayed = 0;   // the channel of the row's last block; 0 before any
-    std::array<std::unique_ptr<Beat>, ParameterIds::numBeats> beats;
-    std::array<const std::atomic<float>*, ParameterIds::numBeats> swings {};   // the beats' swings, read every block
+    std::array<std::unique_ptr<Beat>, PatternSize::numBeats> beats;
+    std::array<const std::atomic<float>*, PatternSize::numBeats> swings {};   // the beats' swings, read every block
 
     // The beats' swung starts in time order, and what they were computed from.
-    std::array<Group, ParameterIds::numBeats> groups {};
+    std::array<Group, PatternSize::numBeats> groups {};
     int numGroups = 0;
     float sortedBeatsPerBar = -1.0f;
     float sortedNumberOfBeats = -1.0f;   // the stored value the layout was sorted for
-    std::array<float, ParameterIds::numBeats> sortedSwings {};
+    std::array<float, PatternSize::numBeats> sortedSwings {};
 
     // The bar the row is in, and the next group of it to play.
     std::int64_t bar = 0;

@@ -6,7 +6,7 @@
 
 SequencerModule::SequencerModule()
 {
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
         rows[(std::size_t) r] = std::make_unique<RhythmController> (r);
 }
 
@@ -217,7 +217,7 @@ void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged)
     const auto barLength = block.numerator * 4.0 / block.denominator;
     const auto barFraction = (block.ppqPosition - block.ppqBarStart) / barLength;
 
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
     {
         const auto& row = *rows[(std::size_t) r];
         auto beat = -1;
@@ -229,7 +229,7 @@ void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged)
 
         // Bar counters change only at bar crossings and when playback starts or stops.
         if (barsChanged)
-            for (int b = 0; b < PlayheadState::numBeats; ++b)
+            for (int b = 0; b < PatternSize::numBeats; ++b)
                 playhead.setCurrentBar (r, b, block.isPlaying ? row.getBeat (b).getBarCounter() : 0);
     }
 

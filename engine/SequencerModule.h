@@ -68,8 +68,8 @@ private:
     // Where the push-pull wave's period begins, after a start, a jump or a loop.
     void placeWave (const BlockTime& block) noexcept;
 
-    std::array<std::unique_ptr<RhythmController>, ParameterIds::numRhythms> rows;
-    std::array<bool, ParameterIds::numRhythms> rowPlaying {};
+    std::array<std::unique_ptr<RhythmController>, PatternSize::numRows> rows;
+    std::array<bool, PatternSize::numRows> rowPlaying {};
     MusicalTimeline timeline;
     MidiController output;
     PlayheadState playhead;

@@ -1,11 +1,10 @@
 #include "ClipDragHandle.h"
 
 #include "Palette.h"
-#include "render/PatternRenderer.h"
-#include "plugin/PluginProcessor.h"
 
-ClipDragHandle::ClipDragHandle (OstinalAudioProcessor& p)
-    : processor (p),
+ClipDragHandle::ClipDragHandle (const EditableState& s, FileActions::MidiExport exportMidi)
+    : state (s),
+      midiExport (std::move (exportMidi)),
       // A name no other editor, in this process or another, can hold: the folder is made only at
       // the first drag, so a name merely free now could be taken by a second editor meanwhile,
       // and closing either would delete the other's clip.
@@ -43,13 +42,13 @@ void ClipDragHandle::paint (juce::Graphics& g)
 
 juce::File ClipDragHandle::writeClip()
 {
-    auto name = juce::File::createLegalFileName (processor.getPresetName());
+    auto name = juce::File::createLegalFileName (state.getPresetName());
     if (name.isEmpty())
         name = "untitled";
 
     const auto clip = clipFolder.getChildFile (name + ".mid");
 
-    if (! clipFolder.createDirectory() || PatternRenderer::exportMidi (processor, clip).failed())
+    if (! clipFolder.createDirectory() || midiExport (clip).failed())
         return {};
 
     return clip;

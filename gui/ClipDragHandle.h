@@ -1,8 +1,9 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "plugin/EditableState.h"
+#include "plugin/editing/FileActions.h"
 
-class OstinalAudioProcessor;
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // The grip in the top bar from which the current pattern is dragged out as a Standard MIDI
 // File: into a host's track, or into a file manager. A drag renders the pattern through the
@@ -13,7 +14,8 @@ class OstinalAudioProcessor;
 class ClipDragHandle : public juce::Component
 {
 public:
-    explicit ClipDragHandle (OstinalAudioProcessor& processor);
+    // Names the clip after the state's preset and writes it with the export.
+    ClipDragHandle (const EditableState& state, FileActions::MidiExport exportMidi);
     ~ClipDragHandle() override;
 
     void paint (juce::Graphics& g) override;
@@ -31,7 +33,8 @@ public:
     static constexpr int dragThreshold = 4;
 
 private:
-    OstinalAudioProcessor& processor;
+    const EditableState& state;
+    FileActions::MidiExport midiExport;
     juce::File clipFolder;
     bool dragging = false;
 

@@ -1,10 +1,11 @@
 #include "EditorRoot.h"
 
 #include "plugin/PluginProcessor.h"
+#include "plugin/editing/EditingSession.h"
 
 EditorRoot::EditorRoot (OstinalAudioProcessor& processor, EditingSession& editing, const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
     : background (state, editing, [&processor] { return processor.getPresetName(); }),
-      clipHandle (processor)
+      clipHandle (processor, editing.getFileActions().getMidiExport())
 {
     addAndMakeVisible (background);
     addAndMakeVisible (clipHandle);

@@ -23,9 +23,9 @@ barButtonStrip::barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeSta
 {
     jassert (barsToRepeatOverValue != nullptr);
 
-    barButtons.reserve (ParameterIds::numBars);
+    barButtons.reserve (PatternSize::numBars);
 
-    for (int k = 1; k <= ParameterIds::numBars; ++k)
+    for (int k = 1; k <= PatternSize::numBars; ++k)
     {
         barButtons.push_back (std::make_unique<BarButton> (state, edits, r, b, k));
         addAndMakeVisible (*barButtons.back());

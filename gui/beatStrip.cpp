@@ -22,9 +22,9 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
     addAndMakeVisible (beatsPerBarSelector);
     addAndMakeVisible (onOff);
 
-    barStrips.reserve (ParameterIds::numBeats);
+    barStrips.reserve (PatternSize::numBeats);
 
-    for (int b = 1; b <= ParameterIds::numBeats; ++b)
+    for (int b = 1; b <= PatternSize::numBeats; ++b)
     {
         barStrips.push_back (std::make_unique<barButtonStrip> (state, edits, r, b));
         addAndMakeVisible (*barStrips.back());

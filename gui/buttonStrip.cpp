@@ -10,9 +10,9 @@ buttonStrip::buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> st
 {
     jassert (selectedNumberOfBeatsValue != nullptr);
 
-    beatButtons.reserve (ParameterIds::numBeats);
+    beatButtons.reserve (PatternSize::numBeats);
 
-    for (int b = 1; b <= ParameterIds::numBeats; ++b)
+    for (int b = 1; b <= PatternSize::numBeats; ++b)
     {
         beatButtons.push_back (std::make_unique<BeatButton> (state, edits, r, b));
         addAndMakeVisible (*beatButtons.back());

@@ -9,7 +9,7 @@ namespace
 
 rhythmFrame::rhythmFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, PatternEdits& edits)
 {
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
         rows.push_back (std::make_unique<beatStrip> (state, edits, r));
 
     for (auto& row : rows)

@@ -1,6 +1,7 @@
 #include "selectorLabel.h"
 
 #include "Palette.h"
+#include "engine/PatternSize.h"
 #include "plugin/state/NumberText.h"
 
 selectorLabel::selectorLabel (juce::AudioProcessorValueTreeState& s, const juce::String& id)
@@ -35,7 +36,9 @@ float selectorLabel::parseEntry (const juce::String& text)
     if (!(value > 0.0f))
         return 1.0f;
 
-    return juce::jmin (value, 32.0f);
+    // Beats per bar and the bars of a cycle end at the same count.
+    static_assert (PatternSize::numBeats == PatternSize::numBars);
+    return juce::jmin (value, static_cast<float> (PatternSize::numBeats));
 }
 
 void selectorLabel::showValue (float value)

@@ -23,8 +23,16 @@ OstinalAudioProcessor::OstinalAudioProcessor()
     parameterTree->state.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
 
     sequencer.bind (stateTree);
+    defaultState();   // the first instance, fresh here, gives the copy every instance restores
+}
 
-    defaultState = parameterTree->copyState();   // already a copy of its own
+const juce::ValueTree& OstinalAudioProcessor::defaultState() const
+{
+    // Every instance starts from the same state (the same layout, untitled, the default
+    // seed), so one copy serves the process rather than one kept by each instance: the first
+    // instance's, taken at the end of its construction. Never changed after it is made.
+    static const juce::ValueTree shared = parameterTree->copyState();
+    return shared;
 }
 
 OstinalAudioProcessor::~OstinalAudioProcessor() = default;
@@ -216,11 +224,19 @@ void OstinalAudioProcessor::raiseStateReloadedSignal()
 
 bool OstinalAudioProcessor::restoreDefaultState()
 {
-    const auto xml = defaultState.createXml();
+    const auto xml = defaultState().createXml();
     return xml != nullptr && restoreState (*xml);
 }
 
 juce::ValueTree OstinalAudioProcessor::copyStateWithLiveValues() const
 {
     return stateTree.copyWithLiveValues();
+}
+
+PatternValues OstinalAudioProcessor::snapshotPattern() const
+{
+    PatternValues pattern;
+    stateTree.copyLiveValuesTo (pattern);
+    pattern.setSeed (getSeed());
+    return pattern;
 }

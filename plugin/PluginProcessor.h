@@ -77,6 +77,10 @@ public:
     // A copy of the state as it would be saved now (the live values, the name and the seed).
     juce::ValueTree copyStateWithLiveValues() const override;
 
+    // The pattern as it plays now: every live value and the seed, without the parameter
+    // objects (for offline renders). Any thread: the values are read through their atomics.
+    PatternValues snapshotPattern() const;
+
     std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const override { return parameterTree; }
     const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
     SequencerModule& getSequencer() noexcept { return sequencer; }
@@ -122,11 +126,13 @@ private:
     void replaceState (const StateTree::Restored& restored);
     void raiseStateReloadedSignal();
 
+    // The state of a new instance, as "new beat" restores it.
+    const juce::ValueTree& defaultState() const;
+
     std::list<juce::String> parameterIdList;
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     SequencerModule sequencer;
     TransportReader transportReader;
-    juce::ValueTree defaultState;
     std::atomic<double> lastBpm { 120.0 };
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
     std::atomic<int> editorZoom { 0 };   // 0: none set yet

@@ -1,40 +1,24 @@
 #include "render/PatternRenderer.h"
 
-#include "render/RenderPlayHead.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
 #include <map>
 
-PatternRenderer::PatternRenderer() = default;
-
-juce::Result PatternRenderer::loadState (const juce::MemoryBlock& stateBlock)
+PatternRenderer::PatternRenderer (const PatternValues& values)
+    : pattern (values),
+      engine (std::make_unique<SequencerModule>())
 {
-    // The restore raises the state-reloaded signal once it has replaced the tree; this
-    // processor is fresh, so the signal tells whether the block was taken.
-    auto* reloaded = processor.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState);
-    reloaded->store (0.0f);
-
-    processor.setStateInformation (stateBlock.getData(), static_cast<int> (stateBlock.getSize()));
-
-    if (reloaded->load() == 0.0f)
-        return juce::Result::fail ("the plug-in did not accept the state");
-
-    return juce::Result::ok();
+    engine->bind (pattern);
 }
 
-juce::Result PatternRenderer::loadState (const juce::XmlElement& xml)
-{
-    return processor.restoreState (xml) ? juce::Result::ok() : juce::Result::fail ("the plug-in did not accept the state");
-}
-
-int PatternRenderer::longestBeatCycle()
+int PatternRenderer::longestBeatCycle() const
 {
     auto longest = 1;
 
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
     {
-        const auto& row = processor.getSequencer().getRow (r);
+        const auto& row = engine->getRow (r);
 
         if (! row.isOn())
             continue;
@@ -46,7 +30,7 @@ int PatternRenderer::longestBeatCycle()
             // A bar counter returns to 0 once it reaches the cycle value, so a cycle lasts
             // that value rounded up.
             if (beat.isOn())
-                longest = juce::jmax (longest, juce::jlimit (1, ParameterIds::numBars,
+                longest = juce::jmax (longest, juce::jlimit (1, PatternSize::numBars,
                                                              static_cast<int> (std::ceil (beat.getBarsToRepeatOver()))));
         }
     }
@@ -58,12 +42,9 @@ RenderedPattern PatternRenderer::render (const RenderSettings& settings)
 {
     jassert (settings.findProblem().isEmpty());
 
-    RenderPlayHead playHead (settings);
-    processor.setPlayHead (&playHead);
-    processor.prepareToPlay (settings.sampleRate, settings.blockSize);
+    engine->setSeed (pattern.getSeed());
+    engine->prepare (settings.sampleRate);
 
-    // A MIDI effect has no audio buses: the buffer only carries the block length.
-    juce::AudioBuffer<float> audio (0, settings.blockSize);
     juce::MidiBuffer midi;
     std::map<int, juce::MidiMessageSequence> eventsByNote;
 
@@ -74,9 +55,8 @@ RenderedPattern PatternRenderer::render (const RenderSettings& settings)
     // that land on or after the end tick belong to the next bar and are left out.
     for (juce::int64 blockStart = 0; static_cast<double> (blockStart) < endSample; blockStart += settings.blockSize)
     {
-        playHead.moveTo (blockStart);
         midi.clear();
-        processor.processBlock (audio, midi);
+        engine->playBlock (settings.transportAt (blockStart), settings.blockSize, midi);
 
         for (const auto metadata : midi)
         {
@@ -90,13 +70,13 @@ RenderedPattern PatternRenderer::render (const RenderSettings& settings)
 
     // One track per note, for the rows that are on, in row order. Each row's note message
     // holds the note number the engine applied while playing.
-    RenderedPattern pattern (settings);
+    RenderedPattern rendered (settings);
     std::map<int, juce::Array<int>> rowsByNote;
     juce::Array<int> noteOrder;
 
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
     {
-        const auto& row = processor.getSequencer().getRow (r);
+        const auto& row = engine->getRow (r);
 
         if (! row.isOn())
             continue;
@@ -108,39 +88,28 @@ RenderedPattern PatternRenderer::render (const RenderSettings& settings)
     }
 
     for (auto note : noteOrder)
-        pattern.addTrack (rowsByNote[note], note, eventsByNote[note]);
+        rendered.addTrack (rowsByNote[note], note, eventsByNote[note]);
 
-    // Stop the transport for one block, as a host does: the processor lets go of the note-offs
+    // Stop the transport for one block, as a host does: the engine lets go of the note-offs
     // it still holds and starts the next render from the first bar.
-    playHead.setPlaying (false);
     midi.clear();
-    processor.processBlock (audio, midi);
-    processor.setPlayHead (nullptr);
+    engine->playBlock (Transport {}, settings.blockSize, midi);
 
-    return pattern;
+    return rendered;
 }
 
-juce::Result PatternRenderer::exportMidi (OstinalAudioProcessor& source, const juce::File& target)
+juce::Result PatternRenderer::exportMidi (const PatternValues& pattern, double bpm, int numerator, int denominator,
+                                          const juce::File& target)
 {
-    juce::MemoryBlock state;
-    source.getStateInformation (state);
-
-    PatternRenderer renderer;
-    const auto loaded = renderer.loadState (state);
-
-    if (loaded.failed())
-        return loaded;
-
-    // The transport of the source's last block (its defaults, 120 BPM in 4/4, if it never played).
-    const auto meter = source.getLastMeter();
     RenderSettings settings;
-    settings.bpm = meter.bpm;
-    settings.numerator = meter.numerator;
-    settings.denominator = meter.denominator;
+    settings.bpm = bpm;
+    settings.numerator = numerator;
+    settings.denominator = denominator;
 
     if (settings.findProblem().isNotEmpty())
         settings = RenderSettings();
 
+    PatternRenderer renderer (pattern);
     settings.bars = renderer.longestBeatCycle();
 
     return renderer.render (settings).writeTo (target);

@@ -1,44 +1,45 @@
 #pragma once
 
-#include "plugin/PluginProcessor.h"
+#include "engine/SequencerModule.h"
+#include "plugin/state/PatternValues.h"
 #include "render/RenderedPattern.h"
 
-// Plays a pattern offline through a processor of its own, block by block under a scripted
-// transport, and collects what the processor sends as a RenderedPattern. The processor is
-// the plug-in's own: the render is exactly what a host playing from bar 1 would receive.
+#include <memory>
+
+// Plays a pattern offline through the engine alone (its rows, their scheduler and the musical
+// timeline), block by block under the transport of a host playing from bar 1, and collects the
+// notes as a RenderedPattern. The engine is the one the plug-in plays, bound to the pattern's
+// values as the plug-in's engine is bound to its live values: the render is exactly what a host
+// playing from bar 1 would receive from the plug-in holding the same values and seed.
 //
-// Runs on the thread that calls it (the command-line tool's main thread, or the message
-// thread for the editor's export). A processor that a host is running is only read, by
-// exportMidi, the way a host reads it to save a project.
+// Runs on the thread that calls it; nothing here touches a running plug-in.
 class PatternRenderer
 {
 public:
-    PatternRenderer();
+    explicit PatternRenderer (const PatternValues& pattern = {});
 
-    // Restores a host state block through the processor's own restore path. Fails, with the
-    // state left at the default pattern, when the processor does not take the block.
-    juce::Result loadState (const juce::MemoryBlock& stateBlock);
-
-    // Restores stored XML (a preset's, or a state block's once read) through the processor's
-    // own restore path; fails, with the default pattern kept, when the processor refuses it.
-    juce::Result loadState (const juce::XmlElement& xml);
+    // The values the renders play (the engine reads them as it plays); changes apply to the
+    // next render.
+    PatternValues& getPattern() noexcept { return pattern; }
 
     // The most bars any sounding beat cycles over (at least 1): beats that are on, within
     // their row's beats per bar, in rows that are on.
-    int longestBeatCycle();
+    int longestBeatCycle() const;
 
-    // Plays settings.bars bars from the first bar (settings must have no problem, see
-    // RenderSettings::findProblem). Renders may be repeated: each starts from bar 1.
+    // Plays settings.bars bars from the first bar with the pattern's seed (settings must have
+    // no problem, see RenderSettings::findProblem). Renders may be repeated: each starts from
+    // bar 1 with nothing sounding.
     RenderedPattern render (const RenderSettings& settings);
 
-    OstinalAudioProcessor& getProcessor() noexcept { return processor; }
-
-    // The editor's "export midi": renders a copy of the source processor's current state for
-    // its longest beat cycle, at the source's current tempo and time signature (120 BPM in
-    // 4/4 when the source has none that can be rendered), and writes it to the target file.
-    // Call on the message thread; the source keeps playing undisturbed.
-    static juce::Result exportMidi (OstinalAudioProcessor& source, const juce::File& target);
+    // The editor's "export midi": renders the pattern for its longest beat cycle at the tempo
+    // and time signature given (those of the plug-in's last block; 120 BPM in 4/4 when they
+    // cannot be rendered) and writes it to the target file.
+    static juce::Result exportMidi (const PatternValues& pattern, double bpm, int numerator, int denominator,
+                                    const juce::File& target);
 
 private:
-    OstinalAudioProcessor processor;
+    PatternValues pattern;
+    std::unique_ptr<SequencerModule> engine;   // bound to the pattern once
+
+    JUCE_DECLARE_NON_COPYABLE (PatternRenderer)
 };

@@ -51,3 +51,18 @@ int RenderSettings::tickAt (juce::int64 samplePosition) const noexcept
     const auto quarters = static_cast<double> (samplePosition) * bpm / (60.0 * sampleRate);
     return static_cast<int> (std::floor (quarters * ticksPerQuarterNote + 0.5));
 }
+
+Transport RenderSettings::transportAt (juce::int64 samplePosition) const noexcept
+{
+    const auto ppq = static_cast<double> (samplePosition) / samplesPerQuarter();
+    const auto barLength = quartersPerBar();
+
+    Transport transport;
+    transport.isPlaying = true;
+    transport.bpm = bpm;
+    transport.timeSignature = Transport::TimeSignature { numerator, denominator };
+    transport.ppqPosition = ppq;
+    transport.ppqBarStart = std::floor (ppq / barLength) * barLength;
+    transport.timeInSamples = samplePosition;
+    return transport;
+}

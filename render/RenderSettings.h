@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Transport.h"
+
 #include <juce_core/juce_core.h>
 
 // What an offline render plays: its length, the transport it runs under and the block
@@ -40,4 +42,10 @@ struct RenderSettings
 
     // The tick nearest to a sample position (halves round up).
     int tickAt (juce::int64 samplePosition) const noexcept;
+
+    // The transport of the block that starts at this sample, as a host playing from quarter
+    // note 0 at this constant tempo and time signature reports it. Derived from the sample
+    // alone, never accumulated, so the position carries no rounding drift however long the
+    // render is.
+    Transport transportAt (juce::int64 samplePosition) const noexcept;
 };

@@ -34,6 +34,9 @@ public:
     void newSeed();
     void loadFactoryPattern (const juce::String& name);
 
+    // What "export midi" writes the pattern with (the clip dragged out writes the same).
+    const MidiExport& getMidiExport() const noexcept { return midiExport; }
+
     // The folder the dialogs open in (the user's one unless a test gives another).
     void setPresetFolder (const PresetFolder& folder) { presetFolder = folder; }
     const PresetFolder& getPresetFolder() const noexcept { return presetFolder; }

@@ -11,7 +11,7 @@ RowTools::RowTools (juce::AudioProcessorValueTreeState& state, PatternEdits& e, 
       numberOfBeats (state.getRawParameterValue (numberOfBeatsId)),
       noteLength (state.getRawParameterValue (noteLengthId))
 {
-    for (int b = 1; b <= ParameterIds::numBeats; ++b)
+    for (int b = 1; b <= PatternSize::numBeats; ++b)
     {
         BeatFields fields;
         fields.ids = { ParameterIds::beatOnOff (r, b),
@@ -22,7 +22,7 @@ RowTools::RowTools (juce::AudioProcessorValueTreeState& state, PatternEdits& e, 
                        ParameterIds::probability (r, b),
                        ParameterIds::ratchet (r, b) };
 
-        for (int k = 1; k <= ParameterIds::numBars; ++k)
+        for (int k = 1; k <= PatternSize::numBars; ++k)
         {
             fields.ids.push_back (ParameterIds::barOnOff (r, b, k));
             fields.ids.push_back (ParameterIds::barVelocity (r, b, k));
@@ -83,7 +83,7 @@ int RowTools::visibleBeats() const
 {
     // As the engine reads it: within 1 to 32 whatever was stored.
     const auto value = numberOfBeats->load();
-    const auto n = value >= 1.0f ? juce::jmin (value, static_cast<float> (ParameterIds::numBeats)) : 1.0f;
+    const auto n = value >= 1.0f ? juce::jmin (value, static_cast<float> (PatternSize::numBeats)) : 1.0f;
     return static_cast<int> (std::ceil (n));
 }
 
@@ -153,7 +153,7 @@ RowTools::Pattern RowTools::copy() const
 {
     Pattern pattern { numberOfBeats->load(), noteLength->load(), {} };
 
-    for (int i = 0; i < ParameterIds::numBeats; ++i)
+    for (int i = 0; i < PatternSize::numBeats; ++i)
         pattern.beats.push_back (valuesOf (i));
 
     return pattern;
@@ -163,7 +163,7 @@ void RowTools::paste (const Pattern& pattern)
 {
     std::vector<PatternEdits::Change> changes { { numberOfBeatsId, pattern.beatsPerBar }, { noteLengthId, pattern.noteLength } };
 
-    for (int i = 0; i < ParameterIds::numBeats && i < (int) pattern.beats.size(); ++i)
+    for (int i = 0; i < PatternSize::numBeats && i < (int) pattern.beats.size(); ++i)
         store (changes, i, pattern.beats[(size_t) i]);
 
     edits.apply ("paste row", changes);

@@ -17,6 +17,11 @@ public:
 
     EditingSession& getEditing() noexcept { return editing; }
 
+    // "export midi" and the clip dragged out: the pattern as it plays now, rendered for its
+    // longest beat cycle at the tempo and time signature of the last block, written to the
+    // target. Message thread; the audio thread plays on undisturbed.
+    juce::Result exportMidi (const juce::File& target) const;
+
 private:
     EditingSession editing;
 

@@ -1,10 +1,9 @@
 #include "plugin/state/StateTree.h"
 
-#include "plugin/state/NumberText.h"
+#include "plugin/state/ParameterTable.h"
 #include "engine/BeatChance.h"
 #include "engine/ParameterIds.h"
 
-#include <cmath>
 #include <optional>
 
 const juce::Identifier StateTree::rootType { "state" };
@@ -15,65 +14,39 @@ const juce::Identifier StateTree::valueProperty { "value" };
 const juce::Identifier StateTree::seedProperty { "seed" };
 const juce::String StateTree::untitled { "untitled" };
 
-namespace
-{
-    // A stored number read the way the framework reads it (locale-independent), but only when
-    // the whole text is one number: "0.5", " 1e-05 ", "inf" and "nan" are numbers; "", "abc"
-    // and "0.5abc" are not.
-    std::optional<double> readNumber (const juce::var& stored)
-    {
-        if (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isBool())
-            return static_cast<double> (stored);
-
-        if (! stored.isString())
-            return std::nullopt;
-
-        const auto text = stored.toString();
-        const auto start = text.getCharPointer().findEndOfWhitespace();
-        auto end = start;
-        const auto number = NumberText::read (end);
-
-        auto hasDigits = false;
-
-        for (auto p = start; p != end && ! hasDigits;)
-            hasDigits = juce::CharacterFunctions::isDigit (p.getAndAdvance());
-
-        const auto isNumber = (hasDigits || ! std::isfinite (number)) && end.findEndOfWhitespace().isEmpty();
-        return isNumber ? std::optional<double> (number) : std::nullopt;
-    }
-}
-
 StateTree::StateTree (juce::AudioProcessorValueTreeState& parameterState, const std::list<juce::String>& parameterIds)
     : parameters (parameterState)
 {
-    index.reserve (parameterIds.size());
-    int position = 0;
+    // The layout lists the parameters in the table's order (both follow the catalogue), so
+    // each ID's position is its place in the list.
+    jassert (static_cast<int> (parameterIds.size()) == ParameterTable::get().size());
+    liveValues.reserve (parameterIds.size());
 
     for (const auto& id : parameterIds)
     {
-        const auto appended = position++ >= ParameterIds::numOriginalParameters;
-        index.emplace (id, Parameter { parameters.getParameter (id), parameters.getRawParameterValue (id),
-                                       appended ? static_cast<int> (appendedIds.size()) : -1 });
-        if (appended)
-            appendedIds.push_back (id);
+        jassert (ParameterTable::get().idAt (static_cast<int> (liveValues.size())) == id);
+        liveValues.push_back (parameters.getRawParameterValue (id));
     }
 }
 
 std::atomic<float>* StateTree::find (const juce::String& id) const
 {
-    const auto found = index.find (id);
-    return found != index.end() ? found->second.liveValue : nullptr;
+    const auto position = ParameterTable::get().positionOf (id);
+    return position >= 0 ? liveValues[(size_t) position] : nullptr;
 }
 
-const StateTree::Parameter* StateTree::find (const juce::ValueTree& child) const
+juce::ValueTree StateTree::treeOf (const juce::XmlElement& xml)
 {
-    const auto* id = child.getPropertyPointer (idProperty);
+    if (! xml.getTagName().equalsIgnoreCase (rootType.toString()))
+        return {};
 
-    if (id == nullptr || ! id->isString())
-        return nullptr;
+    return juce::ValueTree::fromXml (xml);
+}
 
-    const auto found = index.find (id->toString());
-    return found != index.end() ? &found->second : nullptr;
+void StateTree::copyLiveValuesTo (PatternValues& pattern) const noexcept
+{
+    for (size_t i = 0; i < liveValues.size(); ++i)
+        pattern.setAt ((int) i, liveValues[i]->load (std::memory_order_relaxed));
 }
 
 juce::ValueTree StateTree::makeNameChild (const juce::String& presetName)
@@ -137,10 +110,11 @@ juce::ValueTree StateTree::copyWithLiveValues() const
 {
     auto copy = parameters.copyState();
 
-    for (auto child : copy)
+    ParameterTable::get().forEachParameterChild (copy, [this] (juce::ValueTree child, int position)
+    {
         if (child.hasType (paramType))
-            if (const auto* p = find (child))
-                child.setProperty (valueProperty, static_cast<double> (p->liveValue->load()), nullptr);
+            child.setProperty (valueProperty, static_cast<double> (liveValues[(size_t) position]->load()), nullptr);
+    });
 
     return copy;
 }
@@ -148,37 +122,32 @@ juce::ValueTree StateTree::copyWithLiveValues() const
 StateTree::Restored StateTree::fromXml (const juce::XmlElement& xml) const
 {
     Restored restored;
-
-    if (! xml.getTagName().equalsIgnoreCase (rootType.toString()))
-        return restored;
-
-    restored.tree = juce::ValueTree::fromXml (xml);
+    restored.tree = treeOf (xml);
 
     if (! restored.tree.isValid())
         return restored;
 
     ensureNameChildFirst (restored.tree);
-    restored.values.reserve (static_cast<size_t> (restored.tree.getNumChildren()) + appendedIds.size());
-    std::vector<bool> mentioned (appendedIds.size(), false);
 
-    for (auto child : restored.tree)
+    const auto& table = ParameterTable::get();
+    const auto numAppended = static_cast<size_t> (table.size() - ParameterIds::numOriginalParameters);
+    restored.values.reserve (static_cast<size_t> (restored.tree.getNumChildren()) + numAppended);
+    std::vector<bool> mentioned (numAppended, false);
+
+    table.forEachParameterChild (restored.tree, [&] (juce::ValueTree child, int position)
     {
-        // The framework connects every child that carries a registered "id", whatever its
-        // type is, so every such child is checked.
-        const auto* p = find (child);
-
-        if (p != nullptr && p->appendedIndex >= 0)
-            mentioned[static_cast<size_t> (p->appendedIndex)] = true;
+        if (ParameterTable::isAppended (position))
+            mentioned[static_cast<size_t> (position - ParameterIds::numOriginalParameters)] = true;
 
         const auto* stored = child.getPropertyPointer (valueProperty);
 
-        if (p == nullptr || stored == nullptr)
-            continue;
+        if (stored == nullptr)
+            return;
 
-        const auto value = legalValue (*stored, *p->parameter);
+        const auto value = table.legalValue (position, *stored);
         child.setProperty (valueProperty, static_cast<double> (value), nullptr);
-        restored.values.push_back ({ p->liveValue, value });
-    }
+        restored.values.push_back ({ liveValues[(size_t) position], value });
+    });
 
     addMissingAppended (restored, mentioned);
 
@@ -198,18 +167,20 @@ StateTree::Restored StateTree::fromXml (const juce::XmlElement& xml) const
 
 void StateTree::addMissingAppended (Restored& restored, const std::vector<bool>& mentioned) const
 {
-    for (size_t i = 0; i < appendedIds.size(); ++i)
+    const auto& table = ParameterTable::get();
+
+    for (size_t i = 0; i < mentioned.size(); ++i)
     {
         if (mentioned[i])
             continue;
 
-        const auto& p = index.at (appendedIds[i]);
-        const auto value = p.parameter->convertFrom0to1 (p.parameter->getDefaultValue());
+        const auto position = ParameterIds::numOriginalParameters + static_cast<int> (i);
+        const auto value = table.defaultValue (position);
         juce::ValueTree child (paramType);
-        child.setProperty (idProperty, appendedIds[i], nullptr);
+        child.setProperty (idProperty, table.idAt (position), nullptr);
         child.setProperty (valueProperty, static_cast<double> (value), nullptr);
         restored.tree.appendChild (child, nullptr);
-        restored.values.push_back ({ p.liveValue, value });
+        restored.values.push_back ({ liveValues[(size_t) position], value });
     }
 }
 
@@ -232,15 +203,3 @@ void StateTree::ensureNameChildFirst (juce::ValueTree& tree)
     tree.addChild (nameChild, 0, nullptr);
 }
 
-float StateTree::legalValue (const juce::var& stored, const juce::RangedAudioParameter& parameter)
-{
-    const auto& range = parameter.getNormalisableRange();
-    const auto number = readNumber (stored);
-
-    if (! number.has_value() || std::isnan (*number))
-        return parameter.convertFrom0to1 (parameter.getDefaultValue());
-
-    // Clamp in double first: a float conversion of a huge double is undefined.
-    const auto clamped = juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), *number);
-    return range.snapToLegalValue (static_cast<float> (clamped));
-}

@@ -1,24 +1,25 @@
 #pragma once
 
 #include "engine/LiveValues.h"
+#include "plugin/state/PatternValues.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <list>
-#include <unordered_map>
 #include <vector>
 
 // The parameter tree as it is stored and restored: root "state", the name child "nameTree" at
 // index 0 whose one property is named after the preset, and one "PARAM" child per parameter
 // with the properties "id" and "value". The root carries the seed of the probability draws
 // as its property "seed" once one was rolled; without it the default seed plays.
-// Holds a hashed index of the parameters, built once, because the parameter state's own
-// lookup by ID (an ordered map of strings) would take most of the time of a full save or
-// restore; the engine binds its live values through the same index.
+// Finds parameters through the shared hashed index of ParameterTable, because the parameter
+// state's own lookup by ID (an ordered map of strings) would take most of the time of a full
+// save or restore; the engine binds its live values through the same index.
 class StateTree : public LiveValues
 {
 public:
+    // parameterIds: every parameter's ID in host order (see ParameterLayout::create).
     StateTree (juce::AudioProcessorValueTreeState& parameters, const std::list<juce::String>& parameterIds);
 
     std::atomic<float>* find (const juce::String& id) const override;
@@ -46,6 +47,13 @@ public:
     // BeatChance::maxSeed in decimal digits, else the default seed.
     static std::uint32_t seedOf (const juce::ValueTree& tree);
     static void setSeed (juce::ValueTree& tree, std::uint32_t seed);
+
+    // The tree of stored XML whose root is "state" in any letter case (an invalid tree for
+    // anything else), as read, before any repair.
+    static juce::ValueTree treeOf (const juce::XmlElement& xml);
+
+    // Every live value as it is now, into the pattern (its seed is left as it was). Any thread.
+    void copyLiveValuesTo (PatternValues& pattern) const noexcept;
 
     // A copy of the parameter state whose "value" properties hold the current live values.
     // Only the copy is written: the shared tree is read under the parameter state's own lock,
@@ -77,20 +85,9 @@ public:
     Restored fromXml (const juce::XmlElement& xml) const;
 
 private:
-    struct Parameter
-    {
-        const juce::RangedAudioParameter* parameter;
-        std::atomic<float>* liveValue;
-        int appendedIndex;   // position among the appended parameters, or -1
-    };
-
-    const Parameter* find (const juce::ValueTree& child) const;
     static void ensureNameChildFirst (juce::ValueTree& tree);
-    static float legalValue (const juce::var& stored, const juce::RangedAudioParameter& parameter);
-
     void addMissingAppended (Restored& restored, const std::vector<bool>& mentioned) const;
 
     juce::AudioProcessorValueTreeState& parameters;
-    std::unordered_map<juce::String, Parameter> index;
-    std::vector<juce::String> appendedIds;
+    std::vector<std::atomic<float>*> liveValues;   // by position in host order (ParameterTable)
 };

@@ -35,12 +35,12 @@ namespace
         std::mt19937 random (seed);
         auto chance = [&] (int percent) { return static_cast<int> (random() % 100) < percent; };
 
-        for (int r = 0; r < numRhythms; ++r)
+        for (int r = 0; r < PatternSize::numRows; ++r)
         {
             t.set (selectedNumberOfBeats (r), 1.0f + static_cast<float> (random() % 63) * 0.5f);
             t.set (beatLength (r), static_cast<float> (random() % 100) / 100.0f);
 
-            for (int b = 1; b <= numBeats; ++b)
+            for (int b = 1; b <= PatternSize::numBeats; ++b)
             {
                 t.set (beatOnOff (r, b), chance (80) ? 1.0f : 0.0f);
                 t.set (velocity (r, b), static_cast<float> (random() % 101) / 100.0f);
@@ -171,12 +171,12 @@ TEST (BlockSize, EveryBeatIsOnTheSampleNearestItsExactTime)
     {
         SequencerRig t (rate, 4096);
         randomPattern (t, seed, false);
-        for (int r = 0; r < numRhythms; ++r)
-            for (int b = 1; b <= numBeats; ++b)
+        for (int r = 0; r < PatternSize::numRows; ++r)
+            for (int b = 1; b <= PatternSize::numBeats; ++b)
                 t.set (ratchet (r, b), 1.0f);
 
         std::vector<double> beatsPerBar;
-        for (int r = 0; r < numRhythms; ++r)
+        for (int r = 0; r < PatternSize::numRows; ++r)
             beatsPerBar.push_back (t.get (selectedNumberOfBeats (r)));
 
         long long sample = 0;
@@ -216,7 +216,7 @@ TEST (BlockSize, BarsShorterThanABlockLoseNoNote)
         t.bpm = 300.0;
         t.numerator = 1;
         t.denominator = 16;
-        for (int r = 1; r < numRhythms; ++r)
+        for (int r = 1; r < PatternSize::numRows; ++r)
             t.set (rhythmOnOff (r), 0.0f);
         t.set (selectedNumberOfBeats (0), 1.0f);
 

@@ -31,10 +31,10 @@ namespace
     std::unique_ptr<SequencerRig> soloRow (float beats, std::uint32_t seed = 7)
     {
         auto t = std::make_unique<SequencerRig> (48000.0, blockSize);
-        for (int r = 1; r < numRhythms; ++r)
+        for (int r = 1; r < PatternSize::numRows; ++r)
             t->set (rhythmOnOff (r), 0.0f);
         t->set (selectedNumberOfBeats (0), beats);
-        for (int b = 1; b <= numBeats; ++b)
+        for (int b = 1; b <= PatternSize::numBeats; ++b)
             t->set (velocity (0, b), 0.5f);
 
         t->set (humanise, 1.0f);
@@ -382,11 +382,11 @@ TEST (Humanisation, HeldBackNotesKeepTheirOrderLengthAndCount)
         {
             SequencerRig t (48000.0, 64);
             std::mt19937 random (seed);
-            for (int r = 0; r < numRhythms; ++r)
+            for (int r = 0; r < PatternSize::numRows; ++r)
             {
                 t.set (selectedNumberOfBeats (r), 1.0f + (float) (random() % 63) * 0.5f);
                 t.set (beatLength (r), (float) (random() % 100) / 100.0f);
-                for (int b = 1; b <= numBeats; ++b)
+                for (int b = 1; b <= PatternSize::numBeats; ++b)
                 {
                     t.set (beatOnOff (r, b), random() % 5 != 0 ? 1.0f : 0.0f);
                     t.set (userSetSwing (r, b), (float) ((int) (random() % 201) - 100) / 100.0f);
@@ -413,7 +413,7 @@ TEST (Humanisation, HeldBackNotesKeepTheirOrderLengthAndCount)
         const auto plain = render (false);
         const auto humanised = render (true);
 
-        for (int r = 0; r < numRhythms; ++r)
+        for (int r = 0; r < PatternSize::numRows; ++r)
         {
             SCOPED_TRACE (testing::Message() << "row " << r);
             // The plain notes of the first 32 bars; the 33rd bar lets the last ones out.

@@ -12,7 +12,7 @@ TEST (NoteSafety, OffBeatsSendOneNoteOffPerBarAndTheQueueStaysBounded)
     // Small blocks, many off beats and off bars: every block re-queues the same note-offs.
     SequencerRig t (48000.0, 16);
 
-    for (int r = 0; r < numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
     {
         t.set (selectedNumberOfBeats (r), 32.0f);
         for (int b = 1; b <= 32; ++b)
@@ -44,11 +44,11 @@ TEST (NoteSafety, OffBeatsSendOneNoteOffPerBarAndTheQueueStaysBounded)
     });
 
     EXPECT_FALSE (duplicateInABlock);
-    EXPECT_LE (largestQueue, numRhythms * 32 * 2);
+    EXPECT_LE (largestQueue, PatternSize::numRows * 32 * 2);
 
     // Per row and bar: 16 off beats, plus the 16 on beats in every other bar (note-off at
     // their start in the off bar, or the end of the played note in the on bar).
-    for (int r = 0; r < numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
         EXPECT_NEAR (noteOffsPerNote[36 + r], 100 * 32, 32) << "row " << r;
 }
 
@@ -56,7 +56,7 @@ TEST (NoteSafety, NoteEndingOnTheSecondBarLineIsStillEnded)
 {
     // One beat per bar, length 1, swing 1: the end lands exactly two bars on.
     SequencerRig t (48000.0, 1500);
-    for (int r = 1; r < numRhythms; ++r)
+    for (int r = 1; r < PatternSize::numRows; ++r)
         t.set (rhythmOnOff (r), 0.0f);
 
     t.set (selectedNumberOfBeats (0), 1.0f);
@@ -85,7 +85,7 @@ TEST (NoteSafety, StoppingEndsEveryPendingNoteAtOnce)
 
     const auto first = t.block (stopped, 1500);
     std::vector<MidiEvent> expected;
-    for (int r = 0; r < numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
         expected.push_back (noteOffAt (0, 0, 36 + r));
 
     EXPECT_EQ (first, expected);
@@ -94,7 +94,7 @@ TEST (NoteSafety, StoppingEndsEveryPendingNoteAtOnce)
 
     // Playback from the start plays the first beats again.
     const auto again = t.play (1);
-    EXPECT_EQ (std::count_if (again.begin(), again.end(), [] (const MidiEvent& e) { return e.isNoteOn(); }), numRhythms);
+    EXPECT_EQ (std::count_if (again.begin(), again.end(), [] (const MidiEvent& e) { return e.isNoteOn(); }), PatternSize::numRows);
 }
 
 TEST (NoteSafety, StoppingBeforeAnyPlaybackSendsNothing)
@@ -115,7 +115,7 @@ TEST (NoteSafety, ConsecutiveWindowsNeitherOverlapNorLeaveGaps)
         {
             SCOPED_TRACE (testing::Message() << blockSize << " samples, swing " << swing);
             SequencerRig t (48000.0, blockSize);
-            for (int r = 1; r < numRhythms; ++r)
+            for (int r = 1; r < PatternSize::numRows; ++r)
                 t.set (rhythmOnOff (r), 0.0f);
             t.set (beatLength (0), 0.8f);
             for (int b = 1; b <= 4; ++b)

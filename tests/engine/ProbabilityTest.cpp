@@ -17,7 +17,7 @@ namespace
     {
         auto t = std::make_unique<SequencerRig> (48000.0, blockSize);
 
-        for (int r = 1; r < numRhythms; ++r)
+        for (int r = 1; r < PatternSize::numRows; ++r)
             t->set (rhythmOnOff (r), 0.0f);
 
         t->set (selectedNumberOfBeats (0), 1.0f);

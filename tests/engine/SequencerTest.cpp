@@ -26,7 +26,7 @@ namespace
     // Only row 0 plays, so a scenario's events are one row's.
     void soloRowZero (SequencerRig& t)
     {
-        for (int r = 1; r < numRhythms; ++r)
+        for (int r = 1; r < PatternSize::numRows; ++r)
             t.set (rhythmOnOff (r), 0.0f);
     }
 
@@ -45,7 +45,7 @@ TEST (Sequencer, RowsPlayTheirOwnNotes)
 {
     SequencerRig t;
 
-    for (int r = 0; r < numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
         EXPECT_EQ (t.sequencer.getRow (r).getNoteNumber(), 36 + r);
 
     t.set (midiNoteNumber (2), 60.7f);
@@ -68,7 +68,7 @@ TEST (Sequencer, BeatsDivideTheBarEvenly)
     for (const auto& c : cases)
     {
         SequencerRig t (48000.0, 512);
-        for (int r = 1; r < numRhythms; ++r)
+        for (int r = 1; r < PatternSize::numRows; ++r)
             t.set (rhythmOnOff (r), 0.0f);
         t.set (selectedNumberOfBeats (0), c.beats);
 
@@ -86,7 +86,7 @@ TEST (Sequencer, DefaultBarPlaysFourBeatsPerRowWithVelocity95)
     SequencerRig t (48000.0, 1500);
     const auto events = t.play (64);   // exactly one bar
 
-    for (int r = 0; r < numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
     {
         const auto ons = filter (events, 36 + r, true);
         const auto offs = filter (events, 36 + r, false);

@@ -4,7 +4,6 @@
 #include "EditorTestSupport.h"
 #include "engine/ParameterIds.h"
 #include "gui/ClipDragHandle.h"
-#include "render/PatternRenderer.h"
 #include "state/ScopedTempFolder.h"
 #include "support/TestProcessor.h"
 
@@ -73,7 +72,7 @@ TEST (ClipDragHandle, WritesExactlyTheFileThatExportWrites)
         EXPECT_EQ (clip.getFileName(), "untitled.mid");
 
         const auto exported = scratch.get().getChildFile ("export.mid");
-        ASSERT_TRUE (PatternRenderer::exportMidi (*t.processor, exported).wasOk());
+        ASSERT_TRUE (t.processor->exportMidi (exported).wasOk());
         EXPECT_TRUE (bytesOf (clip) == bytesOf (exported));
 
         juce::FileInputStream in (clip);

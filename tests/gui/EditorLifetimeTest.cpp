@@ -15,10 +15,10 @@ namespace
     void restoreAndAutomateFromAnotherThread (OstinalAudioProcessor& processor, const juce::MemoryBlock& block)
     {
         juce::Array<juce::RangedAudioParameter*> automated;
-        for (int r = 0; r < ParameterIds::numRhythms; ++r)
+        for (int r = 0; r < PatternSize::numRows; ++r)
             for (const auto& id : { ParameterIds::rowBarsToRepeatOver (r),
                                     ParameterIds::beatBarsToRepeatOver (r, 1),
-                                    ParameterIds::beatBarsToRepeatOver (r, ParameterIds::numBeats) })
+                                    ParameterIds::beatBarsToRepeatOver (r, PatternSize::numBeats) })
                 automated.add (processor.getParameterTree()->getParameter (id));
 
         std::thread host ([&]

@@ -86,7 +86,7 @@ TEST (Playhead, ProcessorPublishesThePlayingBeatOfEveryRowAndTheBarOfEveryCycle)
     }
 
     stop (t);
-    for (int r = 0; r < ParameterIds::numRhythms; ++r)
+    for (int r = 0; r < PatternSize::numRows; ++r)
         EXPECT_EQ (playhead.getCurrentBeat (r), -1);
     EXPECT_EQ (playhead.getCurrentBar (0, 1), 0);
 }

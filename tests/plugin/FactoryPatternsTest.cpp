@@ -65,10 +65,7 @@ TEST (FactoryPatterns, EachLoadsOverTheDefaultsAndPlays)
 
         EXPECT_EQ (processor.getSeed(), (std::uint32_t) xml->getIntAttribute ("seed", 0));
 
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        PatternRenderer renderer;
-        ASSERT_TRUE (renderer.loadState (state).wasOk());
+        PatternRenderer renderer (processor.snapshotPattern());
         RenderSettings settings;
         settings.bars = 4;
         const auto pattern = renderer.render (settings);

@@ -128,8 +128,8 @@ namespace
 
     void randomEdit (TestProcessor& t, RandomHost& host, bool humanised)
     {
-        const auto r = host.pick (numRhythms);
-        const auto b = 1 + host.pick (numBeats);
+        const auto r = host.pick (PatternSize::numRows);
+        const auto b = 1 + host.pick (PatternSize::numBeats);
 
         switch (host.pick (humanised ? 13 : 12))
         {
@@ -281,7 +281,7 @@ TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSound
                     case 1: t.set (inputTranspose, host.chance (0.5) ? 1.0f : 0.0f); break;
                     case 2: t.set (inputRootNote, static_cast<float> (40 + host.pick (60))); break;
                     case 3: t.set (inputChannel, host.chance (0.5) ? 0.0f : static_cast<float> (CheckedRun::keyChannel)); break;
-                    default: t.set (midiChannel (host.pick (numRhythms)), static_cast<float> (1 + host.pick (CheckedRun::keyChannel - 1))); break;
+                    default: t.set (midiChannel (host.pick (PatternSize::numRows)), static_cast<float> (1 + host.pick (CheckedRun::keyChannel - 1))); break;
                 }
             }
 

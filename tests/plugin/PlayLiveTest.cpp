@@ -156,7 +156,7 @@ TEST (PlayLive, TransposingWhileTheHostPlaysEndsEachNoteOnItsOwnPitch)
 
     // The first note, started untransposed, ends on its own pitch.
     EXPECT_TRUE (std::any_of (heard.begin(), heard.end(), [] (const Heard& h) { return h.event.isNoteOff() && h.event.note() == 36 && h.sample == 24000; }));
-    EXPECT_EQ (soundingAtTheEnd (heard) <= numRhythms, true);
+    EXPECT_EQ (soundingAtTheEnd (heard) <= PatternSize::numRows, true);
 }
 
 TEST (PlayLive, NotesTransposedOutOfRangeAreNotSent)
@@ -252,7 +252,7 @@ TEST (PlayLive, AStopOfTheHostEndsTransposedNotesAndTheTranspositionStaysForTheN
     EXPECT_EQ (noteOnSamples (heard, 43), (std::vector<long long> { 24000, 51200, 51200 + 24000, 51200 + 48000 }));
     // Row 1's note sounding at the stop (from 24,000) ends there, on its pitch.
     EXPECT_TRUE (std::any_of (heard.begin(), heard.end(), [] (const Heard& h) { return h.event.isNoteOff() && h.event.note() == 43 && h.sample == 60 * blockSize; }));
-    EXPECT_EQ (soundingAtTheEnd (heard) <= numRhythms, true);
+    EXPECT_EQ (soundingAtTheEnd (heard) <= PatternSize::numRows, true);
 }
 
 TEST (PlayLive, KeysInTheBlockOfAHostLocateActAtTheirSamplesAfterIt)

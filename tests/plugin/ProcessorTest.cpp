@@ -264,3 +264,35 @@ TEST (Processor, NewSeedIsStoredWithTheState)
     restored.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (restored.getSeed(), seed);
 }
+
+// "new beat" in any instance brings back the state every new instance starts with, byte for
+// byte as a host saves it, whatever this or any other instance held before.
+TEST (Processor, ANewPatternIsTheStateOfANewInstanceWhateverOtherInstancesHold)
+{
+    const auto savedState = [] (OstinalAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    };
+
+    OstinalPlugin first;
+    first.getParameterTree()->getRawParameterValue ("velocityR0B2")->store (0.1f);
+    first.setPresetNameAndSeed ("groove", 7);
+
+    OstinalPlugin second;
+    second.getParameterTree()->getRawParameterValue ("ratchetR4B1")->store (5.0f);
+    second.setPresetNameAndSeed ("fill", 9);
+
+    OstinalPlugin fresh;
+    const auto freshState = savedState (fresh);
+
+    for (auto* instance : { &first, &second })
+    {
+        ASSERT_TRUE (instance->restoreDefaultState());
+
+        // Every restore raises the state-reloaded signal, which a new instance has not seen.
+        instance->getParameterTree()->getRawParameterValue ("loadSaveState")->store (0.0f);
+        EXPECT_TRUE (savedState (*instance) == freshState);
+    }
+}

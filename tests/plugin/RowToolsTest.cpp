@@ -28,12 +28,12 @@ namespace
         std::vector<float> beatFields (int r)
         {
             std::vector<float> values;
-            for (int b = 1; b <= numBeats; ++b)
+            for (int b = 1; b <= PatternSize::numBeats; ++b)
             {
                 for (const auto& id : { beatOnOff (r, b), beatBarsToRepeatOver (r, b), userSetSwing (r, b), userSetBeatLength (r, b),
                                         velocity (r, b), probability (r, b), ratchet (r, b) })
                     values.push_back (live (id));
-                for (int k = 1; k <= numBars; ++k)
+                for (int k = 1; k <= PatternSize::numBars; ++k)
                 {
                     values.push_back (live (barOnOff (r, b, k)));
                     values.push_back (live (barVelocity (r, b, k)));
@@ -45,7 +45,7 @@ namespace
         // A different value in every field of every beat of the row.
         void scramble (int r)
         {
-            for (int b = 1; b <= numBeats; ++b)
+            for (int b = 1; b <= PatternSize::numBeats; ++b)
             {
                 set (beatOnOff (r, b), (float) (b % 2));
                 set (beatBarsToRepeatOver (r, b), (float) (1 + b % 7));
@@ -54,7 +54,7 @@ namespace
                 set (velocity (r, b), (float) b / 33.0f);
                 set (probability (r, b), (float) (b % 10) / 10.0f);
                 set (ratchet (r, b), (float) (1 + b % 8));
-                for (int k = 1; k <= numBars; ++k)
+                for (int k = 1; k <= PatternSize::numBars; ++k)
                 {
                     set (barOnOff (r, b, k), (float) ((b + k) % 2));
                     set (barVelocity (r, b, k), (float) ((b * k) % 100) / 100.0f);
@@ -157,7 +157,7 @@ TEST_F (RowToolsTest, RotateMovesEveryFieldAndRotatingBackIsTheIdentity)
     set (selectedNumberOfBeats (2), 32.0f);
     RowTools tools (state, processor.getEditing().getHistory(), 2);
     const auto before = beatFields (2);
-    const auto perBeat = before.size() / numBeats;
+    const auto perBeat = before.size() / PatternSize::numBeats;
 
     tools.rotate (true);
     const auto left = beatFields (2);

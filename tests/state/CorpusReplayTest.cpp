@@ -1,7 +1,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/state/PresetFile.h"
 #include "engine/ParameterIds.h"
-#include "render/PatternRenderer.h"
+#include "plugin/state/ParameterTable.h"
 #include "tools/render/RenderCommand.h"
 
 #include <gtest/gtest.h>
@@ -67,11 +67,12 @@ TEST (CorpusReplay, StateBlocksAndPresetFiles)
     }
 }
 
-// The render tool reads presets and state blocks through the plug-in's own readers: for every
-// saved input it takes exactly what the plug-in takes.
+// The render tool reads presets and state blocks through the plug-in's own readers and rules:
+// for every saved input it takes exactly what the plug-in takes, and the values and seed the
+// plug-in plays.
 TEST (CorpusReplay, RenderToolTakesWhatThePlugInTakes)
 {
-    using Load = std::function<juce::Result (const juce::File&, PatternRenderer&)>;
+    using Load = std::function<juce::Result (const juce::File&, PatternValues&)>;
     using Restore = std::function<void (OstinalAudioProcessor&, const juce::File&)>;
 
     struct Target
@@ -100,8 +101,8 @@ TEST (CorpusReplay, RenderToolTakesWhatThePlugInTakes)
     };
 
     OstinalAudioProcessor plugIn;
-    PatternRenderer renderer;
     auto* signal = plugIn.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState);
+    const auto signalPosition = ParameterTable::get().positionOf (ParameterIds::loadSaveState);
 
     for (const auto& [folder, restore, load] : targets)
     {
@@ -109,12 +110,30 @@ TEST (CorpusReplay, RenderToolTakesWhatThePlugInTakes)
 
         for (const auto& file : corpusOf (folder))
         {
+            SCOPED_TRACE (juce::String (folder) + "/" + file.getFileName());
+
+            // Both start from a new pattern.
+            ASSERT_TRUE (plugIn.restoreDefaultState());
             signal->store (0.0f);
             restore (plugIn, file);
             const auto plugInTook = signal->load() != 0.0f;
 
-            EXPECT_EQ (load (file, renderer).wasOk(), plugInTook) << folder << "/" << file.getFileName();
+            PatternValues pattern;
+            EXPECT_EQ (load (file, pattern).wasOk(), plugInTook);
             taken += plugInTook ? 1 : 0;
+
+            if (! plugInTook)
+                continue;
+
+            // The render plays exactly the values and the seed the plug-in took.
+            const auto played = plugIn.snapshotPattern();
+            EXPECT_EQ (pattern.getSeed(), played.getSeed());
+
+            for (int i = 0; i < ParameterTable::get().size(); ++i)
+            {
+                if (i != signalPosition)
+                    ASSERT_EQ (pattern.getAt (i), played.getAt (i)) << ParameterTable::get().idAt (i);
+            }
         }
 
         EXPECT_GT (taken, 0) << folder;

@@ -1,6 +1,7 @@
 #include "ScopedTempFolder.h"
 #include "engine/ParameterIds.h"
 #include "render/PatternRenderer.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/state/PresetFile.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,7 @@ TEST (OlderState, LoadsTheNewParametersAtTheirDefaultsAndPlaysTheNotesItPlayedBe
     for (const auto& older : olderPresets)
     {
         SCOPED_TRACE (older.name);
-        PatternRenderer renderer;
-        auto& processor = renderer.getProcessor();
+        OstinalAudioProcessor processor;
         auto& tree = *processor.getParameterTree();
         const auto& ids = processor.getParameterIdList();
         const std::vector<juce::String> newer (std::next (ids.begin(), older.numParameters), ids.end());
@@ -58,7 +58,9 @@ TEST (OlderState, LoadsTheNewParametersAtTheirDefaultsAndPlaysTheNotesItPlayedBe
         ASSERT_EQ (xml->getNumChildElements(), 1 + older.numParameters);
         juce::MemoryBlock state;
         juce::AudioProcessor::copyXmlToBinary (*xml, state);
-        ASSERT_TRUE (renderer.loadState (state).wasOk());
+        tree.getRawParameterValue (ParameterIds::loadSaveState)->store (0.0f);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        ASSERT_EQ (tree.getRawParameterValue (ParameterIds::loadSaveState)->load(), 1.0f);   // taken
 
         for (const auto& id : newer)
         {
@@ -75,7 +77,7 @@ TEST (OlderState, LoadsTheNewParametersAtTheirDefaultsAndPlaysTheNotesItPlayedBe
         settings.blockSize = 64;
         ScopedTempFolder scratch;
         const auto rendered = scratch.get().getChildFile ("now.mid");
-        ASSERT_TRUE (renderer.render (settings).writeTo (rendered).wasOk());
+        ASSERT_TRUE (PatternRenderer (processor.snapshotPattern()).render (settings).writeTo (rendered).wasOk());
 
         EXPECT_TRUE (rendered.hasIdenticalContentTo (fixture (older.name + juce::String ("_8_bars.mid"))));
     }

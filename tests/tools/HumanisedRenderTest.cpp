@@ -22,15 +22,22 @@ namespace
         ParameterIds::pushPullSwingReset, ParameterIds::pushPullPwm, ParameterIds::pushPullRateOfSwingInBars,
     };
 
-    // Each of the twelve at a random value of its range.
-    void randomiseTheTwelve (OstinalAudioProcessor& processor, unsigned seed)
+    // Each of the twelve at a random value of its range (0 to 1, the shape 0 to 2).
+    void randomiseTheTwelve (PatternValues& values, unsigned seed)
     {
         std::mt19937 random (seed);
         for (const auto* id : twelve)
         {
-            auto* parameter = processor.getParameterTree()->getParameter (id);
-            parameter->setValueNotifyingHost (static_cast<float> (random() % 1001) / 1000.0f);
+            const auto top = juce::String (id) == ParameterIds::humanisationFunctionSetting ? 2.0f : 1.0f;
+            values.set (id, top * static_cast<float> (random() % 1001) / 1000.0f);
         }
+    }
+
+    PatternValues valuesOf (const juce::XmlElement& xml)
+    {
+        auto values = PatternValues::fromXml (xml);
+        EXPECT_TRUE (values.has_value());
+        return values.value_or (PatternValues());
     }
 
     // Humanise on, every parameter acting.
@@ -66,11 +73,10 @@ TEST (HumanisedRender, WithHumaniseOffTheFixturesRenderTheirStoredBytesWhateverT
     for (const juce::String name : { "before_probability", "before_live_input" })
     {
         SCOPED_TRACE (name);
-        PatternRenderer renderer;
         const auto xml = PresetFile::read (fixture (name + ".ostnl")).xml;
         ASSERT_NE (xml, nullptr);
-        ASSERT_TRUE (renderer.loadState (*xml).wasOk());
-        randomiseTheTwelve (renderer.getProcessor(), 5);
+        PatternRenderer renderer (valuesOf (*xml));
+        randomiseTheTwelve (renderer.getPattern(), 5);
 
         RenderSettings settings;
         settings.bars = 8;
@@ -86,20 +92,19 @@ TEST (HumanisedRender, WithHumaniseOffTheFactoryPatternsRenderTheSameBytesWhatev
     for (const auto& name : FactoryPatterns::names())
     {
         SCOPED_TRACE (name);
-        PatternRenderer renderer;
-        ASSERT_TRUE (renderer.loadState (*FactoryPatterns::load (name)).wasOk());
+        PatternRenderer renderer (valuesOf (*FactoryPatterns::load (name)));
         RenderSettings settings;
         settings.bars = 8;
         const auto before = bytesOf (renderer.render (settings));
 
         for (const auto seed : { 1u, 2u })
         {
-            randomiseTheTwelve (renderer.getProcessor(), seed);
+            randomiseTheTwelve (renderer.getPattern(), seed);
             EXPECT_TRUE (bytesOf (renderer.render (settings)) == before) << "values " << seed;
         }
 
         // The switch is what makes them act.
-        renderer.getProcessor().getParameterTree()->getRawParameterValue (ParameterIds::humanise)->store (1.0f);
+        renderer.getPattern().set (ParameterIds::humanise, 1.0f);
         EXPECT_FALSE (bytesOf (renderer.render (settings)) == before);
     }
 }
@@ -109,10 +114,9 @@ TEST (HumanisedRender, RenderAndProcessorPlayTheSameHumanisedNotesAtEveryBlockSi
     for (const auto& name : { "euclidean_groove", "triplet_ratchets", "probabilistic_hi_hat" })
     {
         SCOPED_TRACE (name);
-        PatternRenderer renderer;
-        ASSERT_TRUE (renderer.loadState (*FactoryPatterns::load (name)).wasOk());
-        auto& tree = *renderer.getProcessor().getParameterTree();
-        humaniseEverything ([&tree] (const char* id, float v) { tree.getRawParameterValue (id)->store (v); });
+        const auto xml = FactoryPatterns::load (name);
+        PatternRenderer renderer (valuesOf (*xml));
+        humaniseEverything ([&renderer] (const char* id, float v) { renderer.getPattern().set (id, v); });
 
         RenderSettings settings;
         settings.bars = 8;
@@ -136,11 +140,12 @@ TEST (HumanisedRender, RenderAndProcessorPlayTheSameHumanisedNotesAtEveryBlockSi
             std::sort (again.begin(), again.end());
             EXPECT_EQ (again, rendered);
 
-            // The processor as a host drives it, with the same state and seed.
+            // The processor as a host drives it, with the same pattern and seed.
             TestProcessor host (48000.0, blockSize);
             juce::MemoryBlock state;
-            renderer.getProcessor().getStateInformation (state);
+            juce::AudioProcessor::copyXmlToBinary (*xml, state);
             host.processor->setStateInformation (state.getData(), (int) state.getSize());
+            humaniseEverything ([&host] (const char* id, float v) { host.set (id, v); });
             const auto end = (long long) settings.endSample();
             std::vector<TickEvent> played;
             for (const auto& e : host.play ((end + blockSize - 1) / blockSize))

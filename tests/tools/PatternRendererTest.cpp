@@ -4,16 +4,23 @@
 #include "render/PatternRenderer.h"
 #include "support/TestProcessor.h"
 
+#include <cmath>
+
 namespace
 {
-    void setLive (OstinalAudioProcessor& processor, const juce::String& id, float value)
-    {
-        processor.getParameterTree()->getRawParameterValue (id)->store (value);
-    }
-
     std::vector<TickEvent> noteEventsOf (const RenderedPattern::Track& track)
     {
         return ::noteEventsOf (track.events);
+    }
+
+    // The processor's state as a host saves it, read back as a render reads a state block.
+    PatternValues patternOf (OstinalAudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        EXPECT_NE (xml, nullptr);
+        return xml != nullptr ? PatternValues::fromXml (*xml).value_or (PatternValues()) : PatternValues();
     }
 }
 
@@ -22,7 +29,7 @@ namespace
 TEST (PatternRenderer, EndsANoteStillSoundingAtTheEndAndStartsEachRenderFromBarOne)
 {
     PatternRenderer renderer;
-    setLive (renderer.getProcessor(), ParameterIds::userSetSwing (0, 4), 1.0f);
+    renderer.getPattern().set (ParameterIds::userSetSwing (0, 4), 1.0f);
 
     RenderSettings settings;
     settings.bars = 1;
@@ -47,30 +54,30 @@ TEST (PatternRenderer, EndsANoteStillSoundingAtTheEndAndStartsEachRenderFromBarO
 TEST (PatternRenderer, LongestBeatCycleCountsOnlySoundingBeats)
 {
     PatternRenderer renderer;
-    auto& p = renderer.getProcessor();
+    auto& p = renderer.getPattern();
     EXPECT_EQ (renderer.longestBeatCycle(), 1);
 
-    setLive (p, ParameterIds::beatBarsToRepeatOver (1, 2), 3.0f);
-    setLive (p, ParameterIds::beatBarsToRepeatOver (0, 7), 6.0f);   // beat 7 of a 4-beat row
-    setLive (p, ParameterIds::beatBarsToRepeatOver (3, 3), 4.0f);
-    setLive (p, ParameterIds::beatOnOff (3, 3), 0.0f);              // beat off
-    setLive (p, ParameterIds::beatBarsToRepeatOver (2, 1), 5.0f);
-    setLive (p, ParameterIds::rhythmOnOff (2), 0.0f);               // row off
+    p.set (ParameterIds::beatBarsToRepeatOver (1, 2), 3.0f);
+    p.set (ParameterIds::beatBarsToRepeatOver (0, 7), 6.0f);   // beat 7 of a 4-beat row
+    p.set (ParameterIds::beatBarsToRepeatOver (3, 3), 4.0f);
+    p.set (ParameterIds::beatOnOff (3, 3), 0.0f);              // beat off
+    p.set (ParameterIds::beatBarsToRepeatOver (2, 1), 5.0f);
+    p.set (ParameterIds::rhythmOnOff (2), 0.0f);               // row off
     EXPECT_EQ (renderer.longestBeatCycle(), 3);
 
-    setLive (p, ParameterIds::selectedNumberOfBeats (0), 6.5f);     // beat 7 now plays
+    p.set (ParameterIds::selectedNumberOfBeats (0), 6.5f);     // beat 7 now plays
     EXPECT_EQ (renderer.longestBeatCycle(), 6);
 }
 
-TEST (PatternRenderer, RejectsAStateThePluginDoesNotTake)
+TEST (PatternRenderer, TakesOnlyAStateThePlugInTakes)
 {
-    juce::XmlElement foreign ("preset");
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (foreign, block);
+    EXPECT_FALSE (PatternValues::fromXml (juce::XmlElement ("preset")).has_value());
 
-    PatternRenderer renderer;
-    EXPECT_TRUE (renderer.loadState (block).failed());
-    EXPECT_TRUE (renderer.loadState (juce::MemoryBlock ("VC2!", 4)).failed());
+    juce::XmlElement upperCase ("STATE");
+    upperCase.setAttribute ("seed", 12);
+    const auto taken = PatternValues::fromXml (upperCase);
+    ASSERT_TRUE (taken.has_value());
+    EXPECT_EQ (taken->getSeed(), 12u);
 }
 
 // The editor's export: the source's live edits, its longest cycle, its transport when usable.
@@ -106,7 +113,7 @@ TEST (PatternRenderer, ExportWritesTheCurrentStateForItsLongestCycle)
             source.block (ScriptedPlayHead::playing (0.0, c.bpm, c.numerator, c.denominator), 512);
 
         const auto target = scratch["export.mid"];
-        const auto result = PatternRenderer::exportMidi (*source.processor, target);
+        const auto result = source.processor->exportMidi (target);
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
         const auto file = readMidiFile (target);
@@ -150,7 +157,7 @@ TEST (PatternRenderer, ExportPlaysTheSourcesProbabilityRatchetsAndSeed)
     const auto exportWithSeed = [&] (std::uint32_t seed, const char* name)
     {
         source.processor->setSeed (seed);
-        EXPECT_TRUE (PatternRenderer::exportMidi (*source.processor, scratch[name]).wasOk());
+        EXPECT_TRUE (source.processor->exportMidi (scratch[name]).wasOk());
         return ::noteEventsOf (*readMidiFile (scratch[name]).getTrack (1));
     };
 
@@ -158,11 +165,8 @@ TEST (PatternRenderer, ExportPlaysTheSourcesProbabilityRatchetsAndSeed)
     EXPECT_EQ (exportWithSeed (3, "again.mid"), first);
     EXPECT_NE (exportWithSeed (4, "other.mid"), first);
 
-    PatternRenderer renderer;
-    juce::MemoryBlock state;
     source.processor->setSeed (3);
-    source.processor->getStateInformation (state);
-    ASSERT_TRUE (renderer.loadState (state).wasOk());
+    PatternRenderer renderer (patternOf (*source.processor));
     RenderSettings settings;
     settings.bars = 16;
     const auto pattern = renderer.render (settings);
@@ -176,4 +180,118 @@ TEST (PatternRenderer, ExportPlaysTheSourcesProbabilityRatchetsAndSeed)
             ++thirdBeatOns;
     EXPECT_EQ (thirdBeatOns % 4, 0);
     EXPECT_GT (thirdBeatOns, 0);
+}
+
+// The render plays what the plug-in sends a host playing from bar 1, whatever block sizes the
+// host and the render use: half beats and swing, bar cycles, ratchets, chance, a shared note,
+// a row on channel 10 and a row off, in 7/8 at 132 BPM.
+TEST (PatternRenderer, PlaysWhatTheProcessorSendsAHostAtAnyBlockSize)
+{
+    struct Case
+    {
+        int hostBlock, renderBlock;
+    };
+
+    const Case cases[] = { { 17, 512 }, { 64, 64 }, { 512, 100 }, { 1000, 37 }, { 4096, 4096 } };
+
+    constexpr double bpm = 132.0, sampleRate = 48000.0;
+    constexpr int bars = 9, ticksPerBar = 7 * 480;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.hostBlock) + "-sample host blocks, " + juce::String (c.renderBlock) + "-sample render blocks");
+        TestProcessor live (sampleRate, c.hostBlock);
+        live.bpm = bpm;
+        live.numerator = 7;
+        live.denominator = 8;
+
+        live.set (ParameterIds::selectedNumberOfBeats (0), 4.5f);
+        live.set (ParameterIds::userSetSwing (0, 2), 0.5f);
+        live.set (ParameterIds::userSetSwing (0, 5), -0.75f);
+        live.set (ParameterIds::beatBarsToRepeatOver (1, 2), 3.0f);
+        live.set (ParameterIds::barOnOff (1, 2, 2), 0.0f);
+        live.set (ParameterIds::barVelocity (1, 2, 3), 0.5f);
+        live.set (ParameterIds::ratchet (1, 3), 3.0f);
+        live.set (ParameterIds::userSetSwing (1, 4), 1.0f);
+        live.set (ParameterIds::rhythmOnOff (2), 0.0f);
+        live.set (ParameterIds::midiNoteNumber (3), 36.0f);
+        live.set (ParameterIds::midiChannel (3), 10.0f);
+        live.set (ParameterIds::selectedNumberOfBeats (4), 7.0f);
+        for (int b = 1; b <= 7; ++b)
+            live.set (ParameterIds::probability (4, b), 0.5f);
+        live.processor->setSeed (11);
+
+        RenderSettings settings;
+        settings.bars = bars;
+        settings.bpm = bpm;
+        settings.numerator = 7;
+        settings.denominator = 8;
+        settings.blockSize = c.renderBlock;
+        const auto rendered = PatternRenderer (live.processor->snapshotPattern()).render (settings);
+
+        const auto endSample = bars * 3.5 * sampleRate * 60.0 / bpm;
+        std::map<int, std::vector<TickEvent>> expected, actual;
+
+        for (const auto& e : live.play ((long long) std::ceil (endSample / c.hostBlock)))
+        {
+            const auto sample = static_cast<double> (e.block * c.hostBlock + e.offset);
+            const auto tick = static_cast<int> (std::llround (sample / sampleRate * bpm / 60.0 * 960.0));
+            if (tick < bars * ticksPerBar)
+                expected[e.note()].push_back ({ tick, e.bytes });
+        }
+
+        for (const auto& track : rendered.getTracks())
+            for (const auto& e : noteEventsOf (track))
+                if (e.tick < bars * ticksPerBar)   // not the render's own note-off at the end
+                    actual[track.noteNumber].push_back (e);
+
+        // Events at one tick are compared as a set.
+        for (auto* events : { &actual, &expected })
+            for (auto& [note, list] : *events)
+                std::sort (list.begin(), list.end());
+
+        ASSERT_EQ (expected.size(), 3u);
+        EXPECT_EQ (actual, expected);
+    }
+}
+
+// render/ builds on the engine and the stored state alone (no processor, no editor side, no
+// framework parameters), and the stored state on the engine alone.
+TEST (PatternRenderer, IncludesNothingButTheEngineAndTheStoredState)
+{
+    struct Folder
+    {
+        const char* path;
+        juce::StringArray allowed;
+    };
+
+    const Folder folders[] = {
+        { "render", { "engine/", "plugin/state/", "render/" } },
+        { "plugin/state", { "engine/", "plugin/state/" } },
+    };
+
+    for (const auto& folder : folders)
+    {
+        const auto files = juce::File (OSTINAL_SOURCE_DIR).getChildFile (folder.path).findChildFiles (juce::File::findFiles, false);
+        ASSERT_FALSE (files.isEmpty()) << folder.path;
+
+        for (const auto& file : files)
+        {
+            for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
+            {
+                const auto text = line.trim();
+
+                if (! text.startsWith ("#include \""))
+                    continue;
+
+                const auto included = text.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+                auto allowed = false;
+
+                for (const auto& prefix : folder.allowed)
+                    allowed = allowed || included.startsWith (prefix);
+
+                EXPECT_TRUE (allowed) << folder.path << "/" << file.getFileName() << " includes " << included;
+            }
+        }
+    }
 }

@@ -155,15 +155,14 @@ namespace
         return options.settings.findProblem();
     }
 
-    // Puts the chosen preset or state into the renderer's processor; nothing to do for the
-    // default pattern.
-    juce::Result loadInput (const Options& options, PatternRenderer& renderer)
+    // Reads the chosen preset or state into the pattern; nothing to do for the default pattern.
+    juce::Result loadInput (const Options& options, PatternValues& pattern)
     {
         if (options.presetFile != juce::File())
-            return RenderCommand::loadPreset (options.presetFile, renderer);
+            return RenderCommand::loadPreset (options.presetFile, pattern);
 
         if (options.stateFile != juce::File())
-            return RenderCommand::loadStateFile (options.stateFile, renderer);
+            return RenderCommand::loadStateFile (options.stateFile, pattern);
 
         return juce::Result::ok();
     }
@@ -174,16 +173,19 @@ namespace
                                    + xml.getTagName() + ">, not <state>; it is not a " + kind + " of this plug-in");
     }
 
-    // The XML goes to the processor as it was read: written out again as a state block, XML
-    // with text in it would meet the framework's single-line writer, which crashes on it.
-    juce::Result loadXml (const juce::XmlElement& xml, const juce::File& file, PatternRenderer& renderer)
+    juce::Result loadXml (const juce::XmlElement& xml, const juce::File& file, PatternValues& pattern)
     {
-        const auto loaded = renderer.loadState (xml);
-        return loaded.wasOk() ? loaded : juce::Result::fail ("cannot load " + file.getFullPathName() + ": " + loaded.getErrorMessage());
+        auto loaded = PatternValues::fromXml (xml);
+
+        if (! loaded.has_value())
+            return juce::Result::fail ("cannot load " + file.getFullPathName() + ": the plug-in did not accept the state");
+
+        pattern = *loaded;
+        return juce::Result::ok();
     }
 }
 
-juce::Result RenderCommand::loadPreset (const juce::File& file, PatternRenderer& renderer)
+juce::Result RenderCommand::loadPreset (const juce::File& file, PatternValues& pattern)
 {
     const auto reading = PresetFile::read (file);
 
@@ -194,10 +196,10 @@ juce::Result RenderCommand::loadPreset (const juce::File& file, PatternRenderer&
     if (! reading.xml->getTagName().equalsIgnoreCase ("state"))
         return notAState ("preset", file, *reading.xml);
 
-    return loadXml (*reading.xml, file, renderer);
+    return loadXml (*reading.xml, file, pattern);
 }
 
-juce::Result RenderCommand::loadStateFile (const juce::File& file, PatternRenderer& renderer)
+juce::Result RenderCommand::loadStateFile (const juce::File& file, PatternValues& pattern)
 {
     juce::MemoryBlock stateBlock;
 
@@ -212,7 +214,7 @@ juce::Result RenderCommand::loadStateFile (const juce::File& file, PatternRender
     if (! xml->getTagName().equalsIgnoreCase ("state"))
         return notAState ("state", file, *xml);
 
-    return loadXml (*xml, file, renderer);
+    return loadXml (*xml, file, pattern);
 }
 
 juce::String RenderCommand::usage()
@@ -222,7 +224,7 @@ juce::String RenderCommand::usage()
     juce::String text;
 
     text << "usage: ostinal-render [options] OUTPUT.mid\n\n"
-         << "Plays a pattern through the Ostinal processor from bar 1 and writes what it sends as a\n"
+         << "Plays a pattern through the Ostinal engine from bar 1 and writes what it sends as a\n"
          << "Standard MIDI File (one track for each row that is on, " << S::ticksPerQuarterNote << " ticks per quarter note),"
          << " then prints a piano roll.\n\n"
          << "  --preset FILE          start from a preset file (*.ostnl) instead of the default pattern\n"
@@ -258,8 +260,8 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
         return succeeded;
     }
 
-    PatternRenderer renderer;
-    const auto input = loadInput (options, renderer);
+    PatternValues pattern;
+    const auto input = loadInput (options, pattern);
 
     if (input.failed())
     {
@@ -268,11 +270,11 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
     }
 
     if (options.seed >= 0)
-        renderer.getProcessor().setSeed (static_cast<std::uint32_t> (options.seed));
+        pattern.setSeed (static_cast<std::uint32_t> (options.seed));
 
     const auto& settings = options.settings;
-    const auto pattern = renderer.render (settings);
-    const auto written = pattern.writeTo (options.output);
+    const auto rendered = PatternRenderer (pattern).render (settings);
+    const auto written = rendered.writeTo (options.output);
 
     if (written.failed())
     {
@@ -283,9 +285,9 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
     out << "ostinal-render: " << settings.bars << (settings.bars == 1 ? " bar" : " bars") << " of "
         << settings.numerator << "/" << settings.denominator << " at " << juce::String (settings.bpm) << " BPM ("
         << settings.sampleRate << " Hz, " << settings.blockSize << "-sample blocks, seed "
-        << (juce::int64) renderer.getProcessor().getSeed() << ") written to "
+        << (juce::int64) pattern.getSeed() << ") written to "
         << options.output.getFullPathName() << "\n\n"
-        << PianoRoll::draw (pattern);
+        << PianoRoll::draw (rendered);
 
     return succeeded;
 }

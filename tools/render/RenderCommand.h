@@ -1,10 +1,10 @@
 #pragma once
 
+#include "plugin/state/PatternValues.h"
+
 #include <juce_core/juce_core.h>
 
 #include <ostream>
-
-class PatternRenderer;
 
 // The command-line tool "ostinal-render": reads its arguments, renders the default pattern,
 // a preset file or a saved host state block, writes the Standard MIDI File and prints a
@@ -22,9 +22,10 @@ public:
 
     static juce::String usage();
 
-    // Put a preset file or a saved host state block into the renderer's processor, read by the
-    // plug-in's own guarded readers; they fail, with the reason, on input the plug-in refuses
-    // (anything but a regular file of at most RegularFile::maxBytes among it).
-    static juce::Result loadPreset (const juce::File& file, PatternRenderer& renderer);
-    static juce::Result loadStateFile (const juce::File& file, PatternRenderer& renderer);
+    // Read a preset file or a saved host state block into the pattern, through the plug-in's
+    // own guarded readers and its rules for stored values; they fail, with the reason and the
+    // pattern unchanged, on input the plug-in refuses (anything but a regular file of at most
+    // RegularFile::maxBytes among it).
+    static juce::Result loadPreset (const juce::File& file, PatternValues& pattern);
+    static juce::Result loadStateFile (const juce::File& file, PatternValues& pattern);
 };
