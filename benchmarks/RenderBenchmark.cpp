@@ -1,3 +1,4 @@
+#include "benchmarks/ExportPattern.h"
 #include "engine/ParameterIds.h"
 #include "plugin/entry/OstinalPlugin.h"
 #include "render/PatternRenderer.h"
@@ -53,12 +54,7 @@ static void BM_ExportMidi (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
     OstinalPlugin plugin;
-    auto& parameters = *plugin.getParameterTree();
-
-    for (int r = 0; r < PatternSize::numRows; ++r)
-        parameters.getRawParameterValue (ParameterIds::selectedNumberOfBeats (r))->store (32.0f);
-
-    parameters.getRawParameterValue (ParameterIds::beatBarsToRepeatOver (0, 1))->store (32.0f);
+    setExportPattern (plugin);
     const auto target = juce::File::createTempFile (".mid");
 
     for (auto _ : state)

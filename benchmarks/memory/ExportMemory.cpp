@@ -1,4 +1,5 @@
 #include "HeapPeak.h"
+#include "benchmarks/ExportPattern.h"
 #include "engine/ParameterIds.h"
 #include "plugin/entry/OstinalPlugin.h"
 
@@ -14,12 +15,7 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI framework;
     OstinalPlugin plugin;
-    auto& parameters = *plugin.getParameterTree();
-
-    for (int r = 0; r < PatternSize::numRows; ++r)
-        parameters.getRawParameterValue (ParameterIds::selectedNumberOfBeats (r))->store (32.0f);
-
-    parameters.getRawParameterValue (ParameterIds::beatBarsToRepeatOver (0, 1))->store (32.0f);
+    setExportPattern (plugin);
 
     const auto target = juce::File::createTempFile (".mid");
     std::vector<double> milliseconds, megabytes;
