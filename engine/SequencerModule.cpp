@@ -70,7 +70,7 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     }
 
     // The keys' transpositions move notes from their samples; only a start or a stop cuts the
-    // block, and only the first part carries the host's position, the others continue it.
+    // block, and only played live, where every part runs by the live clock.
     const Transposition moves (transposition, timeline.getNextBlockStart(), keys);
     if (! keys.isEmpty())
         transposition = keys[keys.size() - 1].transposition;
@@ -88,7 +88,7 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
 
         if (at > from)
         {
-            barsChanged = playPart (livePart (report), from, at - from, moves, midiMessages) || barsChanged;
+            barsChanged = playPart (livePart(), from, at - from, moves, midiMessages) || barsChanged;
             from = at;
             first = false;
         }
@@ -106,25 +106,16 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     }
 
     if (numSamples > from || first)
-        barsChanged = playPart (first && ! live ? report : livePart (report), from, juce::jmax (numSamples - from, 0), moves, midiMessages) || barsChanged;
+        barsChanged = playPart (live ? livePart() : report, from, juce::jmax (numSamples - from, 0), moves, midiMessages) || barsChanged;
 
     publishPlayhead (timeline.getBlock(), barsChanged);
 }
 
-Transport SequencerModule::livePart (const Transport& hostReport) noexcept
+Transport SequencerModule::livePart() noexcept
 {
     Transport part;
     part.bpm = hostBpm;
     part.timeSignature = hostTimeSignature;
-
-    // Following the host (keys only transpose): a later part of the host's block continues
-    // the first, which carried the host's position.
-    if (inputMode->load (std::memory_order_relaxed) < 0.5f)
-    {
-        part.isPlaying = hostReport.isPlaying;
-        return part;
-    }
-
     part.isPlaying = liveRunning;
 
     // The key's sample is bar 1, beat 1.

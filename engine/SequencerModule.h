@@ -57,11 +57,13 @@ public:
     std::uint32_t getSeed() const noexcept { return seed.load (std::memory_order_relaxed); }
 
 private:
-    // Plays a part of the host's block, notes moved as `moves` gives; returns whether a row entered a new bar or playback
-    // started, stopped or jumped (the playhead's bar counters change then).
+    // Plays a part of the host's block, notes moved as `moves` gives; returns whether a row
+    // entered a new bar or playback started, stopped or jumped (the playhead's bar counters
+    // change then).
     bool playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
-    // The transport of a part of the block: the live clock's, or the host's continued.
-    Transport livePart (const Transport& hostReport) noexcept;
+    // The transport of a part of the block played live: the live clock at the host's tempo and
+    // time signature.
+    Transport livePart() noexcept;
     ControlKeys::Settings readControlKeySettings() const noexcept;
     void followRows (const BlockTime& block);
     void publishPlayhead (const BlockTime& block, bool barsChanged) noexcept;
