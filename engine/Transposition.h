@@ -14,11 +14,11 @@ public:
     // One value for the whole block.
     Transposition (int constant = 0) noexcept : initial (constant) {}
 
-    // `initial` until the first of the keys' changes; `blockStart` is the engine's sample of
+    // `atStart` until the first of the keys' changes; `firstSample` is the engine's sample of
     // the block's first sample, the changes' offsets count from it (events other than
     // transpositions carry the value in force too).
-    Transposition (int initial, std::int64_t blockStart, const ControlKeys::Events& changes) noexcept
-        : initial (initial), blockStart (blockStart), changes (&changes)
+    Transposition (int atStart, std::int64_t firstSample, const ControlKeys::Events& keyChanges) noexcept
+        : initial (atStart), blockStart (firstSample), changes (&keyChanges)
     {
     }
 
