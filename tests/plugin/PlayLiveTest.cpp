@@ -102,7 +102,9 @@ TEST (PlayLive, GateStartsOnTheKeysSampleAndEndsEverythingAtItsRelease)
     {
         EXPECT_NE (h.event.note(), 60) << "the control key passed through";
         if (h.sample > up)
+        {
             EXPECT_FALSE (h.event.isNoteOn()) << "note-on after the release at " << h.sample;
+        }
     }
 
     EXPECT_EQ (soundingAtTheEnd (heard), 0);
@@ -132,8 +134,12 @@ TEST (PlayLive, LatchRunsFromOnePressToTheNextAndALegatoKeyOnlyTransposes)
     EXPECT_EQ (noteOnSamples (heard, 36), (std::vector<long long> { 1000, 49000, 73000, 97000, 121000, 145000 }));
     EXPECT_EQ (noteOnSamples (heard, 46), (std::vector<long long> { 25000 }));
     for (const auto& h : heard)
+    {
         if (h.sample > 150000)
+        {
             EXPECT_FALSE (h.event.isNoteOn());
+        }
+    }
     EXPECT_EQ (soundingAtTheEnd (heard), 0);
 }
 
