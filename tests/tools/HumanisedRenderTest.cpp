@@ -55,6 +55,17 @@ namespace
         set (ParameterIds::pushPullRateOfSwingInBars, 1.0f / 31.0f);
     }
 
+    // Every note event of every track, in time order.
+    std::vector<TickEvent> sortedNoteEvents (const RenderedPattern& pattern)
+    {
+        std::vector<TickEvent> events;
+        for (const auto& track : pattern.getTracks())
+            for (const auto& e : noteEventsOf (track.events))
+                events.push_back (e);
+        std::sort (events.begin(), events.end());
+        return events;
+    }
+
     juce::MemoryBlock bytesOf (const RenderedPattern& pattern)
     {
         juce::MemoryOutputStream out;
@@ -120,25 +131,14 @@ TEST (HumanisedRender, RenderAndProcessorPlayTheSameHumanisedNotesAtEveryBlockSi
 
         RenderSettings settings;
         settings.bars = 8;
-        std::vector<TickEvent> rendered;
-        const auto pattern = renderer.render (settings);
-        for (const auto& track : pattern.getTracks())
-            for (const auto& e : noteEventsOf (track.events))
-                rendered.push_back (e);
-        std::sort (rendered.begin(), rendered.end());
+        const auto rendered = sortedNoteEvents (renderer.render (settings));
         ASSERT_GT (rendered.size(), 50u);
 
         for (const int blockSize : { 1, 64, 4096 })
         {
             SCOPED_TRACE (testing::Message() << blockSize << "-sample blocks");
             settings.blockSize = blockSize;
-            std::vector<TickEvent> again;
-            const auto patternAgain = renderer.render (settings);
-            for (const auto& track : patternAgain.getTracks())
-                for (const auto& e : noteEventsOf (track.events))
-                    again.push_back (e);
-            std::sort (again.begin(), again.end());
-            EXPECT_EQ (again, rendered);
+            EXPECT_EQ (sortedNoteEvents (renderer.render (settings)), rendered);
 
             // The processor as a host drives it, with the same pattern and seed.
             TestProcessor host (48000.0, blockSize);
