@@ -1,23 +1,37 @@
 #include "MidiController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+namespace
+{
+    std::uint32_t noteOnBytes (std::size_t slot, int velocity) noexcept
+    {
+        return static_cast<std::uint32_t> (0x90u | (slot / 128u)) | (static_cast<std::uint32_t> (slot % 128u) << 8)
+               | (static_cast<std::uint32_t> (std::clamp (velocity, 1, 127)) << 16);
+    }
+
+    std::uint32_t noteOffBytes (std::size_t slot) noexcept
+    {
+        return static_cast<std::uint32_t> (0x80u | (slot / 128u)) | (static_cast<std::uint32_t> (slot % 128u) << 8);
+    }
+
+    constexpr int eventCapacity = 2 * (MidiController::blockCapacity + MidiController::queueCapacity) + 16 * 128;
+}
+
 MidiController::MidiController()
-    : queued (static_cast<std::size_t> (queueCapacity))
+    : waiting (static_cast<std::size_t> (queueCapacity)),
+      requests (static_cast<std::size_t> (blockCapacity + queueCapacity)),
+      events (static_cast<std::size_t> (eventCapacity))
 {
+    activeOfSlot.fill (-1);
 }
 
-std::uint32_t MidiController::pack (int status, int note, int velocity) noexcept
+void MidiController::prepare (double sampleRate) noexcept
 {
-    return static_cast<std::uint32_t> (status & 0xff) | (static_cast<std::uint32_t> (note & 0x7f) << 8)
-           | (static_cast<std::uint32_t> (velocity & 0x7f) << 16);
-}
-
-bool MidiController::isNoteOff (std::uint32_t bytes) noexcept
-{
-    const auto status = bytes & 0xf0u;
-    return status == 0x80u || (status == 0x90u && ((bytes >> 16) & 0x7fu) == 0u);
+    const auto samples = std::isfinite (sampleRate) && sampleRate > 0.0 ? std::llround (sampleRate * shortestNoteSeconds) : 1;
+    shortestNoteSamples = std::max<std::int64_t> (1, samples);
 }
 
 void MidiController::beginBlock (juce::MidiBuffer& target, const BlockTime& block, int offset) noexcept
@@ -26,168 +40,288 @@ void MidiController::beginBlock (juce::MidiBuffer& target, const BlockTime& bloc
     bufferOffset = offset;
     blockStart = block.startSample;
     blockLength = block.numSamples;
-    numSentNotes = 0;
+    numRequests = 0;
+    numEvents = 0;
 }
 
-void MidiController::sendNoteOn (int channel, int note, int velocity, std::int64_t sample)
+void MidiController::ask (const Request& request) noexcept
 {
-    send (pack (0x90 | ((channel - 1) & 15), note, std::clamp (velocity, 0, 127)), sample);
-}
-
-void MidiController::sendNoteOff (int channel, int note, std::int64_t sample)
-{
-    send (pack (0x80 | ((channel - 1) & 15), note, 0), sample);
-}
-
-void MidiController::queueNoteOn (int row, int channel, int note, int velocity, double quarter, bool heldBack) noexcept
-{
-    queue (row, pack (0x90 | ((channel - 1) & 15), note, std::clamp (velocity, 0, 127)), quarter, heldBack);
-}
-
-void MidiController::queueNoteOff (int row, int channel, int note, double quarter) noexcept
-{
-    queue (row, pack (0x80 | ((channel - 1) & 15), note, 0), quarter);
-}
-
-void MidiController::endRowNotes (int row)
-{
-    int kept = 0;
-
-    for (int i = 0; i < numQueued; ++i)
+    if (numRequests >= blockCapacity)
     {
-        const auto event = queued[(std::size_t) i];
+        // Out of room: a start is lost (and counted); an off beat's end only lets the note
+        // run to its own end.
+        if (request.kind == Request::start)
+            ++numDropped;
 
-        if (event.row != row)
-            queued[(std::size_t) kept++] = event;
-        else if (isNoteOff (event.bytes) || event.heldBack)
-            send (event.bytes, blockStart);
+        return;
     }
+
+    requests[(std::size_t) numRequests] = request;
+    requests[(std::size_t) numRequests].sequence = numRequests;
+    ++numRequests;
+}
+
+void MidiController::playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter) noexcept
+{
+    Request request {};
+    request.kind = Request::start;
+    request.onQuarter = onQuarter;
+    request.offQuarter = offQuarter;
+    request.slot = static_cast<std::int16_t> (slotOf (channel, note));
+    request.row = static_cast<std::int8_t> (row);
+    request.velocity = static_cast<std::uint8_t> (std::clamp (velocity, 0, 127));
+    ask (request);
+}
+
+void MidiController::endRowNote (int row, int channel, int note, double quarter) noexcept
+{
+    Request request {};
+    request.kind = Request::endOfRowNote;
+    request.onQuarter = quarter;
+    request.offQuarter = quarter;
+    request.slot = static_cast<std::int16_t> (slotOf (channel, note));
+    request.row = static_cast<std::int8_t> (row);
+    ask (request);
+}
+
+void MidiController::endRowNotes (int row) noexcept
+{
+    for (int i = numActive; --i >= 0;)
+        if (active[(std::size_t) i].row == row)
+            end (i, blockStart);
+
+    auto kept = 0;
+    for (int i = 0; i < numQueued; ++i)
+        if (waiting[(std::size_t) i].row != row)
+            waiting[(std::size_t) kept++] = waiting[(std::size_t) i];
 
     numQueued = kept;
 }
 
-void MidiController::queue (int row, std::uint32_t bytes, double quarter, bool heldBack) noexcept
+std::int64_t MidiController::endSampleOf (const SoundingNote& note, const MusicalTimeline& timeline) const noexcept
 {
-    if (numQueued >= queueCapacity)
-    {
-        // A full queue may lose a note-on, but never the note-off that ends a note.
-        if (isNoteOff (bytes))
-            overflowNoteOffs.set (slotOf (bytes));
-
-        return;
-    }
-
-    queued[static_cast<std::size_t> (numQueued)] = { quarter, bytes, row, heldBack };
-    earliestQueued = numQueued == 0 ? quarter : std::min (earliestQueued, quarter);
-    ++numQueued;
+    return std::max ({ timeline.sampleAt (note.offQuarter), note.shortestEnd, blockStart });
 }
 
-void MidiController::send (std::uint32_t bytes, std::int64_t sample)
-{
-    if (buffer == nullptr || blockLength < 1)
-        return;
-
-    const auto offset = static_cast<int> (std::clamp<std::int64_t> (sample - blockStart, 0, blockLength - 1));
-
-    // The same note-on at the same sample: one is enough (two rows on one note and beat).
-    if (! isNoteOff (bytes))
-        for (int i = 0; i < numSentNotes; ++i)
-            if (sentNotes[(std::size_t) i].offset == offset && ! isNoteOff (sentNotes[(std::size_t) i].bytes)
-                && slotOf (sentNotes[(std::size_t) i].bytes) == slotOf (bytes))
-                return;
-
-    if (numSentNotes < static_cast<int> (sentNotes.size()))
-        sentNotes[(std::size_t) numSentNotes++] = { bytes, offset };
-    else
-        soundingNotes.set (slotOf (bytes), ! isNoteOff (bytes));   // past the record: in the order sent
-
-    const juce::uint8 data[3] = { static_cast<juce::uint8> (bytes & 0xffu),
-                                  static_cast<juce::uint8> ((bytes >> 8) & 0xffu),
-                                  static_cast<juce::uint8> ((bytes >> 16) & 0xffu) };
-    buffer->addEvent (data, 3, bufferOffset + offset);
-}
-
-void MidiController::sendDue (const MusicalTimeline& timeline)
+void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
 {
     const auto blockEnd = blockStart + blockLength;
 
-    if (numQueued == 0 || timeline.sampleAt (earliestQueued) >= blockEnd)
-        return;
-
-    // Due events leave in the order queued; the rest close up, keeping theirs.
-    int kept = 0;
-    auto earliest = std::numeric_limits<double>::max();
-
-    for (int i = 0; i < numQueued; ++i)
+    // Each request's sample; those beyond the block wait for a later one.
+    auto kept = 0;
+    for (int i = 0; i < numRequests; ++i)
     {
-        const auto event = queued[(std::size_t) i];
-        const auto sample = timeline.sampleAt (event.quarter);
+        auto request = requests[(std::size_t) i];
+        request.sample = timeline.sampleAt (request.onQuarter);
 
-        if (sample < blockEnd)
+        if (request.sample >= blockEnd)
         {
-            send (event.bytes, sample);
+            if (numQueued < queueCapacity)
+                waiting[(std::size_t) numQueued++] = { request.onQuarter, request.offQuarter, request.slot, request.row, request.velocity, request.kind };
+            else if (request.kind == Request::start)
+                ++numDropped;
+
             continue;
         }
 
-        queued[(std::size_t) kept++] = event;
-        earliest = std::min (earliest, event.quarter);
+        requests[(std::size_t) kept++] = request;
     }
 
-    numQueued = kept;
-    earliestQueued = earliest;
-}
+    numRequests = kept;
 
-void MidiController::endBlock() noexcept
-{
-    // A stable insertion sort by offset (events at one offset reach the host in the order
-    // sent), then the events in the order the host hears them.
-    for (int i = 1; i < numSentNotes; ++i)
-        for (int j = i; j > 0 && sentNotes[(std::size_t) j - 1].offset > sentNotes[(std::size_t) j].offset; --j)
-            std::swap (sentNotes[(std::size_t) j - 1], sentNotes[(std::size_t) j]);
-
-    for (int i = 0; i < numSentNotes; ++i)
-    {
-        const auto bytes = sentNotes[(std::size_t) i].bytes;
-        soundingNotes.set (slotOf (bytes), ! isNoteOff (bytes));
-    }
-
-    numSentNotes = 0;
-}
-
-void MidiController::releaseAll()
-{
-    // What this block already sent decides what sounds before the release.
-    endBlock();
-
-    auto toEnd = soundingNotes | overflowNoteOffs;
-
+    // Waiting requests that fall due join them, ahead of this block's own at one sample.
+    auto stillWaiting = 0;
     for (int i = 0; i < numQueued; ++i)
     {
-        const auto& event = queued[(std::size_t) i];
+        const auto waited = waiting[(std::size_t) i];
+        const auto sample = timeline.sampleAt (waited.onQuarter);
 
-        if (isNoteOff (event.bytes))
-            toEnd.set (slotOf (event.bytes));
-        else if (event.heldBack && buffer != nullptr)
-            buffer->addEvent (juce::MidiMessage::noteOn (static_cast<int> (event.bytes & 0x0fu) + 1, static_cast<int> ((event.bytes >> 8) & 0x7fu),
-                                                         static_cast<juce::uint8> ((event.bytes >> 16) & 0x7fu)),
-                              bufferOffset);
+        if (sample >= blockEnd || numRequests >= static_cast<int> (requests.size()))
+        {
+            waiting[(std::size_t) stillWaiting++] = waited;
+            continue;
+        }
+
+        Request request {};
+        request.kind = waited.kind;
+        request.sample = sample;
+        request.onQuarter = waited.onQuarter;
+        request.offQuarter = waited.offQuarter;
+        request.sequence = i - numQueued;
+        request.slot = waited.slot;
+        request.row = waited.row;
+        request.velocity = waited.velocity;
+        requests[(std::size_t) numRequests++] = request;
     }
 
+    numQueued = stillWaiting;
+
+    std::sort (requests.begin(), requests.begin() + numRequests, [] (const Request& a, const Request& b)
+    {
+        if (a.sample != b.sample)
+            return a.sample < b.sample;
+        if (a.kind != b.kind)
+            return a.kind < b.kind;   // an off beat's end before a start at its sample
+        return a.sequence < b.sequence;
+    });
+
+    for (int i = 0; i < numRequests; ++i)
+    {
+        const auto& request = requests[(std::size_t) i];
+        const auto at = std::max (request.sample, blockStart);
+
+        // A note that would already have ended by the block's first sample is not started.
+        if (request.kind == Request::start && request.sample < blockStart
+            && std::max (timeline.sampleAt (request.offQuarter), request.sample + shortestNoteSamples) <= blockStart)
+            continue;
+
+        // Ends fall before starts at one sample: the key is silent when the next note starts.
+        sendEndsUpTo (at, timeline);
+
+        if (request.kind == Request::start)
+            start (request, at);
+        else
+        {
+            const auto index = activeOfSlot[(std::size_t) request.slot];
+            if (index >= 0 && active[(std::size_t) index].row == request.row && active[(std::size_t) index].onSample < at)
+                end (index, at);
+        }
+    }
+
+    sendEndsUpTo (blockEnd - 1, timeline);
+    numRequests = 0;
+    flushEvents();
+}
+
+void MidiController::sendEndsUpTo (std::int64_t sample, const MusicalTimeline& timeline) noexcept
+{
+    for (;;)
+    {
+        auto earliest = -1;
+        auto earliestSample = std::numeric_limits<std::int64_t>::max();
+
+        for (int i = 0; i < numActive; ++i)
+        {
+            const auto at = endSampleOf (active[(std::size_t) i], timeline);
+            if (at < earliestSample)
+            {
+                earliestSample = at;
+                earliest = i;
+            }
+        }
+
+        if (earliest < 0 || earliestSample > sample)
+            return;
+
+        end (earliest, earliestSample);
+    }
+}
+
+void MidiController::start (const Request& request, std::int64_t sample) noexcept
+{
+    const auto slot = static_cast<std::size_t> (request.slot);
+    const auto index = activeOfSlot[slot];
+
+    if (index >= 0)
+    {
+        auto& sounding = active[(std::size_t) index];
+
+        // Two notes of one key at one sample are one: the louder, to the later end.
+        if (sounding.onSample == sample)
+        {
+            if (sounding.onEvent >= 0)
+            {
+                auto& bytes = events[(std::size_t) sounding.onEvent].bytes;
+                const auto velocity = std::max<std::uint32_t> ((bytes >> 16) & 0x7fu, request.velocity);
+                bytes = (bytes & 0xffffu) | (velocity << 16);
+            }
+
+            sounding.offQuarter = std::max (sounding.offQuarter, request.offQuarter);
+            return;
+        }
+
+        end (index, sample);
+    }
+
+    // A velocity of 0 is a note-off to an instrument: it only ends what the key sounded.
+    if (request.velocity == 0)
+        return;
+
+    auto& note = active[(std::size_t) numActive];
+    note.onSample = sample;
+    note.shortestEnd = sample + shortestNoteSamples;
+    note.offQuarter = request.offQuarter;
+    note.onEvent = numEvents;
+    note.slot = request.slot;
+    note.row = request.row;
+    activeOfSlot[slot] = static_cast<std::int16_t> (numActive);
+    ++numActive;
+
+    addEvent (sample, noteOnBytes (slot, request.velocity));
+}
+
+void MidiController::end (int index, std::int64_t sample) noexcept
+{
+    const auto slot = static_cast<std::size_t> (active[(std::size_t) index].slot);
+    addEvent (sample, noteOffBytes (slot));
+
+    activeOfSlot[slot] = -1;
+    --numActive;
+
+    if (index != numActive)
+    {
+        active[(std::size_t) index] = active[(std::size_t) numActive];
+        activeOfSlot[(std::size_t) active[(std::size_t) index].slot] = static_cast<std::int16_t> (index);
+    }
+}
+
+void MidiController::addEvent (std::int64_t sample, std::uint32_t bytes) noexcept
+{
+    if (numEvents >= static_cast<int> (events.size()))
+        return;   // unreachable: every request adds at most two events and every end one
+
+    const auto offset = blockLength > 0 ? static_cast<int> (std::clamp<std::int64_t> (sample - blockStart, 0, blockLength - 1)) : 0;
+    events[(std::size_t) numEvents++] = { offset, bytes };
+}
+
+void MidiController::flushEvents() noexcept
+{
+    if (buffer != nullptr)
+        for (int i = 0; i < numEvents; ++i)
+        {
+            const auto bytes = events[(std::size_t) i].bytes;
+            const juce::uint8 data[3] = { static_cast<juce::uint8> (bytes & 0xffu),
+                                          static_cast<juce::uint8> ((bytes >> 8) & 0xffu),
+                                          static_cast<juce::uint8> ((bytes >> 16) & 0xffu) };
+            buffer->addEvent (data, 3, bufferOffset + events[(std::size_t) i].offset);
+        }
+
+    numEvents = 0;
+
+    for (int i = 0; i < numActive; ++i)
+        active[(std::size_t) i].onEvent = -1;
+}
+
+void MidiController::releaseAll() noexcept
+{
+    // In key order, so a stop sounds the same whatever order the notes started in.
+    for (std::size_t slot = 0; slot < activeOfSlot.size() && numActive > 0; ++slot)
+        if (activeOfSlot[slot] >= 0)
+            end (activeOfSlot[slot], blockStart);
+
     numQueued = 0;
-    overflowNoteOffs.reset();
-
-    if (buffer != nullptr && toEnd.any())
-        for (int i = 0; i < 16 * 128; ++i)
-            if (toEnd.test (static_cast<std::size_t> (i)))
-                buffer->addEvent (juce::MidiMessage::noteOff (i / 128 + 1, i % 128, (juce::uint8) 0), bufferOffset);
-
-    soundingNotes.reset();
+    numRequests = 0;
+    flushEvents();
 }
 
 void MidiController::shiftQueue (double quarters) noexcept
 {
     for (int i = 0; i < numQueued; ++i)
-        queued[(std::size_t) i].quarter += quarters;
+    {
+        waiting[(std::size_t) i].onQuarter += quarters;
+        waiting[(std::size_t) i].offQuarter += quarters;
+    }
 
-    earliestQueued += quarters;
+    for (int i = 0; i < numActive; ++i)
+        active[(std::size_t) i].offQuarter += quarters;
 }

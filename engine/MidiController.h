@@ -5,101 +5,146 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <vector>
 
-// The sequencer's MIDI output for one block at a time. Notes that fall due in the block go
-// into the host's buffer at their sample; notes due later (note-offs, the later parts of a
-// ratchet) wait in a queue at their musical position and go out in the block that reaches
-// the sample nearest it. The output also knows every note it has started and not yet ended,
-// so a stop or a jump ends exactly those.
+// The sequencer's MIDI output, one block at a time. Rows ask for whole notes (a start and an
+// end at musical positions) and for the end of their sounding note at an off beat; the output
+// turns those requests into a stream an instrument can trust, per channel and key:
 //
-// Audio thread only. The queue lives in storage reserved at construction: nothing here
-// allocates.
+// - a note-on only on a silent key, a note-off only on a sounding one;
+// - at one sample a key's note-off goes before its note-on;
+// - two note-ons of one key at one sample are one note (the higher velocity, the later end);
+// - a note of a key that starts while an earlier one sounds ends the earlier one there, and
+//   the earlier note's own end is not sent;
+// - no note is shorter than shortestNoteSeconds: a shorter one lasts that long, or up to the
+//   next note of its key if that comes sooner, and never less than one sample;
+// - a stop or a jump ends every sounding note at the block's first sample and drops the
+//   notes still waiting to start.
+//
+// A note requested for a sample before the block (a host that skipped a cycle) starts at the
+// block's first sample, or not at all if it would already have ended there.
+//
+// Audio thread only. Everything lives in storage reserved at construction; a block holding
+// more requests than blockCapacity loses note starts (counted), never a note's end.
 class MidiController
 {
 public:
-    // Far above what five rows of 32 beats with ratchets hold at once.
-    static constexpr int queueCapacity = 4096;
+    static constexpr int queueCapacity = 4096;   // notes and ends waiting for a later block
+    static constexpr int blockCapacity = 8192;   // starts and ends asked for within one block
+    static constexpr double shortestNoteSeconds = 0.001;
 
     MidiController();
+
+    // The sample rate the shortest note is counted in (not on the audio thread).
+    void prepare (double sampleRate) noexcept;
 
     // Starts a block: events go into `buffer`, at offsets from the block's first sample plus
     // `bufferOffset` (a block may be a part of the host's block).
     void beginBlock (juce::MidiBuffer& buffer, const BlockTime& block, int bufferOffset = 0) noexcept;
 
-    // A note event at a sample of this block (an earlier sample goes out at the block's first).
-    void sendNoteOn (int channel, int note, int velocity, std::int64_t sample);
-    void sendNoteOff (int channel, int note, std::int64_t sample);
+    // A note of `row` from `onQuarter` to `offQuarter` (musical positions of this run). A note
+    // that starts after this block waits for the block that reaches it.
+    void playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter) noexcept;
 
-    // A note event of a row at a musical position still ahead; it goes out once a block
-    // reaches it. A note-on `heldBack` from an earlier time (by the push-pull wave) still
-    // sounds if a stop, a jump or a new channel comes before it: it goes out there.
-    void queueNoteOn (int row, int channel, int note, int velocity, double quarter, bool heldBack = false) noexcept;
-    void queueNoteOff (int row, int channel, int note, double quarter) noexcept;
+    // Ends the note the row sounds on this key at `quarter` (an off beat, an off bar, a lost
+    // draw); a note of another row on the same key sounds on.
+    void endRowNote (int row, int channel, int note, double quarter) noexcept;
 
-    // Ends the row's notes now, at the block's first sample: its queued note-offs go out (on
-    // the channel and note each note started with), before them its held-back note-ons, and
-    // its other queued note-ons are dropped.
-    void endRowNotes (int row);
+    // Ends the row's sounding notes at the block's first sample and drops its notes still
+    // waiting to start (the row moved to another channel).
+    void endRowNotes (int row) noexcept;
 
-    // Sends the queued events that fall due before the end of the block, in the order queued.
-    void sendDue (const MusicalTimeline& timeline);
+    // Sends everything due before the end of the block, in sample order, into the buffer.
+    void endBlock (const MusicalTimeline& timeline) noexcept;
 
-    // Ends the block: what sounds after it is brought up to date, in the order the host hears it.
-    void endBlock() noexcept;
+    // Ends every sounding note at the block's first sample and drops every waiting note (a
+    // stop or a jump).
+    void releaseAll() noexcept;
 
-    // Ends every note that sounds or has a note-off queued, at the block's first sample, and
-    // empties the queue (a stop or a jump); held-back note-ons go out just before.
-    void releaseAll();
-
-    // The run moved by whole bars: queued events move with it.
+    // The run moved by whole bars: waiting notes and the ends of sounding ones move with it.
     void shiftQueue (double quarters) noexcept;
 
     int getNumQueued() const noexcept { return numQueued; }
-    bool isSounding (int channel, int note) const noexcept { return soundingNotes.test (slotOf (channel, note)); }
+    // Note starts lost for room since construction (a block asking for more than it can hold).
+    int getNumDropped() const noexcept { return numDropped; }
+    bool isSounding (int channel, int note) const noexcept { return activeOfSlot[slotOf (channel, note)] >= 0; }
 
 private:
-    struct QueuedEvent
+    static constexpr int numSlots = 16 * 128;
+
+    struct Request
     {
-        double quarter;
-        std::uint32_t bytes;   // status, data 1, data 2
-        int row;
-        bool heldBack;
+        enum Kind : std::uint8_t { endOfRowNote = 0, start = 1 };
+
+        std::int64_t sample;   // where it falls, on the engine's clock
+        double onQuarter;
+        double offQuarter;
+        int sequence;          // the order asked in: the tie-break at one sample
+        std::int16_t slot;
+        std::int8_t row;
+        std::uint8_t velocity;
+        Kind kind;
     };
 
-    static std::uint32_t pack (int status, int note, int velocity) noexcept;
-    static std::size_t slotOf (int channel, int note) noexcept { return static_cast<std::size_t> (((channel - 1) & 15) * 128 + (note & 127)); }
-    static std::size_t slotOf (std::uint32_t bytes) noexcept { return (bytes & 0x0fu) * 128u + ((bytes >> 8) & 0x7fu); }
-    static bool isNoteOff (std::uint32_t bytes) noexcept;
+    // A request that falls in a later block.
+    struct WaitingRequest
+    {
+        double onQuarter;
+        double offQuarter;
+        std::int16_t slot;
+        std::int8_t row;
+        std::uint8_t velocity;
+        Request::Kind kind;
+    };
 
-    void send (std::uint32_t bytes, std::int64_t sample);
-    void queue (int row, std::uint32_t bytes, double quarter, bool heldBack = false) noexcept;
+    struct SoundingNote
+    {
+        std::int64_t onSample;
+        std::int64_t shortestEnd;   // the first sample the note may end at
+        double offQuarter;
+        int onEvent;                // its note-on in this block's events, or -1
+        std::int16_t slot;
+        std::int8_t row;
+    };
+
+    struct Event
+    {
+        int offset;
+        std::uint32_t bytes;   // status, data 1, data 2
+    };
+
+    static std::size_t slotOf (int channel, int note) noexcept { return static_cast<std::size_t> (((channel - 1) & 15) * 128 + (note & 127)); }
+
+    void ask (const Request& request) noexcept;
+    std::int64_t endSampleOf (const SoundingNote& note, const MusicalTimeline& timeline) const noexcept;
+    void sendEndsUpTo (std::int64_t sample, const MusicalTimeline& timeline) noexcept;
+    void apply (const Request& request) noexcept;
+    void start (const Request& request, std::int64_t sample) noexcept;
+    void end (int activeIndex, std::int64_t sample) noexcept;
+    void addEvent (std::int64_t sample, std::uint32_t bytes) noexcept;
+    void flushEvents() noexcept;
 
     juce::MidiBuffer* buffer = nullptr;
     std::int64_t blockStart = 0;
     int blockLength = 0;
     int bufferOffset = 0;
+    std::int64_t shortestNoteSamples = 1;
 
-    std::vector<QueuedEvent> queued;
+    // Requests that fall in a later block, in the order asked.
+    std::vector<WaitingRequest> waiting;
     int numQueued = 0;
-    double earliestQueued = 0.0;
 
-    // Note-offs that found the queue full go out with the next release instead of being lost.
-    std::bitset<16 * 128> overflowNoteOffs;
+    // This block's requests, then its events in the order the host hears them.
+    std::vector<Request> requests;
+    int numRequests = 0;
+    std::vector<Event> events;
+    int numEvents = 0;
 
-    // Notes started and not yet ended (one flag per channel and note).
-    std::bitset<16 * 128> soundingNotes;
+    // The notes sounding now: at most one per channel and key.
+    std::array<SoundingNote, numSlots> active {};
+    std::array<std::int16_t, numSlots> activeOfSlot {};
+    int numActive = 0;
 
-    // Note events sent in the current block. Rows that share a note and a beat position send
-    // that note-on once, not twice at one instant; and the host hears the block in sample
-    // order, not in the order sent, which decides what sounds after it.
-    struct SentNote
-    {
-        std::uint32_t bytes;
-        int offset;
-    };
-    std::array<SentNote, 512> sentNotes {};
-    int numSentNotes = 0;
+    int numDropped = 0;
 };

@@ -91,6 +91,10 @@ void RhythmController::sortBeats() noexcept
     const auto count = getNumScheduledBeats();
     const auto step = 1.0 / static_cast<double> (beatsPerBar);
 
+    // Which beats have played in this bar stays known while the beats keep their places in it.
+    if (beatsPerBar != sortedBeatsPerBar)
+        playedInBar = 0;
+
     sortedNumberOfBeats = numberOfBeats->load (std::memory_order_relaxed);
     sortedBeatsPerBar = beatsPerBar;
     numGroups = count;
@@ -142,6 +146,7 @@ void RhythmController::restart (std::int64_t newBar, std::int64_t fromSample, co
 {
     bar = newBar;
     barsPlayed = 0;
+    playedInBar = 0;
 
     for (auto& beat : beats)
         beat->restartCycle();
@@ -162,6 +167,7 @@ void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, con
         enterNextBar();
 
     bar = newBar;
+    playedInBar = 0;
     sortBeats();
     placeCursor (fromSample, timeline);
     nextSampleKnown = false;
@@ -172,6 +178,7 @@ void RhythmController::enterNextBar() noexcept
     ++bar;
     ++barsPlayed;
     cursor = 0;
+    playedInBar = 0;
 
     for (auto& beat : beats)
         beat->advanceCycle();
@@ -233,7 +240,13 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
 
         const auto beatIndex = groups[(std::size_t) cursor].beat;
         ++cursor;
-        playGroup (beatIndex, quarter, sample, timeline, midi, seed, transposition.at (sample), humanisation);
+
+        // A beat moved later by a new swing after it played waits for the next bar.
+        if ((playedInBar >> beatIndex) & 1u)
+            continue;
+
+        playedInBar |= 1u << beatIndex;
+        playGroup (beatIndex, quarter, timeline, midi, seed, transposition.at (sample), humanisation);
     }
 
     nextSampleVersion = timeline.getMappingVersion();
@@ -258,8 +271,8 @@ double RhythmController::delayOfNextGroup (const Humanisation& humanisation, dou
                               : PushPullWave::delayOf (humanisation, bar + 1, groups[0].position, step);
 }
 
-void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sample, const MusicalTimeline& timeline,
-                                  MidiController& midi, std::uint32_t seed, int transposition, const Humanisation& humanisation)
+void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTimeline& timeline, MidiController& midi,
+                                  std::uint32_t seed, int transposition, const Humanisation& humanisation)
 {
     const auto& beat = *beats[(std::size_t) beatIndex];
     const auto note = getNoteNumber() + transposition;
@@ -272,12 +285,9 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
     const auto barLength = timeline.getGrid().length (bar);
     const auto step = barLength / static_cast<double> (getBeatsPerBar());   // in quarter notes
 
-    // Held back by the push-pull wave, the whole group moves later by the same amount; a
-    // group that is not held back plays at once, as without humanisation.
+    // Held back by the push-pull wave, the whole group moves later by the same amount.
     const auto delay = humanisation.on ? delayOfPlayedGroup (humanisation, step) : 0.0;
-    const auto heldBack = delay > 0.0;
-    const auto endOfRowNote = [&] { heldBack ? midi.queueNoteOff (rhythmIndex, channel, note, quarter + delay)
-                                             : midi.sendNoteOff (channel, note, sample); };
+    const auto endOfRowNote = [&] { midi.endRowNote (rhythmIndex, channel, note, quarter + delay); };
 
     // A beat or bar that is off ends whatever the row still sounds at its place.
     if (! beat.isOn())
@@ -289,7 +299,9 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
         return endOfRowNote();
 
     // Drawn once for the whole group: a ratchet sounds whole or not at all.
-    const auto sounds = BeatChance::sounds (beat.getProbability(), seed, rhythmIndex, beat.getBeatNumber(), barsPlayed);
+    if (! BeatChance::sounds (beat.getProbability(), seed, rhythmIndex, beat.getBeatNumber(), barsPlayed))
+        return endOfRowNote();
+
     const auto repeats = beat.getRatchet();
     const auto length = static_cast<double> (beatLength->load());
     auto velocity = velocityOf (beat, patternBar);
@@ -308,12 +320,12 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
 
     // A note-off that fell at or before the row's next beat stays there once both are held
     // back, so the wave never lets a note run into the next one.
-    const auto nextQuarter = repeats > 1 || heldBack ? nextGroupQuarter (timeline) : 0.0;
+    const auto nextQuarter = repeats > 1 || delay > 0.0 ? nextGroupQuarter (timeline) : 0.0;
     const auto heldBackOff = [&] (double on, double off)
     {
         const auto moved = off + delay;
 
-        if (off <= nextQuarter)
+        if (delay > 0.0 && off <= nextQuarter)
             return std::max (on + delay, std::min (moved, nextQuarter + delayOfNextGroup (humanisation, step)));
 
         return moved;
@@ -321,26 +333,17 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
 
     if (repeats == 1)
     {
-        if (! sounds)
-            return endOfRowNote();
-
         // The end moves by the whole swing of a step while the start moves by an eighth of
         // it, so swing lengthens the note by 7/8 of its shift; an end that wraps past the
-        // next start of the beat falls in the next bar.
+        // next start of the beat falls in the next bar, and one of exactly a bar lasts it.
         const auto swing = static_cast<double> (beat.getSwing());
-        auto toEnd = (step * length + (std::isfinite (swing) ? swing : 0.0) * step * 0.875) / barLength;
-        toEnd -= std::floor (toEnd);
-        const auto off = quarter + (std::isfinite (toEnd) ? toEnd : 0.0) * barLength;
+        const auto toEnd = (step * length + (std::isfinite (swing) ? swing : 0.0) * step * 0.875) / barLength;
+        auto wrapped = toEnd - std::floor (toEnd);
+        if (wrapped == 0.0 && toEnd > 0.0)
+            wrapped = 1.0;
+        const auto off = quarter + (std::isfinite (wrapped) ? wrapped : 0.0) * barLength;
 
-        if (heldBack)
-        {
-            midi.queueNoteOn (rhythmIndex, channel, note, velocity, quarter + delay, true);
-            midi.queueNoteOff (rhythmIndex, channel, note, heldBackOff (quarter, off));
-            return;
-        }
-
-        midi.sendNoteOn (channel, note, velocity, sample);
-        midi.queueNoteOff (rhythmIndex, channel, note, off);
+        midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, off));
         return;
     }
 
@@ -355,24 +358,6 @@ void RhythmController::playGroup (int beatIndex, double quarter, std::int64_t sa
     {
         const auto on = quarter + part * static_cast<double> (j);
         const auto off = std::max (on, std::min ({ on + noteLength, on + part, groupEnd }));
-
-        if (! sounds)
-        {
-            if (j == 0)
-                endOfRowNote();
-            else
-                midi.queueNoteOff (rhythmIndex, channel, note, on + delay);
-
-            continue;
-        }
-
-        if (heldBack)
-            midi.queueNoteOn (rhythmIndex, channel, note, velocity, on + delay, j == 0);
-        else if (j == 0)
-            midi.sendNoteOn (channel, note, velocity, sample);
-        else
-            midi.queueNoteOn (rhythmIndex, channel, note, velocity, on);
-
-        midi.queueNoteOff (rhythmIndex, channel, note, heldBack ? heldBackOff (on, off) : off);
+        midi.playNote (rhythmIndex, channel, note, velocity, on + delay, heldBackOff (on, off));
     }
 }

@@ -81,8 +81,8 @@ private:
     void enterNextBar() noexcept;
     double quarterOf (int groupIndex, std::int64_t bar, const MusicalTimeline& timeline) const noexcept;
     double nextGroupQuarter (const MusicalTimeline& timeline) const noexcept;
-    void playGroup (int beatIndex, double quarter, std::int64_t sample, const MusicalTimeline& timeline,
-                    MidiController& midi, std::uint32_t seed, int transposition, const Humanisation& humanisation);
+    void playGroup (int beatIndex, double quarter, const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
+                    int transposition, const Humanisation& humanisation);
     // The push-pull delay of the group about to be played and of the one after it.
     double delayOfPlayedGroup (const Humanisation& humanisation, double step) const noexcept;
     double delayOfNextGroup (const Humanisation& humanisation, double step) const noexcept;
@@ -104,9 +104,11 @@ private:
     float sortedNumberOfBeats = -1.0f;   // the stored value the layout was sorted for
     std::array<float, PatternSize::numBeats> sortedSwings {};
 
-    // The bar the row is in, and the next group of it to play.
+    // The bar the row is in, the next group of it to play, and the beats played in it (one
+    // bit per beat).
     std::int64_t bar = 0;
     int cursor = 0;
+    std::uint32_t playedInBar = 0;
 
     // The sample of the next thing the row does (a beat, or entering the next bar), valid
     // while the timeline's mapping version and the row's layout stay as they were.

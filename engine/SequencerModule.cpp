@@ -28,6 +28,7 @@ void SequencerModule::bind (const LiveValues& values)
 void SequencerModule::prepare (double sampleRate)
 {
     timeline.prepare (sampleRate);
+    output.prepare (sampleRate);
 
     // Once: preparing again (a host changing its block size while playing) keeps the keys
     // held and the pattern they run.
@@ -131,6 +132,27 @@ Transport SequencerModule::livePart() noexcept
 
 bool SequencerModule::playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
 {
+    // A very large block plays in slices, so the bound on what one block asks of the output
+    // holds whatever the host's block size; later slices continue the run the first placed.
+    auto slice = juce::jmin (numSamples, maxSliceSamples);
+    auto barsChanged = playSlice (report, offset, slice, moves, midiMessages);
+
+    Transport continuation;
+    continuation.isPlaying = report.isPlaying;
+    continuation.bpm = report.bpm;
+    continuation.timeSignature = report.timeSignature;
+
+    for (auto done = slice; done < numSamples; done += slice)
+    {
+        slice = juce::jmin (numSamples - done, maxSliceSamples);
+        barsChanged = playSlice (continuation, offset + done, slice, moves, midiMessages) || barsChanged;
+    }
+
+    return barsChanged;
+}
+
+bool SequencerModule::playSlice (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
+{
     const auto& block = timeline.advance (report, numSamples);
     output.beginBlock (midiMessages, block, offset);
 
@@ -153,10 +175,6 @@ bool SequencerModule::playPart (const Transport& report, int offset, int numSamp
 
     followRows (block);
 
-    // Events queued in earlier blocks go first, so a note-off due at a sample where the same
-    // note starts again ends the old note, not the new one.
-    output.sendDue (timeline);
-
     auto barsChanged = block.started || block.jumped;
     const auto seedOfBlock = seed.load (std::memory_order_relaxed);
 
@@ -170,8 +188,7 @@ bool SequencerModule::playPart (const Transport& report, int offset, int numSamp
         if (rowPlaying[r])
             barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, moves, humanisation) || barsChanged;
 
-    output.sendDue (timeline);
-    output.endBlock();
+    output.endBlock (timeline);
     return barsChanged;
 }
 

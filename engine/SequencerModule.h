@@ -19,6 +19,9 @@
 class SequencerModule
 {
 public:
+    // The longest stretch of samples played at once; a longer block plays in slices.
+    static constexpr int maxSliceSamples = 2048;
+
     SequencerModule();
 
     // Binds every row, beat and shared object to its live values; once, before any block.
@@ -61,6 +64,7 @@ private:
     // entered a new bar or playback started, stopped or jumped (the playhead's bar counters
     // change then).
     bool playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
+    bool playSlice (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
     // The transport of a part of the block played live: the live clock at the host's tempo and
     // time signature.
     Transport livePart() noexcept;

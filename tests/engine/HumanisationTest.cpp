@@ -252,11 +252,11 @@ TEST (Humanisation, BothAccentsAddUpOnBeatOneAndStayWithinTheVelocityRange)
             if ((e.bytes[0] & 0xf0) == 0x90)
                 ons.push_back (e);
 
-        ASSERT_EQ (ons.size(), 4u);
+        ASSERT_EQ (ons.size(), c.expected == 0 ? 0u : 4u);
         for (const auto& e : ons)
         {
             if (c.expected >= 0)
-                EXPECT_TRUE (e.velocity() == c.expected || c.expected == 0) << e.velocity();
+                EXPECT_EQ (e.velocity(), c.expected);
             else
                 EXPECT_GE (e.velocity(), 64 + 16);
             EXPECT_LE (e.velocity(), 127);
@@ -441,10 +441,11 @@ TEST (Humanisation, HeldBackNotesKeepTheirOrderLengthAndCount)
     }
 }
 
-TEST (Humanisation, ANoteHeldBackPastAStopStillSoundsThere)
+TEST (Humanisation, ANoteHeldBackPastAStopIsNotStarted)
 {
     // The ramp's pull holds beat 1 of bar 0 back by 1,500 samples; the transport stops 1,000
-    // samples into the bar. The note goes out at the stop, followed by its note-off.
+    // samples into the bar. The note would start after the stop: nothing sounds, before the
+    // stop or after it.
     auto t = soloRow (1.0f);
     t->set (pushPullPwm, 1.0f);
     t->set (pushPullMagnitude, 1.0f);
@@ -456,10 +457,10 @@ TEST (Humanisation, ANoteHeldBackPastAStopStillSoundsThere)
 
     auto stopped = SequencerRig::playing (1000.0 / 24000.0);
     stopped.isPlaying = false;
-    const auto atStop = t->block (stopped, 512, 1);
-    ASSERT_EQ (atStop.size(), 2u);
-    EXPECT_TRUE (atStop[0].isNoteOn());
-    EXPECT_EQ (atStop[0].offset, 0);
-    EXPECT_TRUE (atStop[1].isNoteOff());
-    EXPECT_EQ (atStop[1].offset, 0);
+    EXPECT_TRUE (t->block (stopped, 512, 1).empty());
+
+    // Started again, the note plays where the wave holds it.
+    const auto restarted = t->block (SequencerRig::playing (0.0), 12000, 2);
+    ASSERT_FALSE (restarted.empty());
+    EXPECT_TRUE (restarted.front().isNoteOn());
 }

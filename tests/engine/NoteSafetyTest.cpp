@@ -7,9 +7,10 @@
 
 using namespace ParameterIds;
 
-TEST (NoteSafety, OffBeatsSendOneNoteOffPerBarAndTheQueueStaysBounded)
+TEST (NoteSafety, OffBeatsSendNoNoteOffOfTheirOwnAndTheQueueStaysBounded)
 {
-    // Small blocks, many off beats and off bars: every block re-queues the same note-offs.
+    // Small blocks, many off beats and off bars: an off beat ends only a note that sounds, so
+    // every note-off answers one note-on.
     SequencerRig t (48000.0, 16);
 
     for (int r = 0; r < PatternSize::numRows; ++r)
@@ -25,31 +26,25 @@ TEST (NoteSafety, OffBeatsSendOneNoteOffPerBarAndTheQueueStaysBounded)
 
     const auto blocksPerBar = 96000 / 16;
     int largestQueue = 0;
-    std::map<int, int> noteOffsPerNote;
-    bool duplicateInABlock = false;
+    std::map<int, int> noteOns, noteOffs;
 
     t.play (blocksPerBar * 100, 0.0, [&] (long long)
     {
-        const auto events = eventsOf (t.midi);
-        for (size_t i = 0; i < events.size(); ++i)
-        {
-            if (events[i].isNoteOff())
-                ++noteOffsPerNote[events[i].note()];
-
-            for (size_t j = i + 1; j < events.size(); ++j)
-                duplicateInABlock |= events[i].isNoteOff() && events[i] == events[j];
-        }
+        for (const auto& e : eventsOf (t.midi))
+            ++(e.isNoteOff() ? noteOffs : noteOns)[e.note()];
 
         largestQueue = std::max (largestQueue, t.sequencer.getOutput().getNumQueued());
     });
 
-    EXPECT_FALSE (duplicateInABlock);
     EXPECT_LE (largestQueue, PatternSize::numRows * 32 * 2);
 
-    // Per row and bar: 16 off beats, plus the 16 on beats in every other bar (note-off at
-    // their start in the off bar, or the end of the played note in the on bar).
+    // Per row: the 16 on beats of every other bar, each ended once (the last one may still
+    // sound).
     for (int r = 0; r < PatternSize::numRows; ++r)
-        EXPECT_NEAR (noteOffsPerNote[36 + r], 100 * 32, 32) << "row " << r;
+    {
+        EXPECT_EQ (noteOns[36 + r], 50 * 16) << "row " << r;
+        EXPECT_NEAR (noteOffs[36 + r], noteOns[36 + r], 1) << "row " << r;
+    }
 }
 
 TEST (NoteSafety, NoteEndingOnTheSecondBarLineIsStillEnded)
@@ -125,4 +120,45 @@ TEST (NoteSafety, ConsecutiveWindowsNeitherOverlapNorLeaveGaps)
             const auto noteOns = std::count_if (events.begin(), events.end(), [] (const MidiEvent& e) { return e.isNoteOn(); });
             EXPECT_EQ (noteOns, 8);
         }
+}
+
+TEST (NoteSafety, ABlockAskingForMoreNotesThanItHoldsLosesStartsNeverEnds)
+{
+    // 100,000 BPM in 1/64 bars: thousands of bars a block, far more ratchet parts than the
+    // output holds. Starts are lost and counted; every note that started ends, none twice.
+    SequencerRig t (44100.0, 4096);
+    t.bpm = 100000.0;
+    t.numerator = 1;
+    t.denominator = 64;
+
+    for (int r = 0; r < PatternSize::numRows; ++r)
+    {
+        t.set (selectedNumberOfBeats (r), 32.0f);
+        for (int b = 1; b <= 32; ++b)
+            t.set (ratchet (r, b), 8.0f);
+    }
+
+    std::map<int, int> sounding;
+    auto faults = 0;
+    const auto check = [&] (const std::vector<MidiEvent>& events)
+    {
+        for (const auto& e : events)
+        {
+            auto& count = sounding[e.note()];
+            count += e.isNoteOn() ? 1 : -1;
+            faults += count < 0 || count > 1;
+        }
+    };
+
+    for (int b = 0; b < 4; ++b)
+        check (t.block (SequencerRig::playing (b * t.quartersPerBlock(), t.bpm, 1, 64), t.blockSize, b));
+
+    auto stopped = SequencerRig::playing (4 * t.quartersPerBlock(), t.bpm, 1, 64);
+    stopped.isPlaying = false;
+    check (t.block (stopped, t.blockSize, 4));
+
+    EXPECT_GT (t.sequencer.getOutput().getNumDropped(), 0);
+    EXPECT_EQ (faults, 0);
+    for (const auto& [note, count] : sounding)
+        EXPECT_EQ (count, 0) << "note " << note;
 }

@@ -123,7 +123,6 @@ TEST (Sequencer, VelocityIsTheRoundedFloatProductHalvesToEven)
         { 0.75f, 1.0f, 95 },                         // 95.25
         { 0.5f, 1.0f, 64 },                          // 63.5 goes to the even 64
         { (float) (62.5 / 127.0), 1.0f, 62 },        // 62.5 goes to the even 62
-        { 1.0f, 0.0f, 0 },                           // bar velocity 0 still sends a note-on byte 0
         { 1.0f, 1.0f, 127 },
         { 0.3f, 0.5f, 19 },                          // 19.05
     };
@@ -138,6 +137,12 @@ TEST (Sequencer, VelocityIsTheRoundedFloatProductHalvesToEven)
         ASSERT_FALSE (events.empty());
         EXPECT_EQ (events.front().bytes, (std::vector<int> { 0x90, 36, c.expected })) << c.velocity << " x " << c.barVelocity;
     }
+
+    // Bar velocity 0: a note-on of velocity 0 would be a note-off on a silent key; no note plays.
+    SequencerRig t (48000.0, 1500);
+    soloRowZero (t);
+    t.set (barVelocity (0, 1, 1), 0.0f);
+    EXPECT_TRUE (t.play (2).empty());
 }
 
 TEST (Sequencer, SwingMovesStartByAnEighthStepAndEndByAWholeStep)

@@ -1,0 +1,204 @@
+// Cases a musician meets every day where notes used to lose their note-off, last no time at
+// all or sound twice: each row names the case, sets the pattern, plays it through the
+// processor at one block size and stops, and lists the notes an instrument must hear.
+
+#include "engine/ParameterIds.h"
+#include "support/NoteStreamCheck.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace ParameterIds;
+
+namespace
+{
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        int blockSize;
+        long long samples;                                   // played from bar 1, then a stop
+        std::function<void (TestProcessor&)> setUp;          // row 1 alone is on before it
+        std::function<std::vector<PlayedNote>()> expected;   // every note of the run, in order
+        std::function<void (TestProcessor&, long long block)> beforeBlock = {};
+    };
+
+    // Notes on channel 1, key 36 (row 1's note), velocity not compared.
+    std::vector<PlayedNote> row1 (std::initializer_list<std::pair<long long, long long>> spans)
+    {
+        std::vector<PlayedNote> notes;
+        for (const auto& [on, off] : spans)
+            notes.push_back ({ 1, 36, on, off });
+        return notes;
+    }
+
+    // n even beats a bar of `barSamples`, each lasting to the next beat, for `bars` bars.
+    std::vector<PlayedNote> legato (int n, double barSamples, int bars)
+    {
+        std::vector<PlayedNote> notes;
+        const auto at = [&] (int i) { return static_cast<long long> (std::floor (i * barSamples / n + 0.5)); };
+        for (int i = 0; i < n * bars; ++i)
+            notes.push_back ({ 1, 36, at (i), at (i + 1) });
+        return notes;
+    }
+
+    const Case cases[] = {
+        { "swing +1 on beat 2: the swung note ends where beat 3 starts", 48000.0, 512, 96000,
+          [] (TestProcessor& t) { t.set (userSetSwing (0, 2), 1.0f); },
+          [] { return row1 ({ { 0, 9600 }, { 27000, 48000 }, { 48000, 57600 }, { 72000, 81600 } }); } },
+
+        { "swing -1 on beat 1, its bar 2 off: the early beat ends at beat 2, the silent one sends nothing", 48000.0, 512, 192000,
+          [] (TestProcessor& t)
+          {
+              t.set (userSetSwing (0, 1), -1.0f);
+              t.set (beatBarsToRepeatOver (0, 1), 2.0f);
+              t.set (barOnOff (0, 1, 2), 0.0f);
+          },
+          [] { return row1 ({ { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 }, { 93000, 120000 },
+                              { 120000, 129600 }, { 144000, 153600 }, { 168000, 177600 } }); } },
+
+        { "7,000-sample blocks across bar lines, swing -1 on beat 1", 48000.0, 7000, 217000,
+          [] (TestProcessor& t) { t.set (userSetSwing (0, 1), -1.0f); },
+          [] { return row1 ({ { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 }, { 93000, 120000 }, { 120000, 129600 },
+                              { 144000, 153600 }, { 168000, 177600 }, { 189000, 216000 }, { 216000, 217000 } }); } },
+
+        { "32 beats of length 1 in 8,192-sample blocks: legato, none of zero length", 48000.0, 8192, 192000,
+          [] (TestProcessor& t)
+          {
+              t.set (selectedNumberOfBeats (0), 32.0f);
+              t.set (beatLength (0), 1.0f);
+          },
+          [] { return legato (32, 96000.0, 2); } },
+
+        { "16ths of length 1 at 44.1 kHz in 8,192-sample blocks: on the nearest samples, halves later", 44100.0, 8192, 176400,
+          [] (TestProcessor& t)
+          {
+              t.set (selectedNumberOfBeats (0), 16.0f);
+              t.set (beatLength (0), 1.0f);
+          },
+          [] { return legato (16, 88200.0, 2); } },
+
+        { "1 beat a bar of length 1: each note lasts its bar", 48000.0, 512, 288000,
+          [] (TestProcessor& t)
+          {
+              t.set (selectedNumberOfBeats (0), 1.0f);
+              t.set (beatLength (0), 1.0f);
+          },
+          [] { return legato (1, 96000.0, 3); } },
+
+        { "ratchet 8 swung +1 on beat 1: its last part is beat 2's note", 48000.0, 512, 48000,
+          [] (TestProcessor& t)
+          {
+              t.set (ratchet (0, 1), 8.0f);
+              t.set (userSetSwing (0, 1), 1.0f);
+          },
+          []
+          {
+              std::vector<PlayedNote> notes;
+              for (int j = 0; j < 7; ++j)
+                  notes.push_back ({ 1, 36, 3000 + 3000 * j, 4200 + 3000 * j });
+              notes.push_back ({ 1, 36, 24000, 33600 });
+              return notes;
+          } },
+
+        { "channel changed where a ratchet's second part falls due: nothing starts on the old channel", 48000.0, 512, 48000,
+          [] (TestProcessor& t) { t.set (ratchet (0, 1), 2.0f); },
+          []
+          {
+              return std::vector<PlayedNote> { { 1, 36, 0, 4800 }, { 2, 36, 24000, 33600 } };
+          },
+          [] (TestProcessor& t, long long block)
+          {
+              if (block == 12000 / 512)
+                  t.set (midiChannel (0), 2.0f);
+          } },
+
+        { "swing of beat 2 moved later just after it played: it does not play again", 48000.0, 512, 192000,
+          [] (TestProcessor&) {},
+          [] { return row1 ({ { 0, 9600 }, { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 },
+                              { 96000, 105600 }, { 121500, 141600 }, { 144000, 153600 }, { 168000, 177600 } }); },
+          [] (TestProcessor& t, long long block)
+          {
+              if (block == 24576 / 512)
+                  t.set (userSetSwing (0, 2), 0.5f);
+          } },
+    };
+
+    void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
+
+    class WholeNotes : public testing::TestWithParam<Case>
+    {
+    };
+}
+
+TEST_P (WholeNotes, EveryNoteEndsOnceAndOnItsSample)
+{
+    const auto& c = GetParam();
+    TestProcessor t (c.sampleRate, c.blockSize);
+    for (int r = 1; r < PatternSize::numRows; ++r)
+        t.set (rhythmOnOff (r), 0.0f);
+    c.setUp (t);
+
+    NoteStreamCheck stream;
+    const auto blocks = (c.samples + c.blockSize - 1) / c.blockSize;
+    for (long long b = 0; b < blocks; ++b)
+    {
+        if (c.beforeBlock)
+            c.beforeBlock (t, b);
+
+        const auto size = static_cast<int> (std::min<long long> (c.blockSize, c.samples - b * c.blockSize));
+        const auto ppq = static_cast<double> (b * c.blockSize) * (t.bpm / 60.0) / c.sampleRate;
+        stream.add (t.block (ScriptedPlayHead::playing (ppq, t.bpm), size, b), b * c.blockSize);
+    }
+
+    auto stopped = ScriptedPlayHead::playing (static_cast<double> (c.samples) * (t.bpm / 60.0) / c.sampleRate, t.bpm);
+    stopped.setIsPlaying (false);
+    stream.add (t.block (stopped, c.blockSize), c.samples);
+    stream.stopAt (c.samples);
+
+    EXPECT_EQ (stream.faults(), std::vector<std::string> {});
+    EXPECT_EQ (stream.notes(), c.expected());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, WholeNotes, testing::ValuesIn (cases),
+                          [] (const testing::TestParamInfo<Case>& info) { return "case" + std::to_string (info.index); });
+
+TEST (WholeNotes, FiveRowsOf32RatchetsOf8At300BpmIn8thBarsLoseNoNote)
+{
+    // 1,280 notes a bar of 4,410 samples, in 8,192-sample blocks: every part of every ratchet
+    // plays, each lasting to the next part (shorter than the shortest note), and none is lost.
+    TestProcessor t (44100.0, 8192);
+    t.bpm = 300.0;
+    t.numerator = 1;
+    t.denominator = 8;
+
+    for (int r = 0; r < PatternSize::numRows; ++r)
+    {
+        t.set (selectedNumberOfBeats (r), 32.0f);
+        for (int b = 1; b <= 32; ++b)
+            t.set (ratchet (r, b), 8.0f);
+    }
+
+    NoteStreamCheck stream;
+    const long long blocks = 12;
+    for (long long b = 0; b < blocks; ++b)
+        stream.add (t.block (ScriptedPlayHead::playing (b * t.quartersPerBlock(), t.bpm, 1, 8), t.blockSize, b), b * t.blockSize);
+
+    auto stopped = ScriptedPlayHead::playing (blocks * t.quartersPerBlock(), t.bpm, 1, 8);
+    stopped.setIsPlaying (false);
+    stream.add (t.block (stopped, t.blockSize), blocks * t.blockSize);
+    stream.stopAt (blocks * t.blockSize);
+
+    EXPECT_EQ (stream.faults(), std::vector<std::string> {});
+    EXPECT_EQ (t.processor->getSequencer().getOutput().getNumDropped(), 0);
+
+    // Every part that starts before the stop: 256 a bar on each row's key.
+    const auto parts = static_cast<long long> (std::ceil (blocks * 8192.0 / 4410.0 * 256.0));
+    const auto notes = stream.notes();
+    for (int r = 0; r < PatternSize::numRows; ++r)
+        EXPECT_NEAR (std::count_if (notes.begin(), notes.end(), [r] (const PlayedNote& n) { return n.key == 36 + r; }), parts, 1) << "row " << r + 1;
+}
