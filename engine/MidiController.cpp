@@ -86,6 +86,8 @@ void MidiController::endRowNote (int row, int channel, int note, double quarter)
 
 void MidiController::endRowNotes (int row) noexcept
 {
+    quietKnown = false;
+
     for (int i = numActive; --i >= 0;)
         if (active[(std::size_t) i].row == row)
             end (i, blockStart);
@@ -106,6 +108,10 @@ std::int64_t MidiController::endSampleOf (const SoundingNote& note, const Musica
 void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
 {
     const auto blockEnd = blockStart + blockLength;
+
+    // Most blocks hold nothing: no request, and nothing that waits or sounds falls due.
+    if (numRequests == 0 && numEvents == 0 && quietKnown && quietVersion == timeline.getMappingVersion() && quietUntil >= blockEnd)
+        return;
 
     // Each request's sample; those beyond the block wait for a later one.
     auto kept = 0;
@@ -191,6 +197,21 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
     sendEndsUpTo (blockEnd - 1, timeline);
     numRequests = 0;
     flushEvents();
+    findQuietUntil (timeline);
+}
+
+void MidiController::findQuietUntil (const MusicalTimeline& timeline) noexcept
+{
+    quietUntil = std::numeric_limits<std::int64_t>::max();
+
+    for (int i = 0; i < numActive; ++i)
+        quietUntil = std::min (quietUntil, endSampleOf (active[(std::size_t) i], timeline));
+
+    for (int i = 0; i < numQueued; ++i)
+        quietUntil = std::min (quietUntil, timeline.sampleAt (waiting[(std::size_t) i].onQuarter));
+
+    quietVersion = timeline.getMappingVersion();
+    quietKnown = true;
 }
 
 void MidiController::sendEndsUpTo (std::int64_t sample, const MusicalTimeline& timeline) noexcept
@@ -304,6 +325,8 @@ void MidiController::flushEvents() noexcept
 
 void MidiController::releaseAll() noexcept
 {
+    quietKnown = false;
+
     // In key order, so a stop sounds the same whatever order the notes started in.
     for (std::size_t slot = 0; slot < activeOfSlot.size() && numActive > 0; ++slot)
         if (activeOfSlot[slot] >= 0)
@@ -316,6 +339,8 @@ void MidiController::releaseAll() noexcept
 
 void MidiController::shiftQueue (double quarters) noexcept
 {
+    quietKnown = false;
+
     for (int i = 0; i < numQueued; ++i)
     {
         waiting[(std::size_t) i].onQuarter += quarters;

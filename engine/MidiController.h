@@ -123,6 +123,8 @@ private:
     void start (const Request& request, std::int64_t sample) noexcept;
     void end (int activeIndex, std::int64_t sample) noexcept;
     void addEvent (std::int64_t sample, std::uint32_t bytes) noexcept;
+    // The first sample at which something that waits or sounds falls due.
+    void findQuietUntil (const MusicalTimeline& timeline) noexcept;
     void flushEvents() noexcept;
 
     juce::MidiBuffer* buffer = nullptr;
@@ -145,6 +147,11 @@ private:
     std::array<SoundingNote, numSlots> active {};
     std::array<std::int16_t, numSlots> activeOfSlot {};
     int numActive = 0;
+
+    // Nothing falls due before quietUntil while the timeline's mapping stays quietVersion.
+    std::int64_t quietUntil = 0;
+    std::uint32_t quietVersion = 0;
+    bool quietKnown = false;
 
     int numDropped = 0;
 };
