@@ -1,9 +1,10 @@
 // Random host behaviour (play, stop, loops, locates, tempo and meter changes, missing
 // positions, wrong bar starts, odd block sizes) mixed with random edits of the pattern: no
-// note may keep sounding once the transport stops, and no block may send the same note-on
-// twice at one sample.
+// note may keep sounding once the transport stops, no block may send the same note-on
+// twice at one sample, and the whole output is a well-formed note stream per channel and key.
 
 #include "engine/ParameterIds.h"
+#include "support/NoteStreamCheck.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -167,8 +168,9 @@ namespace
     };
     // Plays blocks and checks each as it comes: a loop or a locate ends everything that sounded
     // before it, no block sends the same note-on twice at one sample, and nothing sounds once
-    // playback stops. Channel 16 carries the incoming keys in the live run, so the notes heard
-    // there are the keys passed through, not the pattern's.
+    // playback stops; the stream check hears every block in order. Channel 16 carries the
+    // incoming keys in the live run, so the notes heard there are the keys passed through, not
+    // the pattern's.
     struct CheckedRun
     {
         explicit CheckedRun (TestProcessor& p) : t (p) {}
@@ -176,6 +178,9 @@ namespace
         std::vector<MidiEvent> block (long long i, const juce::Optional<PositionInfo>& position, int n, const juce::MidiBuffer& input = {})
         {
             const auto events = t.block (position, n, i, input);
+            const auto blockStart = sample;
+            stream.addBlock (blockStart, events);
+            sample += n;
 
             if (t.processor->getBlockTime().jumped)
             {
@@ -204,6 +209,7 @@ namespace
             if (wasPlaying && ! playing)
             {
                 ++stops;
+                stream.stopAt (blockStart);
                 EXPECT_EQ (notes.countSounding(), 0) << "after the stop in block " << i;
             }
             wasPlaying = playing;
@@ -212,8 +218,17 @@ namespace
 
         static constexpr int keyChannel = 16;
 
+        // Checked at the end of a run, so that the checks above still see every block.
+        void expectWellFormedStream()
+        {
+            stream.finish();
+            EXPECT_TRUE (stream.passed()) << stream.report();
+        }
+
         TestProcessor& t;
         NoteState notes;
+        NoteStreamCheck stream { { keyChannel } };
+        std::int64_t sample = 0;
         bool wasPlaying = false;
         int stops = 0, jumps = 0, noteOns = 0;
     };
@@ -247,6 +262,7 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
         stopped.setIsPlaying (false);
         run.block (10000, stopped, 512);
         EXPECT_EQ (run.notes.countSounding(), 0) << "at the end";
+        run.expectWellFormedStream();
         EXPECT_GT (run.stops, 5);
         EXPECT_GT (run.jumps, 20);
         EXPECT_GT (run.noteOns, 1000);
@@ -333,6 +349,7 @@ TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSound
         stopped.setIsPlaying (false);
         run.block (10000, stopped, 512);
         EXPECT_EQ (run.notes.countSounding(), 0) << "at the end";
+        run.expectWellFormedStream();
         EXPECT_GT (run.stops, 20);
         EXPECT_GT (liveStarts, 5);
         EXPECT_GT (run.noteOns, 1000);
