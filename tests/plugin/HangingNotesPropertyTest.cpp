@@ -200,8 +200,12 @@ namespace
                 noteOns += events[a].isNoteOn() ? 1 : 0;
 
                 for (size_t c = a + 1; c < events.size() && events[c].offset == events[a].offset; ++c)
+                {
                     if (events[a].isNoteOn())
+                    {
                         EXPECT_FALSE (events[c] == events[a]) << "block " << i << ": " << events[a] << " twice";
+                    }
+                }
             }
 
             const auto playing = t.processor->getBlockTime().isPlaying;

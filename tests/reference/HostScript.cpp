@@ -9,9 +9,11 @@ namespace
     // Positions computed from seconds may land a hair below a step or a bar line they stand on.
     constexpr double onTheLine = 1.0e-9;
 
+    // The sample nearest a time in samples, an exact half rounding up. Times come out of double
+    // arithmetic a few billionths of a sample off: within a millionth of a half is a half.
     std::int64_t nearestSample (double exact)
     {
-        return static_cast<std::int64_t> (std::floor (exact + 0.5));
+        return static_cast<std::int64_t> (std::floor (exact + 0.5 + 1.0e-6));
     }
 }
 
@@ -165,8 +167,8 @@ std::vector<HostBlock> blocksOf (const HostScript& script)
                     std::vector<double> changes;
                     for (const auto& step : script.tempo.steps)
                         changes.push_back (step.quarter);
-                    for (const auto& section : script.meter.sections)
-                        changes.push_back (section.start);
+                    for (const auto& meterChange : script.meter.sections)
+                        changes.push_back (meterChange.start);
 
                     for (auto change : changes)
                     {
