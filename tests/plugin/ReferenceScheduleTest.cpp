@@ -322,8 +322,9 @@ namespace
     }
 
     // Blocks in which a host reports a map change late (a tempo or meter change inside the
-    // block shows from the next block on): the notes there may lie elsewhere in the block (or
-    // at the next block's first sample), none lost or doubled. Each as [first, last] sample.
+    // block shows from the next block on): the notes of such a block may lie elsewhere in it
+    // or at the next block's first sample, none lost or doubled. Each as [first, last] sample:
+    // the block, and as far as the block reached in musical time at the tempo it was reported at.
     using Windows = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
     Windows lateReports (const HostScript& script, const std::vector<HostBlock>& blocks)
@@ -344,13 +345,18 @@ namespace
             if (! block.playing)
                 continue;
 
+            const auto end = block.start + block.length;
+
             for (const auto& span : spans)
                 if (span.startSample <= block.start && block.start < span.endSample)
                     for (auto change : changes)
                     {
                         const auto at = span.sampleOf (script, change);
-                        if (at > block.start && at < block.start + block.length && at < span.endSample)
-                            windows.push_back ({ block.start, block.start + block.length });
+                        if (at > block.start && at < end && at < span.endSample)
+                        {
+                            const auto reachedAtReportedTempo = block.ppq + block.length * block.bpm / 60.0 / script.sampleRate;
+                            windows.push_back ({ block.start, std::max (end, span.sampleOf (script, reachedAtReportedTempo)) });
+                        }
                     }
         }
 
@@ -521,7 +527,7 @@ namespace
     void playRandomCases (const char* name, const HostHabits& habits, const PatternFeatures& features = {})
     {
         const auto runSeed = environmentNumber ("OSTINAL_SEED", static_cast<std::uint64_t> (std::chrono::system_clock::now().time_since_epoch().count()) % 1000000007u);
-        const auto numCases = static_cast<int> (environmentNumber ("OSTINAL_REFERENCE_CASES", 500));
+        const auto numCases = static_cast<int> (environmentNumber ("OSTINAL_REFERENCE_CASES", 1000));
         const auto onlyCase = static_cast<long long> (environmentNumber ("OSTINAL_CASE", static_cast<std::uint64_t> (-1)));
         std::cout << "[ reference ] " << name << ": OSTINAL_SEED=" << runSeed << ", " << numCases << " cases" << std::endl;
 
@@ -548,8 +554,10 @@ namespace
                     firstFailures += "\n\ncase " + std::to_string (c) + " (OSTINAL_SEED=" + std::to_string (runSeed) + " OSTINAL_CASE="
                                      + std::to_string (c) + "): " + outcome.report;
 
-                // A fresh processor, so that no later case inherits what went wrong here.
-                player = std::make_unique<Player> (patternSeed);
+                // A fresh processor after a case that is reported, so that the next one reported
+                // replays alone (OSTINAL_CASE); after that, only the count of failures matters.
+                if (failed <= 2)
+                    player = std::make_unique<Player> (patternSeed);
             }
         }
 
