@@ -263,6 +263,12 @@ namespace
                 play.playing = true;
                 const auto startBar = pick (4) - (habits.countIn && chance (0.3) ? 2 : 0);
                 play.from = chance (0.6) ? s.meter.barStart (startBar) : s.meter.barStart (startBar) + 0.25 * pick (16);
+
+                // Into the loop, mostly: from its start, from inside it, or from a bar before it.
+                if (s.loop.on && chance (0.8))
+                    play.from = chance (0.4) ? s.loop.start
+                                             : chance (0.5) ? s.loop.start + 0.25 * pick (static_cast<int> ((s.loop.end - s.loop.start) * 4.0))
+                                                            : s.loop.start - s.meter.barLength (0);
                 play.length = 1 + quartersToSamples (between (1.0f, 12.0f));
                 s.stretches.push_back (play);
                 playing = true;
