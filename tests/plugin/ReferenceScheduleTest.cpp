@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -568,6 +569,83 @@ namespace
         }
 
         EXPECT_EQ (failed, 0) << failed << " of " << numCases << " cases differ from the reference" << firstFailures;
+    }
+}
+
+namespace
+{
+    // Plays from `from` for `samples` at 120 BPM, 48 kHz, 4/4, in blocks of `blockSize`, then stops.
+    HostScript host (double from, std::int64_t samples, int blockSize = 512)
+    {
+        HostScript script;
+        script.stretches = { { true, from, samples }, { false, 0.0, 2048 } };
+        script.blockSizes = { blockSize };
+        return script;
+    }
+
+    struct NamedCase
+    {
+        const char* name;
+        std::function<void (ReferencePattern&)> pattern;
+        std::function<HostScript()> script;
+    };
+
+    ReferencePattern::Beat& beatOf (ReferencePattern& p, int b, int row = 0) { return p.rows[(size_t) row].beats[(size_t) b]; }
+}
+
+// Cases a musician would notice, each found once (in the issue or by a random run) and kept.
+TEST (ReferenceSchedule, CasesAMusicianWouldNotice)
+{
+    const NamedCase cases[] = {
+        { "swing +1 on beat 2", [] (ReferencePattern& p) { beatOf (p, 1).swing = 1.0f; }, [] { return host (0.0, 192000); } },
+        { "swing -1 on beat 1, its 2-bar cycle's bar 2 off",
+          [] (ReferencePattern& p) { beatOf (p, 0).swing = -1.0f; beatOf (p, 0).barsToRepeatOver = 2; beatOf (p, 0).barOn[1] = false; },
+          [] { return host (0.0, 288000); } },
+        { "7,000-sample blocks, swing -1 on beat 1", [] (ReferencePattern& p) { beatOf (p, 0).swing = -1.0f; }, [] { return host (0.0, 288000, 7000); } },
+        { "32 beats, length 1, 8,192-sample blocks", [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 32.0f; p.rows[0].length = 1.0f; },
+          [] { return host (0.0, 192000, 8192); } },
+        { "1 beat per bar, length 1", [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 1.0f; p.rows[0].length = 1.0f; },
+          [] { return host (0.0, 288000); } },
+        { "length 0", [] (ReferencePattern& p) { p.rows[0].length = 0.0f; }, [] { return host (0.0, 96000); } },
+        { "ratchet 8, swing +1 on beat 1", [] (ReferencePattern& p) { beatOf (p, 0).swing = 1.0f; beatOf (p, 0).ratchet = 8; },
+          [] { return host (0.0, 96000); } },
+        { "ratchet 8 at 32 beats, length 0.1: parts shorter than 1 ms",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 32.0f; p.rows[0].length = 0.1f; beatOf (p, 0).ratchet = 8; },
+          [] { return host (0.0, 12000); } },
+        { "ratchet 3 on the half beat of 2.5: no part after the next bar's beat 1",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 2.5f; beatOf (p, 2).ratchet = 3; beatOf (p, 2).swing = -0.7f; },
+          [] { return host (0.0, 192000); } },
+        { "a beat off: no lone note-off", [] (ReferencePattern& p) { beatOf (p, 1).on = false; }, [] { return host (0.0, 96000); } },
+        { "a beat of velocity 0 stays silent", [] (ReferencePattern& p) { beatOf (p, 1).velocity = 0.0f; }, [] { return host (0.0, 96000); } },
+        { "3.5 beats, length 1: the half beat's note ends at the next bar's beat 1",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 3.5f; p.rows[0].length = 1.0f; }, [] { return host (0.0, 192000); } },
+        { "two rows on one key and beat: the louder plays, to the later end",
+          [] (ReferencePattern& p) { p.rows[1].on = true; p.rows[1].note = 36; p.rows[1].length = 0.8f; beatOf (p, 0, 1).velocity = 1.0f; },
+          [] { return host (0.0, 96000); } },
+        { "two rows on one key: the off beats of one do not end the other's note",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 1.0f; p.rows[0].length = 0.9f;
+                                     p.rows[1].on = true; p.rows[1].note = 36; p.rows[1].beatsPerBar = 2.0f;
+                                     for (int b : { 0, 1 }) { beatOf (p, b, 1).on = false; beatOf (p, b, 1).swing = 1.0f; } },
+          [] { return host (0.0, 96000); } },
+        { "an exact half sample rounds up: 30 beats in 2/2 at 144 BPM, 44.1 kHz, from quarter 1.5",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 30.0f; },
+          [] { auto s = host (1.5, 44100); s.sampleRate = 44100.0; s.tempo.initialBpm = 144.0; s.meter = MeterMap (2, 2); return s; } },
+        { "meter 4/4 -> 5/4: the new bar's first note as long as its own step",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 5.0f; },
+          [] { auto s = host (0.0, 216000, 3000); s.sampleRate = 96000.0; s.tempo.initialBpm = 269.343; s.meter = MeterMap (2, 2); s.meter.changeAt (1, 5, 4); return s; } },
+        { "a loop of 3 quarters not split at its end, row of 3 beats",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 3.0f; },
+          [] { auto s = host (0.0, 288000, 700); s.loop = { true, 0.0, 3.0, false }; return s; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Player player (0);
+        auto pattern = ReferencePattern::oneRow();
+        c.pattern (pattern);
+        const auto outcome = playCase (player, pattern, c.script());
+        EXPECT_TRUE (outcome.passed) << outcome.report;
     }
 }
 
