@@ -222,11 +222,12 @@ namespace
 
         static constexpr int keyChannel = 16;
 
-        // Checked at the end of a run, so that the checks above still see every block.
-        void expectWellFormedStream()
+        // The stream's faults, heard to the end of the run: empty when well formed. Checked
+        // once every run is done, so that the checks above still see every block of every run.
+        std::string streamFaults (const std::string& run)
         {
             stream.finish();
-            EXPECT_TRUE (stream.passed()) << stream.report();
+            return stream.passed() ? std::string() : "\n" + run + ": " + stream.report (8);
         }
 
         TestProcessor& t;
@@ -242,6 +243,8 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
 {
     // The last seeds play humanised: notes held back by the push-pull wave end at every stop
     // and jump too.
+    std::string streamFaults;
+
     for (const auto& [seed, humanised] : { std::pair { 11u, false }, { 12u, false }, { 13u, false }, { 14u, false },
                                            { 15u, false }, { 16u, false }, { 17u, true }, { 18u, true }, { 19u, true } })
     {
@@ -266,11 +269,13 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
         stopped.setIsPlaying (false);
         run.block (10000, stopped, 512);
         EXPECT_EQ (run.notes.countSounding(), 0) << "at the end";
-        run.expectWellFormedStream();
+        streamFaults += run.streamFaults ("seed " + std::to_string (seed) + (humanised ? " humanised" : ""));
         EXPECT_GT (run.stops, 5);
         EXPECT_GT (run.jumps, 20);
         EXPECT_GT (run.noteOns, 1000);
     }
+
+    EXPECT_TRUE (streamFaults.empty()) << "the output as an instrument hears it:" << streamFaults;
 }
 
 TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSounding)
@@ -279,6 +284,8 @@ TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSound
     // note-ons among them, releases of keys never pressed, sometimes a burst of a hundred), and
     // the input mode, transposition, root, input channel and the rows' channels changing
     // between blocks. Whatever the keys are not taken for passes through exactly once.
+    std::string streamFaults;
+
     for (unsigned seed : { 21u, 22u, 23u, 24u })
     {
         SCOPED_TRACE (seed);
@@ -353,9 +360,11 @@ TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSound
         stopped.setIsPlaying (false);
         run.block (10000, stopped, 512);
         EXPECT_EQ (run.notes.countSounding(), 0) << "at the end";
-        run.expectWellFormedStream();
+        streamFaults += run.streamFaults ("seed " + std::to_string (seed));
         EXPECT_GT (run.stops, 20);
         EXPECT_GT (liveStarts, 5);
         EXPECT_GT (run.noteOns, 1000);
     }
+
+    EXPECT_TRUE (streamFaults.empty()) << "the output as an instrument hears it:" << streamFaults;
 }
