@@ -5,8 +5,15 @@
 // Each run prints its seed; OSTINAL_SEED=<seed> replays a run, OSTINAL_CASE=<index> one case
 // of it, OSTINAL_REFERENCE_CASES=<count> sets how many cases each host kind plays (fewer
 // under the sanitizers). Host kinds are separate tests, from the steady host on, so a
-// failure shows which host habit it needs. Humanise stays off: the reference does not
-// humanise yet.
+// failure shows which host habit it needs.
+//
+// Covered: blocks of 1 to 8,192 samples; 44.1 to 192 kHz; tempo steps on whole quarters and
+// meter changes on bar lines, split at or inside blocks; meters reported a block late; no bar
+// start; stops and restarts; locates; count-ins; loops of whole bars and not, split and not
+// split at their end; preparing again while playing. Not yet: tempo ramps, a skipped
+// processing cycle, humanise, edits while playing (the reference plays one fixed pattern).
+// Where a block reports a change late, the notes from it to the end of the next block are
+// compared per key in order, not by sample.
 
 #include "engine/BeatChance.h"
 #include "engine/ParameterIds.h"
@@ -16,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
@@ -40,6 +48,9 @@ namespace
         bool loops = false;
         bool loopsNotSplit = false;
         bool countIn = false;
+        bool meterReportedLate = false;
+        bool noBarStart = false;
+        bool preparesAgain = false;   // with a new block size, while playing
     };
 
     // What the random patterns may hold.
@@ -229,6 +240,8 @@ namespace
                 }
 
             s.splitsBlocksAtMapChanges = ! (habits.mapChangesInsideBlocks && chance (0.5));
+            s.reportsMeterLate = habits.meterReportedLate && chance (0.5);
+            s.reportsBarStart = ! (habits.noBarStart && chance (0.5));
 
             if (habits.loops && chance (0.7))
             {
@@ -276,6 +289,32 @@ namespace
             }
 
             s.stretches.push_back ({ false, 0.0, 2048 });
+
+            // Without a bar start, nothing tells where the bars of a later meter lie but having
+            // played across its change: playback starts before the first change and does not
+            // jump back across one.
+            if (! s.reportsBarStart && s.meter.sections.size() > 1)
+            {
+                const auto firstChange = s.meter.sections[1].start;
+                s.loop.on = false;
+                for (auto& stretch : s.stretches)
+                    if (stretch.playing && stretch.from >= firstChange)
+                        stretch.from = 0.25 * pick (static_cast<int> (firstChange * 4.0));
+                for (size_t i = 1; i < s.stretches.size(); ++i)
+                {
+                    auto& before = s.stretches[i - 1];
+                    if (s.stretches[i].playing && before.playing)
+                    {
+                        const auto toChange = static_cast<std::int64_t> (s.tempo.secondsBetween (before.from, firstChange) * s.sampleRate);
+                        before.length = std::max<std::int64_t> (1, std::min (before.length, toChange));
+                    }
+                }
+            }
+
+            if (habits.preparesAgain)
+                for (int i = 0; i < 3; ++i)
+                    s.preparesAgainBefore.push_back (static_cast<size_t> (pick (200)));
+
             return s;
         }
 
@@ -329,42 +368,32 @@ namespace
     }
 
     // Blocks in which a host reports a map change late (a tempo or meter change inside the
-    // block shows from the next block on): the notes of such a block may lie elsewhere in it
-    // or at the next block's first sample, none lost or doubled. Each as [first, last] sample:
-    // the block, and as far as the block reached in musical time at the tempo it was reported at.
+    // block shows from the next block on; a meter reported a block late): the notes from such
+    // a block to the end of the next one may lie elsewhere (the block played by the map it was
+    // told), none lost or doubled, each key's notes in order with their velocities. Each as
+    // [first, last] sample: up to the next block's end, and as far as the block reached in
+    // musical time at the tempo it was reported at.
     using Windows = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
     Windows lateReports (const HostScript& script, const std::vector<HostBlock>& blocks)
     {
-        Windows windows;
-        if (script.splitsBlocksAtMapChanges)
-            return windows;
-
         const auto spans = spansOf (script);
-        std::vector<double> changes;
-        for (const auto& step : script.tempo.steps)
-            changes.push_back (step.quarter);
-        for (const auto& section : script.meter.sections)
-            changes.push_back (section.start);
+        Windows windows;
 
-        for (const auto& block : blocks)
+        for (size_t b = 0; b < blocks.size(); ++b)
         {
-            if (! block.playing)
+            const auto& block = blocks[b];
+            if (! block.reportsLate)
                 continue;
 
-            const auto end = block.start + block.length;
+            auto last = b + 1 < blocks.size() ? blocks[b + 1].start + blocks[b + 1].length : block.start + block.length;
+            const auto reachedAtReportedTempo = block.ppq + block.length * block.bpm / 60.0 / script.sampleRate;
 
             for (const auto& span : spans)
                 if (span.startSample <= block.start && block.start < span.endSample)
-                    for (auto change : changes)
-                    {
-                        const auto at = span.sampleOf (script, change);
-                        if (at > block.start && at < end && at < span.endSample)
-                        {
-                            const auto reachedAtReportedTempo = block.ppq + block.length * block.bpm / 60.0 / script.sampleRate;
-                            windows.push_back ({ block.start, std::max (end, span.sampleOf (script, reachedAtReportedTempo)) });
-                        }
-                    }
+                    last = std::max (last, span.sampleOf (script, reachedAtReportedTempo));
+
+            windows.push_back ({ block.start, last });
         }
 
         return windows;
@@ -481,14 +510,20 @@ namespace
 
         const auto blocks = blocksOf (script);
 
-        for (const auto& block : blocks)
+        for (size_t b = 0; b < blocks.size(); ++b)
         {
+            const auto& block = blocks[b];
+
+            if (std::find (script.preparesAgainBefore.begin(), script.preparesAgainBefore.end(), b) != script.preparesAgainBefore.end())
+                t.processor->prepareToPlay (script.sampleRate, 8192);
+
             juce::AudioPlayHead::PositionInfo info;
             info.setIsPlaying (block.playing);
             info.setBpm (block.bpm);
             info.setTimeSignature (juce::AudioPlayHead::TimeSignature { block.numerator, block.denominator });
             info.setPpqPosition (block.ppq);
-            info.setPpqPositionOfLastBarStart (block.barStart);
+            if (block.hasBarStart)
+                info.setPpqPositionOfLastBarStart (block.barStart);
             info.setTimeInSamples (block.timeInSamples);
             if (script.loop.on)
             {
@@ -673,6 +708,20 @@ TEST (ReferenceSchedule, TempoAndMeterChangesInsideBlocks)
     playRandomCases ("tempo and meter changes inside blocks", habits);
 }
 
+TEST (ReferenceSchedule, MetersReportedLateAndNoBarStarts)
+{
+    HostHabits habits;
+    habits.meterChanges = habits.meterReportedLate = habits.noBarStart = true;
+    playRandomCases ("meters reported late and no bar starts", habits);
+}
+
+TEST (ReferenceSchedule, PreparedAgainWhilePlaying)
+{
+    HostHabits habits;
+    habits.preparesAgain = true;
+    playRandomCases ("prepared again while playing", habits);
+}
+
 TEST (ReferenceSchedule, StopsLocatesAndCountIns)
 {
     HostHabits habits;
@@ -698,5 +747,6 @@ TEST (ReferenceSchedule, EverythingAtOnce)
 {
     HostHabits habits;
     habits.tempoSteps = habits.meterChanges = habits.stopsAndRestarts = habits.locates = habits.countIn = habits.loops = true;
+    habits.mapChangesInsideBlocks = habits.meterReportedLate = habits.noBarStart = habits.preparesAgain = habits.loopsNotSplit = true;
     playRandomCases ("everything at once", habits);
 }

@@ -35,6 +35,12 @@ std::string HostScript::describe() const
     for (const auto& s : meter.sections)
         out << " " << s.numerator << "/" << s.denominator << " from bar " << s.firstBar << " (quarter " << s.start << ")";
     out << "; " << (splitsBlocksAtMapChanges ? "splits" : "does not split") << " blocks at map changes";
+    if (reportsMeterLate)
+        out << "; reports a new meter a block late";
+    if (! reportsBarStart)
+        out << "; reports no bar start";
+    if (! preparesAgainBefore.empty())
+        out << "; prepares again before " << preparesAgainBefore.size() << " blocks";
     if (loop.on)
         out << "; loop " << loop.start << " to " << loop.end << (loop.splitsBlocks ? " (split)" : " (not split)");
     out << "\n  transport:";
@@ -126,6 +132,12 @@ std::vector<HostBlock> blocksOf (const HostScript& script)
     size_t nextSize = 0;
     size_t span = 0;
 
+    std::vector<double> changes;
+    for (const auto& step : script.tempo.steps)
+        changes.push_back (step.quarter);
+    for (const auto& meterChange : script.meter.sections)
+        changes.push_back (meterChange.start);
+
     for (const auto& stretch : script.stretches)
     {
         const auto end = at + stretch.length;
@@ -145,15 +157,30 @@ std::vector<HostBlock> blocksOf (const HostScript& script)
                     ++span;
 
                 const auto& s = spans[span];
-                const auto q = s.quarterAt (script, at);
+                auto q = s.quarterAt (script, at);
+
+                // A change whose nearest sample is the block's first stands there: the host's
+                // map puts changes on samples.
+                for (auto change : changes)
+                    if (change > q && s.sampleOf (script, change) == at)
+                        q = change;
                 const auto bar = script.meter.barAt (q + onTheLine);
-                const auto& section = script.meter.sectionOf (bar);
+                const auto* section = &script.meter.sectionOf (bar);
+
+                // A host reporting the meter late shows the one the previous block started in.
+                if (script.reportsMeterLate && ! blocks.empty() && blocks.back().playing && blocks.back().start >= s.startSample)
+                {
+                    const auto& before = script.meter.sectionOf (script.meter.barAt (blocks.back().ppq + onTheLine));
+                    block.reportsLate = before.numerator != section->numerator || before.denominator != section->denominator;
+                    section = &before;
+                }
 
                 block.ppq = q;
                 block.barStart = script.meter.barStart (bar);
+                block.hasBarStart = script.reportsBarStart;
                 block.bpm = script.tempo.bpmAt (q + onTheLine);
-                block.numerator = section.numerator;
-                block.denominator = section.denominator;
+                block.numerator = section->numerator;
+                block.denominator = section->denominator;
                 block.timeInSamples = nearestSample (script.tempo.secondsBetween (0.0, q) * script.sampleRate);
 
                 // Where the host cuts the block: the next span if it starts with a locate or
@@ -162,19 +189,15 @@ std::vector<HostBlock> blocksOf (const HostScript& script)
                     && (spans[span + 1].entry != HostSpan::Entry::loop || script.loop.splitsBlocks))
                     n = spans[span + 1].startSample - at;
 
-                if (script.splitsBlocksAtMapChanges)
+                for (auto change : changes)
                 {
-                    std::vector<double> changes;
-                    for (const auto& step : script.tempo.steps)
-                        changes.push_back (step.quarter);
-                    for (const auto& meterChange : script.meter.sections)
-                        changes.push_back (meterChange.start);
-
-                    for (auto change : changes)
+                    const auto sample = s.sampleOf (script, change);
+                    if (change > q + onTheLine && sample > at && sample < at + n && sample < s.endSample)
                     {
-                        const auto sample = s.sampleOf (script, change);
-                        if (change > q + onTheLine && sample > at && sample < at + n && sample < s.endSample)
+                        if (script.splitsBlocksAtMapChanges)
                             n = sample - at;
+                        else
+                            block.reportsLate = true;
                     }
                 }
             }

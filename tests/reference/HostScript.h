@@ -33,7 +33,10 @@ struct HostScript
     std::vector<Stretch> stretches;
     Loop loop;
     bool splitsBlocksAtMapChanges = true;   // the host ends a block at a tempo or meter change
+    bool reportsMeterLate = false;          // a new meter shows from the block after the one it starts in
+    bool reportsBarStart = true;
     std::vector<int> blockSizes { 512 };    // cycled
+    std::vector<size_t> preparesAgainBefore;   // blocks before which the host prepares the plug-in again
 
     std::int64_t length() const;
     std::string describe() const;
@@ -70,6 +73,11 @@ struct HostBlock
     int numerator = 4;
     int denominator = 4;
     std::int64_t timeInSamples = 0;
+    bool hasBarStart = true;
+
+    // What the block reports is not the truth all through it: a tempo or meter change inside
+    // it, or a meter reported late.
+    bool reportsLate = false;
 };
 
 // The blocks of the script: a stop, a start and a locate fall on a block's first sample; a
