@@ -10,9 +10,10 @@
 // Covered: blocks of 1 to 8,192 samples; 44.1 to 192 kHz; tempo steps on whole quarters and
 // meter changes on bar lines, split at or inside blocks; meters reported a block late; no bar
 // start; stops and restarts; locates; count-ins; loops of whole bars and not, split and not
-// split at their end; preparing again while playing. Not yet: tempo ramps, a skipped
-// processing cycle, humanise, edits while playing (the reference plays one fixed pattern).
-// Where a block reports a change late, the notes from it to the end of the next block are
+// split at their end; preparing again while playing; tempo ramps (linear in quarter notes,
+// from a ramped point to the next). Not yet: a skipped processing cycle, humanise, edits
+// while playing (the reference plays one fixed pattern). Where a block reports a change late
+// (a ramp too: a block reports one tempo), the notes from it to the end of the next block are
 // compared per key in order, not by sample.
 
 #include "engine/BeatChance.h"
@@ -41,6 +42,7 @@ namespace
     struct HostHabits
     {
         bool tempoSteps = false;
+        bool tempoRamps = false;
         bool meterChanges = false;
         bool mapChangesInsideBlocks = false;   // not split there: reported from the next block
         bool stopsAndRestarts = false;
@@ -230,7 +232,7 @@ namespace
 
             if (habits.tempoSteps)
                 for (double quarter = 1.0 + pick (6); quarter < 40.0; quarter += 1.0 + pick (12))
-                    s.tempo.steps.push_back ({ quarter, tempo() });
+                    s.tempo.steps.push_back ({ quarter, tempo(), habits.tempoRamps && chance (0.5) });
 
             if (habits.meterChanges)
                 for (std::int64_t bar = 1 + pick (3); bar < 12; bar += 1 + pick (4))
@@ -701,6 +703,13 @@ TEST (ReferenceSchedule, TempoAndMeterChanges)
     playRandomCases ("tempo and meter changes", habits);
 }
 
+TEST (ReferenceSchedule, TempoRamps)
+{
+    HostHabits habits;
+    habits.tempoSteps = habits.tempoRamps = true;
+    playRandomCases ("tempo ramps", habits);
+}
+
 TEST (ReferenceSchedule, TempoAndMeterChangesInsideBlocks)
 {
     HostHabits habits;
@@ -748,5 +757,6 @@ TEST (ReferenceSchedule, EverythingAtOnce)
     HostHabits habits;
     habits.tempoSteps = habits.meterChanges = habits.stopsAndRestarts = habits.locates = habits.countIn = habits.loops = true;
     habits.mapChangesInsideBlocks = habits.meterReportedLate = habits.noBarStart = habits.preparesAgain = habits.loopsNotSplit = true;
+    habits.tempoRamps = true;
     playRandomCases ("everything at once", habits);
 }

@@ -30,7 +30,7 @@ std::string HostScript::describe() const
     std::ostringstream out;
     out << "host: " << sampleRate << " Hz, tempo " << tempo.initialBpm;
     for (const auto& s : tempo.steps)
-        out << ", " << s.bpm << " from quarter " << s.quarter;
+        out << ", " << s.bpm << " from quarter " << s.quarter << (s.ramped ? " (ramped to the next)" : "");
     out << "; meter";
     for (const auto& s : meter.sections)
         out << " " << s.numerator << "/" << s.denominator << " from bar " << s.firstBar << " (quarter " << s.start << ")";
@@ -204,6 +204,14 @@ std::vector<HostBlock> blocksOf (const HostScript& script)
             else
             {
                 block.bpm = script.tempo.initialBpm;
+            }
+
+            // A ramp, or a step inside a block the host does not split there.
+            if (stretch.playing)
+            {
+                const auto& s = spans[span];
+                const auto endQuarter = s.quarterAt (script, at + n);
+                block.reportsLate = block.reportsLate || script.tempo.bpmAt (block.ppq + onTheLine) != script.tempo.bpmAt (endQuarter - onTheLine);
             }
 
             block.length = static_cast<int> (n);
