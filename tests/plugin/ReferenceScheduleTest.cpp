@@ -11,8 +11,8 @@
 // meter changes on bar lines, split at or inside blocks; meters reported a block late; no bar
 // start; stops and restarts; locates; count-ins; loops of whole bars and not, split and not
 // split at their end; preparing again while playing; tempo ramps (linear in quarter notes,
-// from a ramped point to the next). Not yet: a skipped processing cycle, humanise, edits
-// while playing (the reference plays one fixed pattern). Where a block reports a change late
+// from a ramped point to the next); humanised velocities. Not yet: a skipped processing
+// cycle, the push-pull wave, edits while playing (the reference plays one fixed pattern). Where a block reports a change late
 // (a ramp too: a block reports one tempo), the notes from it to the end of the next block are
 // compared per key in order, not by sample.
 
@@ -67,11 +67,12 @@ namespace
         bool sharedKeys = true;       // rows on one key
         bool channels = true;
         bool velocityZero = true;
+        bool humanise = false;        // velocities only: the push-pull wave stays off
     };
 
     PatternFeatures plainPatterns()
     {
-        return { false, false, false, false, false, false, false, false, false };
+        return { false, false, false, false, false, false, false, false, false, false };
     }
 
     std::uint64_t environmentNumber (const char* name, std::uint64_t otherwise)
@@ -87,6 +88,10 @@ namespace
         explicit PatternParameters (TestProcessor& t)
         {
             auto find = [&t] (const juce::String& id) { return t.processor->getParameterTree()->getRawParameterValue (id); };
+
+            humanise = { find (ParameterIds::humanise), find (humanisationScalingFactor), find (humanisationFunctionSetting),
+                         find (humanisationPopThreshold), find (humanisationPopScalingFactor), find (humanisationEmphasiseOne),
+                         find (humanisationEmphasiseTheCount), find (pushPullPwm) };
 
             for (int r = 0; r < PatternSize::numRows; ++r)
             {
@@ -111,6 +116,16 @@ namespace
 
         void set (const ReferencePattern& pattern)
         {
+            const auto& h = pattern.humanise;
+            humanise.on->store (h.on ? 1.0f : 0.0f);
+            humanise.scalingFactor->store (h.scalingFactor);
+            humanise.functionSetting->store (static_cast<float> (h.functionSetting));
+            humanise.popThreshold->store (h.popThreshold);
+            humanise.popScalingFactor->store (h.popScalingFactor);
+            humanise.emphasiseOne->store (h.emphasiseOne ? 1.0f : 0.0f);
+            humanise.emphasiseTheCount->store (h.emphasiseTheCount ? 1.0f : 0.0f);
+            humanise.pushPullDepth->store (0.0f);
+
             for (size_t r = 0; r < rows.size(); ++r)
             {
                 const auto& from = pattern.rows[r];
@@ -156,7 +171,13 @@ namespace
             std::array<Beat, PatternSize::numBeats> beats;
         };
 
+        struct Humanise
+        {
+            Value on, scalingFactor, functionSetting, popThreshold, popScalingFactor, emphasiseOne, emphasiseTheCount, pushPullDepth;
+        };
+
         std::array<Row, PatternSize::numRows> rows;
+        Humanise humanise;
     };
 
     class RandomCase
@@ -204,6 +225,17 @@ namespace
                         }
                     }
                 }
+            }
+
+            if (features.humanise)
+            {
+                p.humanise.on = true;
+                p.humanise.scalingFactor = between (0.0f, 1.0f);
+                p.humanise.functionSetting = pick (3);
+                p.humanise.popThreshold = between (0.0f, 1.0f);
+                p.humanise.popScalingFactor = between (0.0f, 1.0f);
+                p.humanise.emphasiseOne = chance (0.5);
+                p.humanise.emphasiseTheCount = chance (0.5);
             }
 
             return p;
@@ -694,6 +726,13 @@ TEST (ReferenceSchedule, SteadyHostPlainPatterns)
 TEST (ReferenceSchedule, SteadyHost)
 {
     playRandomCases ("steady host", {});
+}
+
+TEST (ReferenceSchedule, HumanisedVelocities)
+{
+    PatternFeatures features;
+    features.humanise = true;
+    playRandomCases ("humanised velocities", {}, features);
 }
 
 TEST (ReferenceSchedule, TempoAndMeterChanges)

@@ -24,6 +24,11 @@ std::string ReferencePattern::describe() const
     std::ostringstream out;
     out << "pattern: seed " << seed;
 
+    if (humanise.on)
+        out << ", humanised: spread " << humanise.scalingFactor << " shape " << humanise.functionSetting << " pops "
+            << humanise.popThreshold << " x " << humanise.popScalingFactor << (humanise.emphasiseOne ? " accent one" : "")
+            << (humanise.emphasiseTheCount ? " accent the count" : "");
+
     for (size_t r = 0; r < rows.size(); ++r)
     {
         const auto& row = rows[r];

@@ -35,8 +35,22 @@ struct ReferencePattern
         int numBeatsPlayed() const;    // ceil (beatsPerBar)
     };
 
+    // The humanise switch and its velocity controls, as stored (the push-pull wave stays off:
+    // its depth at 0).
+    struct Humanise
+    {
+        bool on = false;
+        float scalingFactor = 0.01f;      // spread of 40 x sqrt (s) velocity steps
+        int functionSetting = 0;          // 0 uniform, 1 triangular, 2 drifting
+        float popThreshold = 0.4f;        // pops on 20 x t % of the notes
+        float popScalingFactor = 0.4f;    // + 24 x p
+        bool emphasiseOne = true;         // + 10 on beat 1
+        bool emphasiseTheCount = false;   // + 6 on beats that start on a count
+    };
+
     std::array<Row, PatternSize::numRows> rows;
     std::uint32_t seed = 0;
+    Humanise humanise;
 
     // Only the first row on, playing its defaults: four beats of note 36.
     static ReferencePattern oneRow();

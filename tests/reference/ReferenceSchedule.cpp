@@ -1,6 +1,7 @@
 #include "ReferenceSchedule.h"
 
 #include "engine/BeatChance.h"
+#include "engine/HumanisedVelocity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +119,20 @@ namespace
         return groups;
     }
 
+    // The humanise controls as the velocity rules take them.
+    Humanisation humanisationOf (const ReferencePattern::Humanise& controls)
+    {
+        Humanisation h;
+        h.on = controls.on;
+        h.spread = Humanisation::maxSpread * std::sqrt (controls.scalingFactor);
+        h.shape = controls.functionSetting;
+        h.popChance = Humanisation::maxPopChance * controls.popThreshold;
+        h.popBoost = Humanisation::maxPopBoost * controls.popScalingFactor;
+        h.emphasiseOne = controls.emphasiseOne;
+        h.emphasiseTheCount = controls.emphasiseTheCount;
+        return h;
+    }
+
     std::vector<Occurrence> occurrencesOf (const ReferencePattern& pattern, int r, const HostScript& script,
                                            const std::vector<HostSpan>& spans, const std::vector<SpanRun>& runs)
     {
@@ -151,7 +166,20 @@ namespace
                     Occurrence occurrence { sample, {}, {} };
                     const auto& beat = row.beats[(size_t) index];
                     const auto patternBar = static_cast<size_t> (runBar % beat.barsToRepeatOver);
-                    const auto velocity = velocityByte (beat.barVelocity[patternBar], beat.velocity);
+                    auto velocity = velocityByte (beat.barVelocity[patternBar], beat.velocity);
+
+                    if (pattern.humanise.on)
+                    {
+                        const auto& section = meter.sectionOf (bar);
+                        HumanisedVelocity::Place where;
+                        where.seed = pattern.seed;
+                        where.row = r;
+                        where.beatNumber = index + 1;
+                        where.barsPlayed = runBar;
+                        where.onCount = HumanisedVelocity::startsOnCount (index, row.beatsPerBar, { section.numerator, section.denominator });
+                        velocity = HumanisedVelocity::of (humanisationOf (pattern.humanise), velocity, where);
+                    }
+
                     const auto sounds = beat.on && beat.barOn[patternBar] && velocity > 0
                                         && BeatChance::sounds (beat.probability, pattern.seed, r, index + 1, runBar);
 

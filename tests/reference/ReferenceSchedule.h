@@ -11,7 +11,8 @@
 // slowly in exact musical time: a loop over the host's spans of playback, the bars in each,
 // the rows and their beats; each position then mapped to the sample nearest its exact time
 // through the host's tempo map (an exact half rounds up, later). Written apart from the
-// engine: of it, only the seeded probability draw is called.
+// engine: of it, only the seeded draws are called (the probability, and the humanised
+// velocity's change).
 //
 // The rules:
 // - Beat i (from 0) of a row of n beats per bar (1 to 32 in halves; ceil (n) beats play) starts
@@ -21,7 +22,8 @@
 //   k mod its cycle and draws its probability at k.
 // - A beat that is off, in a bar that is off, whose draw fails or whose velocity rounds to 0
 //   plays nothing and ends the row's sounding note at its start.
-// - Velocity: barVelocity x velocity x 127 in float, rounded halves to even, within 0 to 127.
+// - Velocity: barVelocity x velocity x 127 in float, rounded halves to even, within 0 to 127;
+//   humanised, moved by the seeded spread, pops and accents (within 1 to 127; 0 stays 0).
 // - A note ends step x length + swing x step x 7 / 8 after its start, taken into
 //   (0, barLength] (a whole bar stays a whole bar); length 0 with swing 0 asks for no length.
 // - A ratchet of r cuts the step into r parts, each part's note part x length long; the group
