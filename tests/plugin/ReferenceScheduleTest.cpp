@@ -11,8 +11,8 @@
 // meter changes on bar lines, split at or inside blocks; meters reported a block late; no bar
 // start; stops and restarts; locates; count-ins; loops of whole bars and not, split and not
 // split at their end; preparing again while playing; tempo ramps (linear in quarter notes,
-// from a ramped point to the next); humanised velocities. Not yet: a skipped processing
-// cycle, the push-pull wave, edits while playing (the reference plays one fixed pattern). Where a block reports a change late
+// from a ramped point to the next); humanised velocities; missed processing cycles. Not yet:
+// the push-pull wave, edits while playing (the reference plays one fixed pattern). Where a block reports a change late
 // (a ramp too: a block reports one tempo), the notes from it to the end of the next block are
 // compared per key in order, not by sample.
 
@@ -53,6 +53,7 @@ namespace
         bool meterReportedLate = false;
         bool noBarStart = false;
         bool preparesAgain = false;   // with a new block size, while playing
+        bool skipsCycles = false;     // a block now and then never processed
     };
 
     // What the random patterns may hold.
@@ -349,6 +350,30 @@ namespace
                 for (int i = 0; i < 3; ++i)
                     s.preparesAgainBefore.push_back (static_cast<size_t> (pick (200)));
 
+            // A missed cycle: one block inside a stretch of playback, between two played ones.
+            if (habits.skipsCycles)
+            {
+                const auto blocks = blocksOf (s);
+                const auto spans = spansOf (s);
+                const auto spanOf = [&spans] (std::int64_t sample)
+                {
+                    for (size_t i = 0; i < spans.size(); ++i)
+                        if (spans[i].startSample <= sample && sample < spans[i].endSample)
+                            return static_cast<int> (i);
+                    return -1;
+                };
+
+                for (int i = 0; i < 2 && blocks.size() > 2; ++i)
+                {
+                    const auto b = 1 + static_cast<size_t> (pick (static_cast<int> (blocks.size()) - 2));
+                    const auto span = spanOf (blocks[b].start);
+                    if (span >= 0 && span == spanOf (blocks[b - 1].start) && span == spanOf (blocks[b + 1].start)
+                        && std::find (s.skippedBlocks.begin(), s.skippedBlocks.end(), b - 1) == s.skippedBlocks.end()
+                        && std::find (s.skippedBlocks.begin(), s.skippedBlocks.end(), b + 1) == s.skippedBlocks.end())
+                        s.skippedBlocks.push_back (b);
+                }
+            }
+
             return s;
         }
 
@@ -550,6 +575,9 @@ namespace
 
             if (std::find (script.preparesAgainBefore.begin(), script.preparesAgainBefore.end(), b) != script.preparesAgainBefore.end())
                 t.processor->prepareToPlay (script.sampleRate, 8192);
+
+            if (std::find (script.skippedBlocks.begin(), script.skippedBlocks.end(), b) != script.skippedBlocks.end())
+                continue;
 
             juce::AudioPlayHead::PositionInfo info;
             info.setIsPlaying (block.playing);
@@ -768,6 +796,13 @@ TEST (ReferenceSchedule, PreparedAgainWhilePlaying)
     HostHabits habits;
     habits.preparesAgain = true;
     playRandomCases ("prepared again while playing", habits);
+}
+
+TEST (ReferenceSchedule, MissedCycles)
+{
+    HostHabits habits;
+    habits.skipsCycles = true;
+    playRandomCases ("missed cycles", habits);
 }
 
 TEST (ReferenceSchedule, StopsLocatesAndCountIns)

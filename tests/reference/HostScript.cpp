@@ -41,6 +41,8 @@ std::string HostScript::describe() const
         out << "; reports no bar start";
     if (! preparesAgainBefore.empty())
         out << "; prepares again before " << preparesAgainBefore.size() << " blocks";
+    for (auto b : skippedBlocks)
+        out << "; skips block " << b;
     if (loop.on)
         out << "; loop " << loop.start << " to " << loop.end << (loop.splitsBlocks ? " (split)" : " (not split)");
     out << "\n  transport:";

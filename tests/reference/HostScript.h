@@ -37,6 +37,7 @@ struct HostScript
     bool reportsBarStart = true;
     std::vector<int> blockSizes { 512 };    // cycled
     std::vector<size_t> preparesAgainBefore;   // blocks before which the host prepares the plug-in again
+    std::vector<size_t> skippedBlocks;         // blocks the host never processes (a missed cycle)
 
     std::int64_t length() const;
     std::string describe() const;

@@ -244,6 +244,44 @@ namespace
     }
 }
 
+namespace
+{
+    // The samples of the blocks the host skipped (it did not process them): [first, end).
+    std::vector<std::pair<std::int64_t, std::int64_t>> skipsOf (const HostScript& script)
+    {
+        std::vector<std::pair<std::int64_t, std::int64_t>> skips;
+        const auto blocks = blocksOf (script);
+
+        for (auto b : script.skippedBlocks)
+            if (b < blocks.size())
+                skips.push_back ({ blocks[b].start, blocks[b].start + blocks[b].length });
+
+        return skips;
+    }
+
+    // A skipped block continues the run, but nothing can be heard inside it: a note due there
+    // starts at the next block's first sample, or not at all if it would have ended by then;
+    // a note ending there ends at that sample. Returns whether the note is heard.
+    bool heardAfterSkips (ReferenceNote& note, const std::vector<std::pair<std::int64_t, std::int64_t>>& skips)
+    {
+        for (const auto& [first, end] : skips)
+        {
+            if (note.start >= first && note.start < end)
+            {
+                if (note.end <= end)
+                    return false;
+                note.start = end;
+            }
+            else if (note.end > first && note.end < end)
+            {
+                note.end = end;
+            }
+        }
+
+        return true;
+    }
+}
+
 std::int64_t shortestNote (double sampleRate)
 {
     return std::max<std::int64_t> (1, std::llround (0.001 * sampleRate));
@@ -268,6 +306,7 @@ std::vector<ReferenceNote> referenceSchedule (const ReferencePattern& pattern, c
 {
     const auto spans = spansOf (script);
     const auto runs = runsOf (script, spans);
+    const auto skippedSpans = skipsOf (script);
 
     struct Planned
     {
@@ -295,7 +334,9 @@ std::vector<ReferenceNote> referenceSchedule (const ReferencePattern& pattern, c
                     note.end = occurrences[o + 1].sample;
                     note.endedByJumpOrStop = false;
                 }
-                byKey[{ note.channel, note.key }].push_back ({ note, occurrences[o].chainEnds[p] });
+
+                if (heardAfterSkips (note, skippedSpans))
+                    byKey[{ note.channel, note.key }].push_back ({ note, occurrences[o].chainEnds[p] });
             }
     }
 

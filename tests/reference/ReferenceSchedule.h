@@ -37,6 +37,9 @@
 //   bars to the same place in a bar of the same meter (a loop of whole bars) continues the
 //   run: nothing ends and bars count on. After any other jump, bars count on from the bar the
 //   run had reached, plus one where the jump lands on a bar line from inside a bar.
+// - A block the host skips (it never processes it) continues the run: a note due in it starts
+//   at the next block's first sample, or not at all if it would have ended by then; a note
+//   ending in it ends there.
 struct ReferenceNote
 {
     int row = 0;
