@@ -188,8 +188,10 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
             start (request, at);
         else
         {
+            // An off beat ends the row's note, unless only the shortest-note rule still holds it.
             const auto index = activeOfSlot[(std::size_t) request.slot];
-            if (index >= 0 && active[(std::size_t) index].row == request.row && active[(std::size_t) index].onSample < at)
+            if (index >= 0 && active[(std::size_t) index].row == request.row && active[(std::size_t) index].onSample < at
+                && timeline.sampleAt (active[(std::size_t) index].offQuarter) > at)
                 end (index, at);
         }
     }
@@ -257,16 +259,18 @@ void MidiController::start (const Request& request, std::int64_t sample) noexcep
                 bytes = (bytes & 0xffffu) | (velocity << 16);
             }
 
-            sounding.offQuarter = std::max (sounding.offQuarter, request.offQuarter);
+            // The note is the row's whose end it keeps: that row's off beat ends it.
+            if (request.offQuarter > sounding.offQuarter)
+            {
+                sounding.offQuarter = request.offQuarter;
+                sounding.row = request.row;
+            }
+
             return;
         }
 
         end (index, sample);
     }
-
-    // A velocity of 0 is a note-off to an instrument: it only ends what the key sounded.
-    if (request.velocity == 0)
-        return;
 
     auto& note = active[(std::size_t) numActive];
     note.onSample = sample;

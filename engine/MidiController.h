@@ -43,7 +43,8 @@ public:
     // `bufferOffset` (a block may be a part of the host's block).
     void beginBlock (juce::MidiBuffer& buffer, const BlockTime& block, int bufferOffset = 0) noexcept;
 
-    // A note of `row` from `onQuarter` to `offQuarter` (musical positions of this run). A note
+    // A note of `row` from `onQuarter` to `offQuarter` (musical positions of this run), velocity
+    // 1 to 127. A note
     // that starts after this block waits for the block that reaches it.
     void playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter) noexcept;
 

@@ -52,8 +52,10 @@ std::int64_t MusicalTimeline::sampleAt (double quarter) const noexcept
     if (! (quartersPerSample > 0.0))
         return anchorSample;
 
+    // The nearest sample; an exact half rounds up (later). Within a millionth of a sample of a
+    // half counts as exact: the arithmetic of doubles decides no closer than that.
     const auto distance = std::clamp ((quarter - anchorQuarter) * samplesPerQuarter (bpm), -maxSampleDistance, maxSampleDistance);
-    return anchorSample + std::llround (distance);
+    return anchorSample + static_cast<std::int64_t> (std::floor (distance + 0.5 + 1.0e-6));
 }
 
 double MusicalTimeline::quarterAt (std::int64_t sample) const noexcept

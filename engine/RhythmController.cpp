@@ -318,6 +318,10 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
         velocity = HumanisedVelocity::of (humanisation, velocity, place);
     }
 
+    // A velocity of 0 is a note-off to an instrument: the beat is silent and ends the row's note.
+    if (velocity <= 0)
+        return endOfRowNote();
+
     // A note-off that fell at or before the row's next beat stays there once both are held
     // back, so the wave never lets a note run into the next one.
     const auto nextQuarter = repeats > 1 || delay > 0.0 ? nextGroupQuarter (timeline) : 0.0;
@@ -349,7 +353,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
 
     // A ratchet: the step cut into equal parts, each starting one note of the row's length
     // divided by the count, none sounding past the next part or past the row's next beat (a
-    // swung group would otherwise cut that beat's note).
+    // swung group would otherwise cut that beat's note), none starting there.
     const auto part = step / static_cast<double> (repeats);
     const auto noteLength = part * juce::jlimit (0.0, 1.0, length);
     const auto groupEnd = std::min (quarter + step, nextQuarter);
@@ -357,6 +361,12 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
     for (int j = 0; j < repeats; ++j)
     {
         const auto on = quarter + part * static_cast<double> (j);
+
+        // A part that would start at the row's next beat (a swung group) belongs to no one;
+        // one within the rounding of doubles of it is at it.
+        if (j > 0 && on >= groupEnd - BarGrid::lineSlack)
+            break;
+
         const auto off = std::max (on, std::min ({ on + noteLength, on + part, groupEnd }));
         midi.playNote (rhythmIndex, channel, note, velocity, on + delay, heldBackOff (on, off));
     }

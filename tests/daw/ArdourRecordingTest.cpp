@@ -72,6 +72,7 @@ namespace
             ASSERT_TRUE (run.recordedFile (format, path));
             const auto recording = read (path);
             ASSERT_TRUE (recording.has_value()) << "unreadable MIDI file " << path;
+            EXPECT_EQ (streamFaults (*recording), "") << "the recorded notes, as an instrument hears them";
 
             const auto lines = barLines (c, recording->ticksPerQuarter);
             const auto expected = defaultPatternNoteOns (lines);

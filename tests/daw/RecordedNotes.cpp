@@ -1,5 +1,7 @@
 #include "RecordedNotes.h"
 
+#include "support/NoteStreamCheck.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <map>
@@ -31,21 +33,48 @@ namespace RecordedNotes
         juce::FileInputStream stream { juce::File (path) };
         juce::MidiFile midiFile;
 
-        if (! stream.openedOk() || ! midiFile.readFrom (stream) || midiFile.getTimeFormat() <= 0)
+        // No note-offs made up for notes the file leaves sounding: the stream check hears the file.
+        if (! stream.openedOk() || ! midiFile.readFrom (stream, false) || midiFile.getTimeFormat() <= 0)
             return std::nullopt;
 
         recording.ticksPerQuarter = midiFile.getTimeFormat();
 
         for (int t = 0; t < midiFile.getNumTracks(); ++t)
+        {
+            auto& events = recording.noteEventsByTrack.emplace_back();
+
             for (const auto* event : *midiFile.getTrack (t))
             {
                 const auto& m = event->message;
+                const auto tick = juce::roundToInt (m.getTimeStamp());
+
                 if (m.isNoteOn())
-                    recording.noteOns.push_back ({ juce::roundToInt (m.getTimeStamp()), m.getNoteNumber(), m.getVelocity(), m.getChannel() });
+                    recording.noteOns.push_back ({ tick, m.getNoteNumber(), m.getVelocity(), m.getChannel() });
+
+                if (m.isNoteOnOrOff())
+                    events.push_back ({ tick, std::vector<int> (m.getRawData(), m.getRawData() + m.getRawDataSize()) });
             }
+        }
 
         std::sort (recording.noteOns.begin(), recording.noteOns.end());
         return recording;
+    }
+
+    std::string streamFaults (const Recording& recording)
+    {
+        std::string faults;
+
+        for (size_t t = 0; t < recording.noteEventsByTrack.size(); ++t)
+        {
+            NoteStreamCheck check;
+            for (const auto& e : recording.noteEventsByTrack[t])
+                check.add (e.tick, e.bytes);
+
+            if (! check.passed())
+                faults += "track " + std::to_string (t) + ", in ticks: " + check.report() + "\n";
+        }
+
+        return faults;
     }
 
     std::vector<NoteOn> defaultPatternNoteOns (const std::vector<int>& barLines)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 // The note-ons of a MIDI file Ardour captured, and a text view of them by row and bar.
@@ -28,16 +29,28 @@ namespace RecordedNotes
         bool isDefaultRow() const;
     };
 
+    // A note-on or note-off as the file holds it.
+    struct NoteEvent
+    {
+        int tick;
+        std::vector<int> bytes;
+    };
+
     struct Recording
     {
         int ticksPerQuarter = fileTicksPerQuarter;
         std::vector<NoteOn> noteOns; // in time order
+        std::vector<std::vector<NoteEvent>> noteEventsByTrack; // each track's in file order
     };
 
-    // Every note-on of every track; nothing for a file that is no readable MIDI file with ticks
-    // per quarter note. An empty path (Ardour kept no file: nothing reached the recorder) gives
+    // Every note-on of every track, and each track's note events; nothing for a file that is no
+    // readable MIDI file with ticks per quarter note. An empty path (Ardour kept no file: nothing reached the recorder) gives
     // an empty recording.
     std::optional<Recording> read (const juce::String& path);
+
+    // The faults of the recorded note stream, track by track, heard as an instrument hears it
+    // (the note stream check, in ticks): empty when every track is well formed.
+    std::string streamFaults (const Recording& recording);
 
     // What the default pattern plays in the bars between `barLines` (each bar's first tick, then
     // the end of the last bar): every row's note on each of the bar's 4 beats, in time order.

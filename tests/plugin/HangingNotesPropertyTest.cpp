@@ -1,9 +1,10 @@
 // Random host behaviour (play, stop, loops, locates, tempo and meter changes, missing
 // positions, wrong bar starts, odd block sizes) mixed with random edits of the pattern: no
-// note may keep sounding once the transport stops, and no block may send the same note-on
-// twice at one sample.
+// note may keep sounding once the transport stops, no block may send the same note-on
+// twice at one sample, and the whole output is a well-formed note stream per channel and key.
 
 #include "engine/ParameterIds.h"
+#include "support/NoteStreamCheck.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -167,8 +168,9 @@ namespace
     };
     // Plays blocks and checks each as it comes: a loop or a locate ends everything that sounded
     // before it, no block sends the same note-on twice at one sample, and nothing sounds once
-    // playback stops. Channel 16 carries the incoming keys in the live run, so the notes heard
-    // there are the keys passed through, not the pattern's.
+    // playback stops; the stream check hears every block in order. Channel 16 carries the
+    // incoming keys in the live run, so the notes heard there are the keys passed through, not
+    // the pattern's.
     struct CheckedRun
     {
         explicit CheckedRun (TestProcessor& p) : t (p) {}
@@ -176,6 +178,9 @@ namespace
         std::vector<MidiEvent> block (long long i, const juce::Optional<PositionInfo>& position, int n, const juce::MidiBuffer& input = {})
         {
             const auto events = t.block (position, n, i, input);
+            const auto blockStart = sample;
+            stream.addBlock (blockStart, events);
+            sample += n;
 
             if (t.processor->getBlockTime().jumped)
             {
@@ -195,8 +200,12 @@ namespace
                 noteOns += events[a].isNoteOn() ? 1 : 0;
 
                 for (size_t c = a + 1; c < events.size() && events[c].offset == events[a].offset; ++c)
+                {
                     if (events[a].isNoteOn())
+                    {
                         EXPECT_FALSE (events[c] == events[a]) << "block " << i << ": " << events[a] << " twice";
+                    }
+                }
             }
 
             const auto playing = t.processor->getBlockTime().isPlaying;
@@ -204,6 +213,7 @@ namespace
             if (wasPlaying && ! playing)
             {
                 ++stops;
+                stream.stopAt (blockStart);
                 EXPECT_EQ (notes.countSounding(), 0) << "after the stop in block " << i;
             }
             wasPlaying = playing;
@@ -212,8 +222,18 @@ namespace
 
         static constexpr int keyChannel = 16;
 
+        // The stream's faults, heard to the end of the run: empty when well formed. Checked
+        // once every run is done, so that the checks above still see every block of every run.
+        std::string streamFaults (const std::string& run)
+        {
+            stream.finish();
+            return stream.passed() ? std::string() : "\n" + run + ": " + stream.report (8);
+        }
+
         TestProcessor& t;
         NoteState notes;
+        NoteStreamCheck stream { { keyChannel } };
+        std::int64_t sample = 0;
         bool wasPlaying = false;
         int stops = 0, jumps = 0, noteOns = 0;
     };
@@ -223,6 +243,8 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
 {
     // The last seeds play humanised: notes held back by the push-pull wave end at every stop
     // and jump too.
+    std::string streamFaults;
+
     for (const auto& [seed, humanised] : { std::pair { 11u, false }, { 12u, false }, { 13u, false }, { 14u, false },
                                            { 15u, false }, { 16u, false }, { 17u, true }, { 18u, true }, { 19u, true } })
     {
@@ -247,10 +269,13 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
         stopped.setIsPlaying (false);
         run.block (10000, stopped, 512);
         EXPECT_EQ (run.notes.countSounding(), 0) << "at the end";
+        streamFaults += run.streamFaults ("seed " + std::to_string (seed) + (humanised ? " humanised" : ""));
         EXPECT_GT (run.stops, 5);
         EXPECT_GT (run.jumps, 20);
         EXPECT_GT (run.noteOns, 1000);
     }
+
+    EXPECT_TRUE (streamFaults.empty()) << "the output as an instrument hears it:" << streamFaults;
 }
 
 TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSounding)
@@ -259,6 +284,8 @@ TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSound
     // note-ons among them, releases of keys never pressed, sometimes a burst of a hundred), and
     // the input mode, transposition, root, input channel and the rows' channels changing
     // between blocks. Whatever the keys are not taken for passes through exactly once.
+    std::string streamFaults;
+
     for (unsigned seed : { 21u, 22u, 23u, 24u })
     {
         SCOPED_TRACE (seed);
@@ -333,8 +360,11 @@ TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSound
         stopped.setIsPlaying (false);
         run.block (10000, stopped, 512);
         EXPECT_EQ (run.notes.countSounding(), 0) << "at the end";
+        streamFaults += run.streamFaults ("seed " + std::to_string (seed));
         EXPECT_GT (run.stops, 20);
         EXPECT_GT (liveStarts, 5);
         EXPECT_GT (run.noteOns, 1000);
     }
+
+    EXPECT_TRUE (streamFaults.empty()) << "the output as an instrument hears it:" << streamFaults;
 }

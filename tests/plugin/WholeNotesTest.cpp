@@ -152,15 +152,16 @@ TEST_P (WholeNotes, EveryNoteEndsOnceAndOnItsSample)
 
         const auto size = static_cast<int> (std::min<long long> (c.blockSize, c.samples - b * c.blockSize));
         const auto ppq = static_cast<double> (b * c.blockSize) * (t.bpm / 60.0) / c.sampleRate;
-        stream.add (t.block (ScriptedPlayHead::playing (ppq, t.bpm), size, b), b * c.blockSize);
+        stream.addBlock (b * c.blockSize, t.block (ScriptedPlayHead::playing (ppq, t.bpm), size, b));
     }
 
     auto stopped = ScriptedPlayHead::playing (static_cast<double> (c.samples) * (t.bpm / 60.0) / c.sampleRate, t.bpm);
     stopped.setIsPlaying (false);
-    stream.add (t.block (stopped, c.blockSize), c.samples);
+    stream.addBlock (c.samples, t.block (stopped, c.blockSize));
     stream.stopAt (c.samples);
+    stream.finish();
 
-    EXPECT_EQ (stream.faults(), std::vector<std::string> {});
+    EXPECT_TRUE (stream.passed()) << stream.report();
     EXPECT_EQ (stream.notes(), c.expected());
 }
 
@@ -186,14 +187,15 @@ TEST (WholeNotes, FiveRowsOf32RatchetsOf8At300BpmIn8thBarsLoseNoNote)
     NoteStreamCheck stream;
     const long long blocks = 12;
     for (long long b = 0; b < blocks; ++b)
-        stream.add (t.block (ScriptedPlayHead::playing (b * t.quartersPerBlock(), t.bpm, 1, 8), t.blockSize, b), b * t.blockSize);
+        stream.addBlock (b * t.blockSize, t.block (ScriptedPlayHead::playing (b * t.quartersPerBlock(), t.bpm, 1, 8), t.blockSize, b));
 
     auto stopped = ScriptedPlayHead::playing (blocks * t.quartersPerBlock(), t.bpm, 1, 8);
     stopped.setIsPlaying (false);
-    stream.add (t.block (stopped, t.blockSize), blocks * t.blockSize);
+    stream.addBlock (blocks * t.blockSize, t.block (stopped, t.blockSize));
     stream.stopAt (blocks * t.blockSize);
+    stream.finish();
 
-    EXPECT_EQ (stream.faults(), std::vector<std::string> {});
+    EXPECT_TRUE (stream.passed()) << stream.report();
     EXPECT_EQ (t.processor->getSequencer().getOutput().getNumDropped(), 0);
 
     // Every part that starts before the stop: 256 a bar on each row's key.

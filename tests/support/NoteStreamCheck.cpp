@@ -5,54 +5,107 @@
 
 std::ostream& operator<< (std::ostream& os, const PlayedNote& note)
 {
-    return os << "ch " << note.channel << " key " << note.key << " [" << note.on << ", " << note.off << ")";
+    return os << "channel " << note.channel << " key " << note.key << " [" << note.on << ", " << note.off << ")";
 }
 
-void NoteStreamCheck::add (const std::vector<MidiEvent>& events, long long blockStart)
+NoteStreamCheck::NoteStreamCheck (std::vector<int> ignoredChannels)
+{
+    for (auto channel : ignoredChannels)
+        if (channel >= 1 && channel <= 16)
+            ignored[(size_t) channel] = true;
+}
+
+void NoteStreamCheck::fault (std::int64_t sample, int channel, int key, const std::string& what)
+{
+    ++numFaults;
+
+    if ((int) faults.size() < maxKept)
+    {
+        std::ostringstream line;
+        line << "sample " << sample << ", channel " << channel << ", key " << key << ": " << what;
+        faults.push_back (line.str());
+    }
+}
+
+void NoteStreamCheck::add (std::int64_t sample, const std::vector<int>& bytes)
+{
+    if (stopPending && sample > stopSample)
+        checkStop();
+
+    if (bytes.size() != 3)
+        return;
+
+    const auto status = bytes[0] & 0xf0;
+    const auto channel = (bytes[0] & 0x0f) + 1;
+    const auto keyNumber = bytes[1] & 0x7f;
+
+    if ((status != 0x80 && status != 0x90) || ignored[(size_t) channel])
+        return;
+
+    auto& key = keys[(size_t) ((channel - 1) * 128 + keyNumber)];
+    const auto isOn = status == 0x90 && bytes[2] > 0;
+
+    if (isOn)
+    {
+        if (key.sounding)
+            fault (sample, channel, keyNumber, "note-on on a sounding key (sounding since sample " + std::to_string (key.since) + ")");
+
+        key.sounding = true;
+        key.since = sample;
+        return;
+    }
+
+    if (! key.sounding)
+        fault (sample, channel, keyNumber, "note-off on a silent key");
+    else if (key.since == sample)
+        fault (sample, channel, keyNumber, "a note of zero length (note-on and note-off at one sample)");
+
+    if (key.sounding)
+        finished.push_back ({ channel, keyNumber, key.since, sample });
+
+    key.sounding = false;
+}
+
+void NoteStreamCheck::addBlock (std::int64_t blockStart, const std::vector<MidiEvent>& events)
 {
     for (const auto& e : events)
-    {
-        if (! e.isNoteOn() && ! e.isNoteOff())
-            continue;
-
-        const auto at = blockStart + e.offset;
-        const auto key = std::make_pair ((e.bytes[0] & 0x0f) + 1, e.note());
-        const auto found = sounding.find (key);
-        std::ostringstream fault;
-
-        if (e.isNoteOn())
-        {
-            if (found != sounding.end())
-                fault << "note-on at " << at << " on sounding ch " << key.first << " key " << key.second << " (on since " << found->second << ")";
-            else
-                sounding[key] = at;
-        }
-        else if (found == sounding.end())
-        {
-            fault << "note-off at " << at << " on silent ch " << key.first << " key " << key.second;
-        }
-        else
-        {
-            if (found->second == at)
-                fault << "zero-length note at " << at << " on ch " << key.first << " key " << key.second;
-
-            finished.push_back ({ key.first, key.second, found->second, at });
-            sounding.erase (found);
-        }
-
-        if (! fault.str().empty())
-            faultList.push_back (fault.str());
-    }
+        add (blockStart + e.offset, e.bytes);
 }
 
-void NoteStreamCheck::stopAt (long long sample)
+void NoteStreamCheck::stopAt (std::int64_t sample)
 {
-    for (const auto& [key, on] : sounding)
-    {
-        std::ostringstream fault;
-        fault << "ch " << key.first << " key " << key.second << " (on since " << on << ") still sounds at the stop at " << sample;
-        faultList.push_back (fault.str());
-    }
+    if (stopPending && sample > stopSample)
+        checkStop();
+
+    stopPending = true;
+    stopSample = sample;
+}
+
+void NoteStreamCheck::checkStop()
+{
+    stopPending = false;
+
+    for (size_t slot = 0; slot < keys.size(); ++slot)
+        if (keys[slot].sounding)
+        {
+            fault (stopSample, (int) slot / 128 + 1, (int) slot % 128,
+                   "still sounding after the stop (sounding since sample " + std::to_string (keys[slot].since) + ")");
+            keys[slot].sounding = false;   // reported once
+        }
+}
+
+void NoteStreamCheck::finish()
+{
+    if (stopPending)
+        checkStop();
+}
+
+int NoteStreamCheck::countSounding() const noexcept
+{
+    int n = 0;
+    for (const auto& key : keys)
+        n += key.sounding ? 1 : 0;
+    return n;
 }
 
 std::vector<PlayedNote> NoteStreamCheck::notes() const
@@ -63,4 +116,18 @@ std::vector<PlayedNote> NoteStreamCheck::notes() const
         return a.on != b.on ? a.on < b.on : (a.channel != b.channel ? a.channel < b.channel : a.key < b.key);
     });
     return sorted;
+}
+
+std::string NoteStreamCheck::report (int maxLines) const
+{
+    std::ostringstream out;
+    out << numFaults << " fault(s) in the note stream";
+
+    for (int i = 0; i < (int) faults.size() && i < maxLines; ++i)
+        out << "\n  " << faults[(size_t) i];
+
+    if (numFaults > maxLines)
+        out << "\n  ...";
+
+    return out.str();
 }

@@ -1,0 +1,836 @@
+// The processor against the reference schedule: random patterns played by random hosts,
+// every note-on on exactly the reference's sample with its velocity, every note-off on
+// exactly its sample, and the output a well-formed note stream.
+//
+// Each run prints its seed; OSTINAL_SEED=<seed> replays a run, OSTINAL_CASE=<index> one case
+// of it, OSTINAL_REFERENCE_CASES=<count> sets how many cases each host kind plays (fewer
+// under the sanitizers). Host kinds are separate tests, from the steady host on, so a
+// failure shows which host habit it needs.
+//
+// Covered: blocks of 1 to 8,192 samples; 44.1 to 192 kHz; tempo steps on whole quarters and
+// meter changes on bar lines, split at or inside blocks; meters reported a block late; no bar
+// start; stops and restarts; locates; count-ins; loops of whole bars and not, split and not
+// split at their end; preparing again while playing; tempo ramps (linear in quarter notes,
+// from a ramped point to the next); humanised velocities; missed processing cycles. Not yet:
+// the push-pull wave, edits while playing (the reference plays one fixed pattern). Where a block reports a change late
+// (a ramp too: a block reports one tempo), the notes from it to the end of the next block are
+// compared per key in order, not by sample.
+
+#include "engine/BeatChance.h"
+#include "engine/ParameterIds.h"
+#include "reference/ReferenceSchedule.h"
+#include "support/NoteStreamCheck.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <tuple>
+
+namespace
+{
+    using namespace ParameterIds;
+
+    // What the random hosts may do.
+    struct HostHabits
+    {
+        bool tempoSteps = false;
+        bool tempoRamps = false;
+        bool meterChanges = false;
+        bool mapChangesInsideBlocks = false;   // not split there: reported from the next block
+        bool stopsAndRestarts = false;
+        bool locates = false;
+        bool loops = false;
+        bool loopsNotSplit = false;
+        bool countIn = false;
+        bool meterReportedLate = false;
+        bool noBarStart = false;
+        bool preparesAgain = false;   // with a new block size, while playing
+        bool skipsCycles = false;     // a block now and then never processed
+    };
+
+    // What the random patterns may hold.
+    struct PatternFeatures
+    {
+        bool offBeatsAndBars = true;
+        bool swing = true;
+        bool anyLength = true;        // 0 and 1 included; else 0.05 to 0.95
+        bool cycles = true;
+        bool ratchets = true;
+        bool probability = true;
+        bool sharedKeys = true;       // rows on one key
+        bool channels = true;
+        bool velocityZero = true;
+        bool humanise = false;        // velocities only: the push-pull wave stays off
+    };
+
+    PatternFeatures plainPatterns()
+    {
+        return { false, false, false, false, false, false, false, false, false, false };
+    }
+
+    std::uint64_t environmentNumber (const char* name, std::uint64_t otherwise)
+    {
+        const auto* text = std::getenv (name);
+        return text != nullptr && *text != 0 ? std::strtoull (text, nullptr, 10) : otherwise;
+    }
+
+    // Live values of every parameter the reference reads, looked up once.
+    class PatternParameters
+    {
+    public:
+        explicit PatternParameters (TestProcessor& t)
+        {
+            auto find = [&t] (const juce::String& id) { return t.processor->getParameterTree()->getRawParameterValue (id); };
+
+            humanise = { find (ParameterIds::humanise), find (humanisationScalingFactor), find (humanisationFunctionSetting),
+                         find (humanisationPopThreshold), find (humanisationPopScalingFactor), find (humanisationEmphasiseOne),
+                         find (humanisationEmphasiseTheCount), find (pushPullPwm) };
+
+            for (int r = 0; r < PatternSize::numRows; ++r)
+            {
+                auto& row = rows[(size_t) r];
+                row = { find (rhythmOnOff (r)), find (selectedNumberOfBeats (r)), find (beatLength (r)), find (midiNoteNumber (r)),
+                        find (midiChannel (r)), {} };
+
+                for (int b = 0; b < PatternSize::numBeats; ++b)
+                {
+                    auto& beat = row.beats[(size_t) b];
+                    beat = { find (beatOnOff (r, b + 1)), find (velocity (r, b + 1)), find (userSetSwing (r, b + 1)),
+                             find (probability (r, b + 1)), find (ratchet (r, b + 1)), find (beatBarsToRepeatOver (r, b + 1)), {}, {} };
+
+                    for (int k = 0; k < PatternSize::numBars; ++k)
+                    {
+                        beat.barOn[(size_t) k] = find (barOnOff (r, b + 1, k + 1));
+                        beat.barVelocity[(size_t) k] = find (barVelocity (r, b + 1, k + 1));
+                    }
+                }
+            }
+        }
+
+        void set (const ReferencePattern& pattern)
+        {
+            const auto& h = pattern.humanise;
+            humanise.on->store (h.on ? 1.0f : 0.0f);
+            humanise.scalingFactor->store (h.scalingFactor);
+            humanise.functionSetting->store (static_cast<float> (h.functionSetting));
+            humanise.popThreshold->store (h.popThreshold);
+            humanise.popScalingFactor->store (h.popScalingFactor);
+            humanise.emphasiseOne->store (h.emphasiseOne ? 1.0f : 0.0f);
+            humanise.emphasiseTheCount->store (h.emphasiseTheCount ? 1.0f : 0.0f);
+            humanise.pushPullDepth->store (0.0f);
+
+            for (size_t r = 0; r < rows.size(); ++r)
+            {
+                const auto& from = pattern.rows[r];
+                auto& row = rows[r];
+                row.on->store (from.on ? 1.0f : 0.0f);
+                row.beatsPerBar->store (from.beatsPerBar);
+                row.length->store (from.length);
+                row.note->store (static_cast<float> (from.note));
+                row.channel->store (static_cast<float> (from.channel));
+
+                for (size_t b = 0; b < row.beats.size(); ++b)
+                {
+                    const auto& beatFrom = from.beats[b];
+                    auto& beat = row.beats[b];
+                    beat.on->store (beatFrom.on ? 1.0f : 0.0f);
+                    beat.velocity->store (beatFrom.velocity);
+                    beat.swing->store (beatFrom.swing);
+                    beat.probability->store (beatFrom.probability);
+                    beat.ratchet->store (static_cast<float> (beatFrom.ratchet));
+                    beat.barsToRepeatOver->store (static_cast<float> (beatFrom.barsToRepeatOver));
+
+                    for (size_t k = 0; k < beat.barOn.size(); ++k)
+                    {
+                        beat.barOn[k]->store (beatFrom.barOn[k] ? 1.0f : 0.0f);
+                        beat.barVelocity[k]->store (beatFrom.barVelocity[k]);
+                    }
+                }
+            }
+        }
+
+    private:
+        using Value = std::atomic<float>*;
+
+        struct Beat
+        {
+            Value on, velocity, swing, probability, ratchet, barsToRepeatOver;
+            std::array<Value, PatternSize::numBars> barOn, barVelocity;
+        };
+
+        struct Row
+        {
+            Value on, beatsPerBar, length, note, channel;
+            std::array<Beat, PatternSize::numBeats> beats;
+        };
+
+        struct Humanise
+        {
+            Value on, scalingFactor, functionSetting, popThreshold, popScalingFactor, emphasiseOne, emphasiseTheCount, pushPullDepth;
+        };
+
+        std::array<Row, PatternSize::numRows> rows;
+        Humanise humanise;
+    };
+
+    class RandomCase
+    {
+    public:
+        explicit RandomCase (std::uint64_t seed) : random (seed) {}
+
+        bool chance (double p) { return std::uniform_real_distribution<double> (0.0, 1.0) (random) < p; }
+        int pick (int n) { return static_cast<int> (random() % static_cast<unsigned> (n)); }
+        float between (float lo, float hi) { return std::uniform_real_distribution<float> (lo, hi) (random); }
+
+        ReferencePattern pattern (std::uint32_t seed, const PatternFeatures& features)
+        {
+            ReferencePattern p;
+            p.seed = seed;
+            const auto firstOn = pick (PatternSize::numRows);
+
+            for (int r = 0; r < PatternSize::numRows; ++r)
+            {
+                auto& row = p.rows[(size_t) r];
+                row.on = r == firstOn || chance (0.4);
+                row.beatsPerBar = 1.0f + 0.5f * static_cast<float> (pick (63));
+                row.length = ! features.anyLength ? between (0.05f, 0.95f) : chance (0.15) ? 0.0f : chance (0.2) ? 1.0f : between (0.0f, 1.0f);
+                row.note = features.sharedKeys ? 36 + pick (3) : 36 + r;
+                row.channel = features.channels && chance (0.3) ? 1 + pick (3) : 1;
+
+                for (auto& beat : row.beats)
+                {
+                    beat.on = ! features.offBeatsAndBars || chance (0.85);
+                    beat.velocity = features.velocityZero && chance (0.03) ? 0.0f : between (0.01f, 1.0f);
+                    if (features.swing)
+                        beat.swing = chance (0.6) ? 0.0f : chance (0.3) ? (chance (0.5) ? 1.0f : -1.0f) : between (-1.0f, 1.0f);
+                    if (features.probability)
+                        beat.probability = chance (0.8) ? 1.0f : between (0.0f, 1.0f);
+                    if (features.ratchets)
+                        beat.ratchet = chance (0.8) ? 1 : 2 + pick (7);
+
+                    if (features.cycles && chance (0.3))
+                    {
+                        beat.barsToRepeatOver = 1 + pick (4);
+                        for (int k = 0; k < beat.barsToRepeatOver; ++k)
+                        {
+                            beat.barOn[(size_t) k] = ! features.offBeatsAndBars || chance (0.7);
+                            beat.barVelocity[(size_t) k] = chance (0.5) ? 1.0f : between (0.01f, 1.0f);
+                        }
+                    }
+                }
+            }
+
+            if (features.humanise)
+            {
+                p.humanise.on = true;
+                p.humanise.scalingFactor = between (0.0f, 1.0f);
+                p.humanise.functionSetting = pick (3);
+                p.humanise.popThreshold = between (0.0f, 1.0f);
+                p.humanise.popScalingFactor = between (0.0f, 1.0f);
+                p.humanise.emphasiseOne = chance (0.5);
+                p.humanise.emphasiseTheCount = chance (0.5);
+            }
+
+            return p;
+        }
+
+        HostScript script (const HostHabits& habits)
+        {
+            HostScript s;
+            const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+            s.sampleRate = rates[pick (4)];
+
+            // Tempos of a whole number of samples per quarter, so that loop ends and tempo
+            // steps on whole quarters fall on whole samples, as a host's own do.
+            std::vector<double> wholeTempos;
+            for (int bpm = 40; bpm <= 300; ++bpm)
+                if (std::fmod (s.sampleRate * 60.0, bpm) == 0.0)
+                    wholeTempos.push_back (bpm);
+            const auto tempo = [&] { return wholeTempos[(size_t) pick ((int) wholeTempos.size())]; };
+
+            const auto anyTempo = ! habits.loops && ! habits.tempoSteps && chance (0.5);
+            s.tempo.initialBpm = anyTempo ? between (30.0f, 300.0f) : tempo();
+
+            const std::pair<int, int> meters[] = { { 4, 4 }, { 3, 4 }, { 7, 8 }, { 6, 8 }, { 5, 4 }, { 2, 2 }, { 5, 8 } };
+            const auto [numerator, denominator] = meters[pick (7)];
+            s.meter = MeterMap (numerator, denominator);
+
+            if (habits.tempoSteps)
+                for (double quarter = 1.0 + pick (6); quarter < 40.0; quarter += 1.0 + pick (12))
+                    s.tempo.steps.push_back ({ quarter, tempo(), habits.tempoRamps && chance (0.5) });
+
+            if (habits.meterChanges)
+                for (std::int64_t bar = 1 + pick (3); bar < 12; bar += 1 + pick (4))
+                {
+                    const auto meter = meters[pick (7)];
+                    s.meter.changeAt (bar, meter.first, meter.second);
+                }
+
+            s.splitsBlocksAtMapChanges = ! (habits.mapChangesInsideBlocks && chance (0.5));
+            s.reportsMeterLate = habits.meterReportedLate && chance (0.5);
+            s.reportsBarStart = ! (habits.noBarStart && chance (0.5));
+
+            if (habits.loops && chance (0.7))
+            {
+                s.loop.on = true;
+                const auto startBar = pick (3);
+                s.loop.start = s.meter.barStart (startBar);
+                s.loop.end = chance (0.5) ? s.meter.barStart (startBar + 1 + pick (2))       // whole bars
+                                          : s.loop.start + 1.0 + pick (7);                    // whole quarters
+                s.loop.splitsBlocks = ! (habits.loopsNotSplit && chance (0.5));
+            }
+
+            // Blocks: mostly a host's usual sizes, some odd ones, now and then tiny ones.
+            const int common[] = { 32, 64, 128, 256, 441, 480, 512, 1024, 2048, 4096, 8192 };
+            const auto blockKind = pick (3);
+            s.blockSizes.clear();
+            for (int i = 0; i < 40; ++i)
+                s.blockSizes.push_back (blockKind == 0 ? common[pick (11)] : chance (0.9) ? 1 + pick (8192) : 1 + pick (64));
+
+            // The transport: play, perhaps locate, stop, play again.
+            const auto quartersToSamples = [&] (double quarters) { return static_cast<std::int64_t> (quarters * 60.0 / s.tempo.initialBpm * s.sampleRate); };
+            const auto stretches = habits.stopsAndRestarts || habits.locates ? 1 + pick (4) : 1;
+            auto playing = false;
+
+            for (int i = 0; i < stretches; ++i)
+            {
+                if (playing && habits.stopsAndRestarts && (! habits.locates || chance (0.5)))
+                {
+                    s.stretches.push_back ({ false, 0.0, 1 + pick (20000) });
+                    playing = false;
+                }
+
+                HostScript::Stretch play;
+                play.playing = true;
+                const auto startBar = pick (4) - (habits.countIn && chance (0.3) ? 2 : 0);
+                play.from = chance (0.6) ? s.meter.barStart (startBar) : s.meter.barStart (startBar) + 0.25 * pick (16);
+
+                // Into the loop, mostly: from its start, from inside it, or from a bar before it.
+                if (s.loop.on && chance (0.8))
+                    play.from = chance (0.4) ? s.loop.start
+                                             : chance (0.5) ? s.loop.start + 0.25 * pick (static_cast<int> ((s.loop.end - s.loop.start) * 4.0))
+                                                            : s.loop.start - s.meter.barLength (0);
+                play.length = 1 + quartersToSamples (between (1.0f, 12.0f));
+                s.stretches.push_back (play);
+                playing = true;
+            }
+
+            s.stretches.push_back ({ false, 0.0, 2048 });
+
+            // Without a bar start, nothing tells where the bars of a later meter lie but having
+            // played across its change: playback starts before the first change and does not
+            // jump back across one.
+            if (! s.reportsBarStart && s.meter.sections.size() > 1)
+            {
+                const auto firstChange = s.meter.sections[1].start;
+                s.loop.on = false;
+                for (auto& stretch : s.stretches)
+                    if (stretch.playing && stretch.from >= firstChange)
+                        stretch.from = 0.25 * pick (static_cast<int> (firstChange * 4.0));
+                for (size_t i = 1; i < s.stretches.size(); ++i)
+                {
+                    auto& before = s.stretches[i - 1];
+                    if (s.stretches[i].playing && before.playing)
+                    {
+                        const auto toChange = static_cast<std::int64_t> (s.tempo.secondsBetween (before.from, firstChange) * s.sampleRate);
+                        before.length = std::max<std::int64_t> (1, std::min (before.length, toChange));
+                    }
+                }
+            }
+
+            if (habits.preparesAgain)
+                for (int i = 0; i < 3; ++i)
+                    s.preparesAgainBefore.push_back (static_cast<size_t> (pick (200)));
+
+            // A missed cycle: one block inside a stretch of playback, between two played ones.
+            if (habits.skipsCycles)
+            {
+                const auto blocks = blocksOf (s);
+                const auto spans = spansOf (s);
+                const auto spanOf = [&spans] (std::int64_t sample)
+                {
+                    for (size_t i = 0; i < spans.size(); ++i)
+                        if (spans[i].startSample <= sample && sample < spans[i].endSample)
+                            return static_cast<int> (i);
+                    return -1;
+                };
+
+                for (int i = 0; i < 2 && blocks.size() > 2; ++i)
+                {
+                    const auto b = 1 + static_cast<size_t> (pick (static_cast<int> (blocks.size()) - 2));
+                    const auto span = spanOf (blocks[b].start);
+                    if (span >= 0 && span == spanOf (blocks[b - 1].start) && span == spanOf (blocks[b + 1].start)
+                        && std::find (s.skippedBlocks.begin(), s.skippedBlocks.end(), b - 1) == s.skippedBlocks.end()
+                        && std::find (s.skippedBlocks.begin(), s.skippedBlocks.end(), b + 1) == s.skippedBlocks.end())
+                        s.skippedBlocks.push_back (b);
+                }
+            }
+
+            return s;
+        }
+
+    private:
+        std::mt19937_64 random;
+    };
+
+    // The notes of an output stream as heard: a note-on opens its key, the next note-on or
+    // note-off of the key closes it.
+    struct HeardNote
+    {
+        std::int64_t start, end;
+        int channel, key, velocity;
+    };
+
+    std::vector<HeardNote> notesHeard (const std::vector<std::pair<std::int64_t, MidiEvent>>& events, std::int64_t endOfRun)
+    {
+        std::vector<HeardNote> notes;
+        std::map<std::pair<int, int>, size_t> open;
+
+        for (const auto& [sample, e] : events)
+        {
+            if (! e.isNoteOn() && ! e.isNoteOff())
+                continue;
+
+            const std::pair<int, int> key { (e.bytes[0] & 0x0f) + 1, e.note() };
+
+            if (const auto it = open.find (key); it != open.end())
+            {
+                notes[it->second].end = sample;
+                open.erase (it);
+            }
+
+            if (e.isNoteOn())
+            {
+                open[key] = notes.size();
+                notes.push_back ({ sample, endOfRun, key.first, key.second, e.velocity() });
+            }
+        }
+
+        std::sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b)
+                   { return std::tie (a.start, a.channel, a.key) < std::tie (b.start, b.channel, b.key); });
+        return notes;
+    }
+
+    std::string describe (const HeardNote& n)
+    {
+        std::ostringstream out;
+        out << "[" << n.start << ", " << n.end << ") ch " << n.channel << " key " << n.key << " vel " << n.velocity;
+        return out.str();
+    }
+
+    // Blocks in which a host reports a map change late (a tempo or meter change inside the
+    // block shows from the next block on; a meter reported a block late): the notes from such
+    // a block to the end of the next one may lie elsewhere (the block played by the map it was
+    // told), none lost or doubled, each key's notes in order with their velocities. Each as
+    // [first, last] sample: up to the next block's end, and as far as the block reached in
+    // musical time at the tempo it was reported at.
+    using Windows = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+    Windows lateReports (const HostScript& script, const std::vector<HostBlock>& blocks)
+    {
+        const auto spans = spansOf (script);
+        Windows windows;
+
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            const auto& block = blocks[b];
+            if (! block.reportsLate)
+                continue;
+
+            auto last = b + 1 < blocks.size() ? blocks[b + 1].start + blocks[b + 1].length : block.start + block.length;
+            const auto reachedAtReportedTempo = block.ppq + block.length * block.bpm / 60.0 / script.sampleRate;
+
+            for (const auto& span : spans)
+                if (span.startSample <= block.start && block.start < span.endSample)
+                    last = std::max (last, span.sampleOf (script, reachedAtReportedTempo));
+
+            windows.push_back ({ block.start, last });
+        }
+
+        return windows;
+    }
+
+    int windowOf (const Windows& windows, std::int64_t sample)
+    {
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (windows[i].first <= sample && sample <= windows[i].second)
+                return static_cast<int> (i);
+        return -1;
+    }
+
+    // The first differences between the reference's notes and the ones heard, in time order.
+    std::string differences (const std::vector<ReferenceNote>& allExpected, const std::vector<HeardNote>& allHeard,
+                             const Windows& windows, int& count)
+    {
+        std::ostringstream out;
+        count = 0;
+
+        const auto line = [&] (const std::string& text)
+        {
+            if (++count <= 12)
+                out << "\n    " << text;
+        };
+
+        // Notes that start in a late report's block: the same notes of each key, in order.
+        std::map<std::tuple<int, int, int>, std::pair<std::vector<int>, std::vector<int>>> late;
+        std::vector<ReferenceNote> expected;
+        std::vector<HeardNote> heard;
+
+        for (const auto& n : allExpected)
+        {
+            if (const auto w = windowOf (windows, n.start); w >= 0)
+                late[{ w, n.channel, n.key }].first.push_back (n.velocity);
+            else
+                expected.push_back (n);
+        }
+
+        for (const auto& n : allHeard)
+        {
+            if (const auto w = windowOf (windows, n.start); w >= 0)
+                late[{ w, n.channel, n.key }].second.push_back (n.velocity);
+            else
+                heard.push_back (n);
+        }
+
+        for (const auto& [where, velocities] : late)
+            if (velocities.first != velocities.second)
+                line ("in the block of samples " + std::to_string (windows[(size_t) std::get<0> (where)].first) + " to "
+                      + std::to_string (windows[(size_t) std::get<0> (where)].second) + " (a late report), ch " + std::to_string (std::get<1> (where))
+                      + " key " + std::to_string (std::get<2> (where)) + ": " + std::to_string (velocities.first.size()) + " notes expected, "
+                      + std::to_string (velocities.second.size()) + " heard or of other velocities");
+
+        size_t e = 0, h = 0;
+
+        while (e < expected.size() || h < heard.size())
+        {
+            constexpr auto none = std::make_tuple (INT64_MAX, INT32_MAX, INT32_MAX);
+            const auto eKey = e < expected.size() ? std::make_tuple (expected[e].start, expected[e].channel, expected[e].key) : none;
+            const auto hKey = h < heard.size() ? std::make_tuple (heard[h].start, heard[h].channel, heard[h].key) : none;
+
+            if (eKey == hKey)
+            {
+                const auto lateEnd = windowOf (windows, expected[e].end) >= 0 && windowOf (windows, expected[e].end) == windowOf (windows, heard[h].end);
+                if ((expected[e].end != heard[h].end && ! lateEnd) || expected[e].velocity != heard[h].velocity)
+                    line ("expected " + expected[e].describe() + "\n      heard " + describe (heard[h]));
+                ++e;
+                ++h;
+            }
+            else if (eKey < hKey)
+            {
+                line ("missing  " + expected[e].describe());
+                ++e;
+            }
+            else
+            {
+                line ("extra    " + describe (heard[h]));
+                ++h;
+            }
+        }
+
+        if (count > 12)
+            out << "\n    ... " << count - 12 << " more";
+        return out.str();
+    }
+
+    struct Outcome
+    {
+        bool passed = true;
+        std::string report;
+    };
+
+    // A processor with its pattern's parameters at hand.
+    struct Player
+    {
+        explicit Player (std::uint32_t seed) : parameters (t) { t.processor->setSeed (seed); }
+
+        TestProcessor t { 48000.0, 8192 };
+        PatternParameters parameters;
+    };
+
+    Outcome playCase (Player& player, const ReferencePattern& pattern, const HostScript& script)
+    {
+        auto& t = player.t;
+        auto& parameters = player.parameters;
+        t.processor->prepareToPlay (script.sampleRate, 8192);
+        parameters.set (pattern);
+
+        NoteStreamCheck stream;
+        std::vector<std::pair<std::int64_t, MidiEvent>> heard;
+        auto wasPlaying = false;
+        long long i = 0;
+
+        const auto blocks = blocksOf (script);
+
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            const auto& block = blocks[b];
+
+            if (std::find (script.preparesAgainBefore.begin(), script.preparesAgainBefore.end(), b) != script.preparesAgainBefore.end())
+                t.processor->prepareToPlay (script.sampleRate, 8192);
+
+            if (std::find (script.skippedBlocks.begin(), script.skippedBlocks.end(), b) != script.skippedBlocks.end())
+                continue;
+
+            juce::AudioPlayHead::PositionInfo info;
+            info.setIsPlaying (block.playing);
+            info.setBpm (block.bpm);
+            info.setTimeSignature (juce::AudioPlayHead::TimeSignature { block.numerator, block.denominator });
+            info.setPpqPosition (block.ppq);
+            if (block.hasBarStart)
+                info.setPpqPositionOfLastBarStart (block.barStart);
+            info.setTimeInSamples (block.timeInSamples);
+            if (script.loop.on)
+            {
+                info.setIsLooping (true);
+                info.setLoopPoints (juce::AudioPlayHead::LoopPoints { script.loop.start, script.loop.end });
+            }
+
+            const auto events = t.block (info, block.length, i++);
+            stream.addBlock (block.start, events);
+            for (const auto& e : events)
+                heard.push_back ({ block.start + e.offset, e });
+
+            if (wasPlaying && ! block.playing)
+                stream.stopAt (block.start);
+            wasPlaying = block.playing;
+        }
+
+        stream.finish();
+
+        const auto expected = referenceSchedule (pattern, script);
+        const auto notes = notesHeard (heard, script.length());
+        int count = 0;
+        const auto diff = differences (expected, notes, lateReports (script, blocks), count);
+
+        Outcome outcome;
+        outcome.passed = count == 0 && stream.passed();
+
+        if (! outcome.passed)
+        {
+            std::ostringstream out;
+            out << expected.size() << " notes expected, " << notes.size() << " heard";
+            if (count > 0)
+                out << "; " << count << " differ:" << diff;
+            if (! stream.passed())
+                out << "\n  " << stream.report (8);
+            out << "\n  " << pattern.describe() << "\n  " << script.describe();
+            outcome.report = out.str();
+        }
+
+        return outcome;
+    }
+
+    void playRandomCases (const char* name, const HostHabits& habits, const PatternFeatures& features = {})
+    {
+        const auto runSeed = environmentNumber ("OSTINAL_SEED", static_cast<std::uint64_t> (std::chrono::system_clock::now().time_since_epoch().count()) % 1000000007u);
+        const auto numCases = static_cast<int> (environmentNumber ("OSTINAL_REFERENCE_CASES", 1000));
+        const auto onlyCase = static_cast<long long> (environmentNumber ("OSTINAL_CASE", static_cast<std::uint64_t> (-1)));
+        std::cout << "[ reference ] " << name << ": OSTINAL_SEED=" << runSeed << ", " << numCases << " cases" << std::endl;
+
+        const auto patternSeed = static_cast<std::uint32_t> (runSeed % (BeatChance::maxSeed + 1u));
+        auto player = std::make_unique<Player> (patternSeed);
+        ASSERT_EQ (player->t.processor->getSeed(), patternSeed);
+
+        int failed = 0;
+        std::string firstFailures;
+
+        for (int c = 0; c < numCases; ++c)
+        {
+            if (onlyCase >= 0 && c != onlyCase)
+                continue;
+
+            RandomCase random (runSeed * 1000003u + static_cast<std::uint64_t> (c));
+            const auto pattern = random.pattern (patternSeed, features);
+            const auto script = random.script (habits);
+            const auto outcome = playCase (*player, pattern, script);
+
+            if (! outcome.passed)
+            {
+                if (++failed <= 2)
+                    firstFailures += "\n\ncase " + std::to_string (c) + " (OSTINAL_SEED=" + std::to_string (runSeed) + " OSTINAL_CASE="
+                                     + std::to_string (c) + "): " + outcome.report;
+
+                // A fresh processor after a case that is reported, so that the next one reported
+                // replays alone (OSTINAL_CASE); after that, only the count of failures matters.
+                if (failed <= 2)
+                    player = std::make_unique<Player> (patternSeed);
+            }
+        }
+
+        EXPECT_EQ (failed, 0) << failed << " of " << numCases << " cases differ from the reference" << firstFailures;
+    }
+}
+
+namespace
+{
+    // Plays from `from` for `samples` at 120 BPM, 48 kHz, 4/4, in blocks of `blockSize`, then stops.
+    HostScript host (double from, std::int64_t samples, int blockSize = 512)
+    {
+        HostScript script;
+        script.stretches = { { true, from, samples }, { false, 0.0, 2048 } };
+        script.blockSizes = { blockSize };
+        return script;
+    }
+
+    struct NamedCase
+    {
+        const char* name;
+        std::function<void (ReferencePattern&)> pattern;
+        std::function<HostScript()> script;
+    };
+
+    ReferencePattern::Beat& beatOf (ReferencePattern& p, int b, int row = 0) { return p.rows[(size_t) row].beats[(size_t) b]; }
+}
+
+// Cases a musician would notice, each found once (in the issue or by a random run) and kept.
+TEST (ReferenceSchedule, CasesAMusicianWouldNotice)
+{
+    const NamedCase cases[] = {
+        { "swing +1 on beat 2", [] (ReferencePattern& p) { beatOf (p, 1).swing = 1.0f; }, [] { return host (0.0, 192000); } },
+        { "swing -1 on beat 1, its 2-bar cycle's bar 2 off",
+          [] (ReferencePattern& p) { beatOf (p, 0).swing = -1.0f; beatOf (p, 0).barsToRepeatOver = 2; beatOf (p, 0).barOn[1] = false; },
+          [] { return host (0.0, 288000); } },
+        { "7,000-sample blocks, swing -1 on beat 1", [] (ReferencePattern& p) { beatOf (p, 0).swing = -1.0f; }, [] { return host (0.0, 288000, 7000); } },
+        { "32 beats, length 1, 8,192-sample blocks", [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 32.0f; p.rows[0].length = 1.0f; },
+          [] { return host (0.0, 192000, 8192); } },
+        { "1 beat per bar, length 1", [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 1.0f; p.rows[0].length = 1.0f; },
+          [] { return host (0.0, 288000); } },
+        { "length 0", [] (ReferencePattern& p) { p.rows[0].length = 0.0f; }, [] { return host (0.0, 96000); } },
+        { "ratchet 8, swing +1 on beat 1", [] (ReferencePattern& p) { beatOf (p, 0).swing = 1.0f; beatOf (p, 0).ratchet = 8; },
+          [] { return host (0.0, 96000); } },
+        { "ratchet 8 at 32 beats, length 0.1: parts shorter than 1 ms",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 32.0f; p.rows[0].length = 0.1f; beatOf (p, 0).ratchet = 8; },
+          [] { return host (0.0, 12000); } },
+        { "ratchet 3 on the half beat of 2.5: no part after the next bar's beat 1",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 2.5f; beatOf (p, 2).ratchet = 3; beatOf (p, 2).swing = -0.7f; },
+          [] { return host (0.0, 192000); } },
+        { "a beat off: no lone note-off", [] (ReferencePattern& p) { beatOf (p, 1).on = false; }, [] { return host (0.0, 96000); } },
+        { "a beat of velocity 0 stays silent", [] (ReferencePattern& p) { beatOf (p, 1).velocity = 0.0f; }, [] { return host (0.0, 96000); } },
+        { "3.5 beats, length 1: the half beat's note ends at the next bar's beat 1",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 3.5f; p.rows[0].length = 1.0f; }, [] { return host (0.0, 192000); } },
+        { "two rows on one key and beat: the louder plays, to the later end",
+          [] (ReferencePattern& p) { p.rows[1].on = true; p.rows[1].note = 36; p.rows[1].length = 0.8f; beatOf (p, 0, 1).velocity = 1.0f; },
+          [] { return host (0.0, 96000); } },
+        { "two rows on one key: the off beats of one do not end the other's note",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 1.0f; p.rows[0].length = 0.9f;
+                                     p.rows[1].on = true; p.rows[1].note = 36; p.rows[1].beatsPerBar = 2.0f;
+                                     for (int b : { 0, 1 }) { beatOf (p, b, 1).on = false; beatOf (p, b, 1).swing = 1.0f; } },
+          [] { return host (0.0, 96000); } },
+        { "an exact half sample rounds up: 30 beats in 2/2 at 144 BPM, 44.1 kHz, from quarter 1.5",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 30.0f; },
+          [] { auto s = host (1.5, 44100); s.sampleRate = 44100.0; s.tempo.initialBpm = 144.0; s.meter = MeterMap (2, 2); return s; } },
+        { "meter 4/4 -> 5/4: the new bar's first note as long as its own step",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 5.0f; },
+          [] { auto s = host (0.0, 216000, 3000); s.sampleRate = 96000.0; s.tempo.initialBpm = 269.343; s.meter = MeterMap (2, 2); s.meter.changeAt (1, 5, 4); return s; } },
+        { "a loop of 3 quarters not split at its end, row of 3 beats",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 3.0f; },
+          [] { auto s = host (0.0, 288000, 700); s.loop = { true, 0.0, 3.0, false }; return s; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Player player (0);
+        auto pattern = ReferencePattern::oneRow();
+        c.pattern (pattern);
+        const auto outcome = playCase (player, pattern, c.script());
+        EXPECT_TRUE (outcome.passed) << outcome.report;
+    }
+}
+
+TEST (ReferenceSchedule, SteadyHostPlainPatterns)
+{
+    playRandomCases ("steady host, plain patterns", {}, plainPatterns());
+}
+
+TEST (ReferenceSchedule, SteadyHost)
+{
+    playRandomCases ("steady host", {});
+}
+
+TEST (ReferenceSchedule, HumanisedVelocities)
+{
+    PatternFeatures features;
+    features.humanise = true;
+    playRandomCases ("humanised velocities", {}, features);
+}
+
+TEST (ReferenceSchedule, TempoAndMeterChanges)
+{
+    HostHabits habits;
+    habits.tempoSteps = habits.meterChanges = true;
+    playRandomCases ("tempo and meter changes", habits);
+}
+
+TEST (ReferenceSchedule, TempoRamps)
+{
+    HostHabits habits;
+    habits.tempoSteps = habits.tempoRamps = true;
+    playRandomCases ("tempo ramps", habits);
+}
+
+TEST (ReferenceSchedule, TempoAndMeterChangesInsideBlocks)
+{
+    HostHabits habits;
+    habits.tempoSteps = habits.meterChanges = habits.mapChangesInsideBlocks = true;
+    playRandomCases ("tempo and meter changes inside blocks", habits);
+}
+
+TEST (ReferenceSchedule, MetersReportedLateAndNoBarStarts)
+{
+    HostHabits habits;
+    habits.meterChanges = habits.meterReportedLate = habits.noBarStart = true;
+    playRandomCases ("meters reported late and no bar starts", habits);
+}
+
+TEST (ReferenceSchedule, PreparedAgainWhilePlaying)
+{
+    HostHabits habits;
+    habits.preparesAgain = true;
+    playRandomCases ("prepared again while playing", habits);
+}
+
+TEST (ReferenceSchedule, MissedCycles)
+{
+    HostHabits habits;
+    habits.skipsCycles = true;
+    playRandomCases ("missed cycles", habits);
+}
+
+TEST (ReferenceSchedule, StopsLocatesAndCountIns)
+{
+    HostHabits habits;
+    habits.stopsAndRestarts = habits.locates = habits.countIn = true;
+    playRandomCases ("stops, locates and count-ins", habits);
+}
+
+TEST (ReferenceSchedule, Loops)
+{
+    HostHabits habits;
+    habits.loops = true;
+    playRandomCases ("loops", habits);
+}
+
+TEST (ReferenceSchedule, LoopsNotSplit)
+{
+    HostHabits habits;
+    habits.loops = habits.loopsNotSplit = true;
+    playRandomCases ("loops not split", habits);
+}
+
+TEST (ReferenceSchedule, EverythingAtOnce)
+{
+    HostHabits habits;
+    habits.tempoSteps = habits.meterChanges = habits.stopsAndRestarts = habits.locates = habits.countIn = habits.loops = true;
+    habits.mapChangesInsideBlocks = habits.meterReportedLate = habits.noBarStart = habits.preparesAgain = habits.loopsNotSplit = true;
+    habits.tempoRamps = true;
+    playRandomCases ("everything at once", habits);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/PatternSize.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Every value of a pattern that decides which notes play, in plain numbers.
+struct ReferencePattern
+{
+    struct Beat
+    {
+        bool on = true;
+        float velocity = 0.75f;
+        float swing = 0.0f;            // -1 to 1
+        float probability = 1.0f;
+        int ratchet = 1;               // 1 to 8
+        int barsToRepeatOver = 1;      // 1 to 32
+        std::array<bool, PatternSize::numBars> barOn;
+        std::array<float, PatternSize::numBars> barVelocity;
+
+        Beat() { barOn.fill (true); barVelocity.fill (1.0f); }
+    };
+
+    struct Row
+    {
+        bool on = true;
+        float beatsPerBar = 4.0f;      // 1 to 32 in halves
+        float length = 0.4f;           // of a step, 0 to 1
+        int note = 36;
+        int channel = 1;
+        std::array<Beat, PatternSize::numBeats> beats;
+
+        int numBeatsPlayed() const;    // ceil (beatsPerBar)
+    };
+
+    // The humanise switch and its velocity controls, as stored (the push-pull wave stays off:
+    // its depth at 0).
+    struct Humanise
+    {
+        bool on = false;
+        float scalingFactor = 0.01f;      // spread of 40 x sqrt (s) velocity steps
+        int functionSetting = 0;          // 0 uniform, 1 triangular, 2 drifting
+        float popThreshold = 0.4f;        // pops on 20 x t % of the notes
+        float popScalingFactor = 0.4f;    // + 24 x p
+        bool emphasiseOne = true;         // + 10 on beat 1
+        bool emphasiseTheCount = false;   // + 6 on beats that start on a count
+    };
+
+    std::array<Row, PatternSize::numRows> rows;
+    std::uint32_t seed = 0;
+    Humanise humanise;
+
+    // Only the first row on, playing its defaults: four beats of note 36.
+    static ReferencePattern oneRow();
+
+    std::string describe() const;
+};

@@ -1,0 +1,390 @@
+#include "ReferenceSchedule.h"
+
+#include "engine/BeatChance.h"
+#include "engine/HumanisedVelocity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+namespace
+{
+    // A jump lands "at the same place in the bar" within the coarsest grid hosts round their
+    // positions to.
+    constexpr double samePlace = 1.5 / 1920.0;
+
+    // Positions computed two ways may differ by this much and still be one.
+    constexpr double sameQuarter = 1.0e-9;
+
+    // What each span of playback continues from.
+    struct SpanRun
+    {
+        bool continues = false;        // a jump by whole bars: the run goes on
+        std::int64_t firstBar = 0;     // the host's bar at the span's start
+        std::int64_t firstRunBar = 0;  // bars played before that bar, in the run
+        std::int64_t chainEnd = 0;     // where the run next stops or jumps
+    };
+
+    std::vector<SpanRun> runsOf (const HostScript& script, const std::vector<HostSpan>& spans)
+    {
+        const auto& meter = script.meter;
+        std::vector<SpanRun> runs (spans.size());
+
+        for (size_t i = 0; i < spans.size(); ++i)
+        {
+            auto& run = runs[i];
+            const auto& span = spans[i];
+            run.firstBar = meter.barAt (span.startQuarter);
+
+            if (span.entry == HostSpan::Entry::start)
+                continue;
+
+            // Where the run would have been, had the host gone on.
+            const auto& before = spans[i - 1];
+            const auto expected = before.quarterAt (script, span.startSample);
+            const auto expectedBar = meter.barAt (expected);
+            const auto runBar = runs[i - 1].firstRunBar + (expectedBar - runs[i - 1].firstBar);
+
+            const auto& from = meter.sectionOf (expectedBar);
+            const auto& to = meter.sectionOf (run.firstBar);
+            const auto sameMeter = from.numerator == to.numerator && from.denominator == to.denominator;
+            const auto placeFrom = expected - meter.barStart (expectedBar);
+            const auto placeTo = span.startQuarter - meter.barStart (run.firstBar);
+
+            if (sameMeter && expectedBar != run.firstBar && std::abs (placeFrom - placeTo) <= samePlace)
+            {
+                run.continues = true;
+                run.firstRunBar = runBar;
+            }
+            else
+            {
+                run.firstRunBar = runBar + (meter.isOnBarLine (span.startQuarter) && ! meter.isOnBarLine (expected) ? 1 : 0);
+            }
+        }
+
+        for (size_t i = spans.size(); i-- > 0;)
+            runs[i].chainEnd = i + 1 < spans.size() && runs[i + 1].continues ? runs[i + 1].chainEnd : spans[i].endSample;
+
+        return runs;
+    }
+
+    // The sample of a position reached from span `i`, following the run through jumps by whole
+    // bars; past the run's next stop or jump: that sample, cut.
+    std::pair<std::int64_t, bool> sampleFrom (const HostScript& script, const std::vector<HostSpan>& spans,
+                                              const std::vector<SpanRun>& runs, size_t i, double quarter)
+    {
+        for (;;)
+        {
+            const auto sample = spans[i].sampleOf (script, quarter);
+
+            if (sample < spans[i].endSample)
+                return { sample, false };
+
+            if (i + 1 < spans.size() && runs[i + 1].continues)
+            {
+                quarter += spans[i + 1].startQuarter - spans[i].quarterAt (script, spans[i].endSample);
+                ++i;
+                continue;
+            }
+
+            return { spans[i].endSample, true };
+        }
+    }
+
+    // A beat's place in its row: the start, and the notes it plays (none: it ends the row's note).
+    struct Occurrence
+    {
+        std::int64_t sample;
+        std::vector<ReferenceNote> notes;
+        std::vector<std::int64_t> chainEnds;
+    };
+
+    // The row's beats in time order within a bar, as positions in steps from the bar start.
+    std::vector<std::pair<double, int>> groupsOf (const ReferencePattern::Row& row)
+    {
+        const auto n = static_cast<double> (row.beatsPerBar);
+        std::vector<std::pair<double, int>> groups;
+
+        for (int i = 0; i < row.numBeatsPlayed(); ++i)
+        {
+            auto place = i + static_cast<double> (row.beats[(size_t) i].swing) / 8.0;
+            if (place < 0.0)
+                place += n;   // beat 1 swung early: the end of the same bar
+            groups.push_back ({ place, i });
+        }
+
+        std::stable_sort (groups.begin(), groups.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        return groups;
+    }
+
+    // The humanise controls as the velocity rules take them.
+    Humanisation humanisationOf (const ReferencePattern::Humanise& controls)
+    {
+        Humanisation h;
+        h.on = controls.on;
+        h.spread = Humanisation::maxSpread * std::sqrt (controls.scalingFactor);
+        h.shape = controls.functionSetting;
+        h.popChance = Humanisation::maxPopChance * controls.popThreshold;
+        h.popBoost = Humanisation::maxPopBoost * controls.popScalingFactor;
+        h.emphasiseOne = controls.emphasiseOne;
+        h.emphasiseTheCount = controls.emphasiseTheCount;
+        return h;
+    }
+
+    std::vector<Occurrence> occurrencesOf (const ReferencePattern& pattern, int r, const HostScript& script,
+                                           const std::vector<HostSpan>& spans, const std::vector<SpanRun>& runs)
+    {
+        const auto& row = pattern.rows[(size_t) r];
+        const auto& meter = script.meter;
+        const auto n = static_cast<double> (row.beatsPerBar);
+        const auto groups = groupsOf (row);
+        std::vector<Occurrence> occurrences;
+
+        for (size_t s = 0; s < spans.size(); ++s)
+        {
+            const auto& span = spans[s];
+            const auto lastBar = meter.barAt (span.quarterAt (script, span.endSample)) + 1;
+
+            for (auto bar = runs[s].firstBar; bar <= lastBar; ++bar)
+            {
+                const auto barStart = meter.barStart (bar);
+                const auto barLength = meter.barLength (bar);
+                const auto step = barLength / n;
+                const auto runBar = runs[s].firstRunBar + (bar - runs[s].firstBar);
+
+                for (size_t g = 0; g < groups.size(); ++g)
+                {
+                    const auto [place, index] = groups[g];
+                    const auto quarter = barStart + step * place;
+                    const auto sample = span.sampleOf (script, quarter);
+
+                    if (sample < span.startSample || sample >= span.endSample)
+                        continue;
+
+                    Occurrence occurrence { sample, {}, {} };
+                    const auto& beat = row.beats[(size_t) index];
+                    const auto patternBar = static_cast<size_t> (runBar % beat.barsToRepeatOver);
+                    auto velocity = velocityByte (beat.barVelocity[patternBar], beat.velocity);
+
+                    if (pattern.humanise.on)
+                    {
+                        const auto& section = meter.sectionOf (bar);
+                        HumanisedVelocity::Place where;
+                        where.seed = pattern.seed;
+                        where.row = r;
+                        where.beatNumber = index + 1;
+                        where.barsPlayed = runBar;
+                        where.onCount = HumanisedVelocity::startsOnCount (index, row.beatsPerBar, { section.numerator, section.denominator });
+                        velocity = HumanisedVelocity::of (humanisationOf (pattern.humanise), velocity, where);
+                    }
+
+                    const auto sounds = beat.on && beat.barOn[patternBar] && velocity > 0
+                                        && BeatChance::sounds (beat.probability, pattern.seed, r, index + 1, runBar);
+
+                    if (sounds)
+                    {
+                        ReferenceNote note;
+                        note.row = r;
+                        note.channel = row.channel;
+                        note.key = row.note;
+                        note.velocity = velocity;
+
+                        const auto add = [&] (double on, double off)
+                        {
+                            const auto [start, startCut] = sampleFrom (script, spans, runs, s, on);
+                            if (startCut)
+                                return;
+                            const auto [end, endCut] = sampleFrom (script, spans, runs, s, off);
+                            note.startQuarter = on;
+                            note.endQuarter = off;
+                            note.start = start;
+                            note.end = end;
+                            note.endedByJumpOrStop = endCut;
+                            occurrence.notes.push_back (note);
+                            occurrence.chainEnds.push_back (runs[s].chainEnd);
+                        };
+
+                        const auto length = static_cast<double> (row.length);
+                        const auto swing = static_cast<double> (beat.swing);
+
+                        if (beat.ratchet <= 1)
+                        {
+                            const auto asked = step * length + swing * step * 7.0 / 8.0;
+                            auto toEnd = asked - barLength * std::floor (asked / barLength);
+                            if (asked != 0.0 && toEnd <= 0.0)
+                                toEnd = barLength;   // a whole bar
+                            add (quarter, quarter + toEnd);
+                        }
+                        else
+                        {
+                            const auto nextGroup = g + 1 < groups.size()
+                                                       ? barStart + step * groups[g + 1].first
+                                                       : meter.barStart (bar + 1) + meter.barLength (bar + 1) / n * groups[0].first;
+                            const auto groupEnd = std::min (quarter + step, nextGroup);
+                            const auto part = step / beat.ratchet;
+
+                            for (int j = 0; j < beat.ratchet; ++j)
+                            {
+                                const auto on = quarter + part * j;
+                                if (on >= groupEnd - sameQuarter)
+                                    break;
+                                add (on, std::min (on + part * std::min (length, 1.0), groupEnd));
+                            }
+                        }
+                    }
+
+                    occurrences.push_back (std::move (occurrence));
+                }
+            }
+        }
+
+        return occurrences;
+    }
+}
+
+namespace
+{
+    // The samples of the blocks the host skipped (it did not process them): [first, end).
+    std::vector<std::pair<std::int64_t, std::int64_t>> skipsOf (const HostScript& script)
+    {
+        std::vector<std::pair<std::int64_t, std::int64_t>> skips;
+        const auto blocks = blocksOf (script);
+
+        for (auto b : script.skippedBlocks)
+            if (b < blocks.size())
+                skips.push_back ({ blocks[b].start, blocks[b].start + blocks[b].length });
+
+        return skips;
+    }
+
+    // A skipped block continues the run, but nothing can be heard inside it: a note due there
+    // starts at the next block's first sample, or not at all if it would have ended by then;
+    // a note ending there ends at that sample. Returns whether the note is heard.
+    bool heardAfterSkips (ReferenceNote& note, const std::vector<std::pair<std::int64_t, std::int64_t>>& skips)
+    {
+        for (const auto& [first, end] : skips)
+        {
+            if (note.start >= first && note.start < end)
+            {
+                if (note.end <= end)
+                    return false;
+                note.start = end;
+            }
+            else if (note.end > first && note.end < end)
+            {
+                note.end = end;
+            }
+        }
+
+        return true;
+    }
+}
+
+std::int64_t shortestNote (double sampleRate)
+{
+    return std::max<std::int64_t> (1, std::llround (0.001 * sampleRate));
+}
+
+int velocityByte (float barVelocity, float velocity)
+{
+    const float product = barVelocity * velocity * 127.0f;   // in float, as stored values multiply
+    const auto rounded = std::nearbyint (static_cast<double> (product));   // halves to even
+    return static_cast<int> (std::clamp (rounded, 0.0, 127.0));
+}
+
+std::string ReferenceNote::describe() const
+{
+    std::ostringstream out;
+    out << "[" << start << ", " << end << ") ch " << channel << " key " << key << " vel " << velocity << " row " << row
+        << " (quarters " << startQuarter << " to " << endQuarter << (endedByJumpOrStop ? ", ended by a stop or jump" : "") << ")";
+    return out.str();
+}
+
+std::vector<ReferenceNote> referenceSchedule (const ReferencePattern& pattern, const HostScript& script)
+{
+    const auto spans = spansOf (script);
+    const auto runs = runsOf (script, spans);
+    const auto skippedSpans = skipsOf (script);
+
+    struct Planned
+    {
+        ReferenceNote note;
+        std::int64_t chainEnd;
+    };
+
+    std::map<std::pair<int, int>, std::vector<Planned>> byKey;
+
+    for (int r = 0; r < (int) pattern.rows.size(); ++r)
+    {
+        if (! pattern.rows[(size_t) r].on)
+            continue;
+
+        // A row's note ends at the row's next beat at the latest: that beat either starts a
+        // note of the key or ends the row's note.
+        const auto occurrences = occurrencesOf (pattern, r, script, spans, runs);
+
+        for (size_t o = 0; o < occurrences.size(); ++o)
+            for (size_t p = 0; p < occurrences[o].notes.size(); ++p)
+            {
+                auto note = occurrences[o].notes[p];
+                if (o + 1 < occurrences.size() && occurrences[o + 1].sample < note.end)
+                {
+                    note.end = occurrences[o + 1].sample;
+                    note.endedByJumpOrStop = false;
+                }
+
+                if (heardAfterSkips (note, skippedSpans))
+                    byKey[{ note.channel, note.key }].push_back ({ note, occurrences[o].chainEnds[p] });
+            }
+    }
+
+    const auto shortest = shortestNote (script.sampleRate);
+    std::vector<ReferenceNote> notes;
+
+    for (auto& [key, planned] : byKey)
+    {
+        std::stable_sort (planned.begin(), planned.end(), [] (const auto& a, const auto& b) { return a.note.start < b.note.start; });
+
+        // Two note-ons at one sample: one note.
+        std::vector<Planned> merged;
+        for (const auto& p : planned)
+        {
+            if (! merged.empty() && merged.back().note.start == p.note.start)
+            {
+                auto& into = merged.back().note;
+                into.velocity = std::max (into.velocity, p.note.velocity);
+                if (p.note.end > into.end)
+                {
+                    into.end = p.note.end;
+                    into.endQuarter = p.note.endQuarter;
+                    into.endedByJumpOrStop = p.note.endedByJumpOrStop;
+                }
+                continue;
+            }
+            merged.push_back (p);
+        }
+
+        for (size_t i = 0; i < merged.size(); ++i)
+        {
+            auto& note = merged[i].note;
+            const auto next = i + 1 < merged.size() ? merged[i + 1].note.start : merged[i].chainEnd;
+
+            if (note.end > next)
+            {
+                note.end = next;
+                note.endedByJumpOrStop = false;
+            }
+
+            if (note.end - note.start < shortest)
+                note.end = std::max (note.start + 1, std::min ({ note.start + shortest, next, merged[i].chainEnd }));
+
+            notes.push_back (note);
+        }
+    }
+
+    std::sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b)
+               { return std::tie (a.start, a.channel, a.key) < std::tie (b.start, b.channel, b.key); });
+    return notes;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "HostScript.h"
+#include "ReferencePattern.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Every note a musician expects from a pattern played by a host, worked out plainly and
+// slowly in exact musical time: a loop over the host's spans of playback, the bars in each,
+// the rows and their beats; each position then mapped to the sample nearest its exact time
+// through the host's tempo map (an exact half rounds up, later). Written apart from the
+// engine: of it, only the seeded draws are called (the probability, and the humanised
+// velocity's change).
+//
+// The rules:
+// - Beat i (from 0) of a row of n beats per bar (1 to 32 in halves; ceil (n) beats play) starts
+//   at barStart + step x (i + swing / 8), step = barLength / n; a start before the bar start
+//   (beat 1 swung early) plays at the end of the same bar, with that bar's pattern.
+// - Bars count from 0, the bar playback starts in; beat b plays the pattern of bar
+//   k mod its cycle and draws its probability at k.
+// - A beat that is off, in a bar that is off, whose draw fails or whose velocity rounds to 0
+//   plays nothing and ends the row's sounding note at its start.
+// - Velocity: barVelocity x velocity x 127 in float, rounded halves to even, within 0 to 127;
+//   humanised, moved by the seeded spread, pops and accents (within 1 to 127; 0 stays 0).
+// - A note ends step x length + swing x step x 7 / 8 after its start, taken into
+//   (0, barLength] (a whole bar stays a whole bar); length 0 with swing 0 asks for no length.
+// - A ratchet of r cuts the step into r parts, each part's note part x length long; the group
+//   ends at the row's next beat (in time order) or one step after its start, whichever comes
+//   first: no part sounds past it and a part that would start there or later does not play.
+// - Where notes of one key meet: two note-ons at one sample are one note (the higher velocity,
+//   the later end); a note that starts while another of its key sounds ends that one.
+// - No note is shorter than 1 ms: a shorter one lasts 1 ms, or up to the next note of its key
+//   if that comes sooner, and at least one sample.
+// - A stop, a locate or a loop ends every sounding note at its first sample. A jump by whole
+//   bars to the same place in a bar of the same meter (a loop of whole bars) continues the
+//   run: nothing ends and bars count on. After any other jump, bars count on from the bar the
+//   run had reached, plus one where the jump lands on a bar line from inside a bar.
+// - A block the host skips (it never processes it) continues the run: a note due in it starts
+//   at the next block's first sample, or not at all if it would have ended by then; a note
+//   ending in it ends there.
+struct ReferenceNote
+{
+    int row = 0;
+    int channel = 1;
+    int key = 0;
+    int velocity = 0;
+    double startQuarter = 0.0;   // host quarters: the start, and where the note's own length ends it
+    double endQuarter = 0.0;
+    std::int64_t start = 0;      // samples
+    std::int64_t end = 0;
+    bool endedByJumpOrStop = false;
+
+    std::string describe() const;
+};
+
+// The notes in order of their start (then channel and key).
+std::vector<ReferenceNote> referenceSchedule (const ReferencePattern& pattern, const HostScript& script);
+
+// The shortest note, in samples: 1 ms, and at least one sample.
+std::int64_t shortestNote (double sampleRate);
+
+// The velocity byte of a beat in a bar.
+int velocityByte (float barVelocity, float velocity);
