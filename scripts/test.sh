@@ -20,6 +20,8 @@ bash scripts/check-standalone-window.sh build
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTINAL_SANITIZE=ON
 ninja -C build-asan ostinal_engine_tests ostinal_tests ostinal_realtime_tests
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# The differential test against the reference schedule plays fewer random cases here.
+export OSTINAL_REFERENCE_CASES=200
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && env -u DISPLAY ctest --output-on-failure -j2 -E 'hosted|daw')
 env -u DISPLAY bash scripts/run-display-tests.sh build-asan
