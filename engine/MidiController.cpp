@@ -84,13 +84,33 @@ void MidiController::endRowNote (int row, int channel, int note, double quarter)
     ask (request);
 }
 
+void MidiController::SoundingNote::endFor (int row, double quarter) noexcept
+{
+    rowOff[(std::size_t) row] = quarter;
+    offQuarter = quarter;
+
+    for (int r = 0; r < maxRows; ++r)
+        if ((rows >> r) & 1u)
+            offQuarter = std::max (offQuarter, rowOff[(std::size_t) r]);
+}
+
 void MidiController::endRowNotes (int row) noexcept
 {
     quietKnown = false;
 
+    // A note the row shares with others sounds on for them.
     for (int i = numActive; --i >= 0;)
-        if (active[(std::size_t) i].row == row)
+    {
+        auto& note = active[(std::size_t) i];
+
+        if (note.rows == (1u << row))
             end (i, blockStart);
+        else if ((note.rows >> row) & 1u)
+        {
+            note.rows = static_cast<std::uint8_t> (note.rows & ~(1u << row));
+            note.endFor (row, -std::numeric_limits<double>::max());
+        }
+    }
 
     auto kept = 0;
     for (int i = 0; i < numQueued; ++i)
@@ -188,11 +208,22 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
             start (request, at);
         else
         {
-            // An off beat ends the row's note, unless only the shortest-note rule still holds it.
+            // An off beat ends the row's part in the note: the note ends when no row holds it
+            // any longer (the shortest-note rule still may).
             const auto index = activeOfSlot[(std::size_t) request.slot];
-            if (index >= 0 && active[(std::size_t) index].row == request.row && active[(std::size_t) index].onSample < at
-                && timeline.sampleAt (active[(std::size_t) index].offQuarter) > at)
-                end (index, at);
+
+            if (index >= 0 && ((active[(std::size_t) index].rows >> request.row) & 1u) && active[(std::size_t) index].onSample < at)
+            {
+                auto& note = active[(std::size_t) index];
+
+                if (timeline.sampleAt (note.rowOff[(std::size_t) request.row]) > at)
+                {
+                    note.endFor (request.row, request.onQuarter);
+
+                    if (timeline.sampleAt (note.offQuarter) <= at && note.shortestEnd <= at)
+                        end (index, at);
+                }
+            }
         }
     }
 
@@ -259,13 +290,10 @@ void MidiController::start (const Request& request, std::int64_t sample) noexcep
                 bytes = (bytes & 0xffffu) | (velocity << 16);
             }
 
-            // The note is the row's whose end it keeps: that row's off beat ends it.
-            if (request.offQuarter > sounding.offQuarter)
-            {
-                sounding.offQuarter = request.offQuarter;
-                sounding.row = request.row;
-            }
-
+            const auto row = request.row;
+            const auto heldFor = (sounding.rows >> row) & 1u ? sounding.rowOff[(std::size_t) row] : -std::numeric_limits<double>::max();
+            sounding.rows = static_cast<std::uint8_t> (sounding.rows | (1u << row));
+            sounding.endFor (row, std::max (heldFor, request.offQuarter));
             return;
         }
 
@@ -276,9 +304,10 @@ void MidiController::start (const Request& request, std::int64_t sample) noexcep
     note.onSample = sample;
     note.shortestEnd = sample + shortestNoteSamples;
     note.offQuarter = request.offQuarter;
+    note.rowOff[(std::size_t) request.row] = request.offQuarter;
+    note.rows = static_cast<std::uint8_t> (1u << request.row);
     note.onEvent = numEvents;
     note.slot = request.slot;
-    note.row = request.row;
     activeOfSlot[slot] = static_cast<std::int16_t> (numActive);
     ++numActive;
 
@@ -352,5 +381,10 @@ void MidiController::shiftQueue (double quarters) noexcept
     }
 
     for (int i = 0; i < numActive; ++i)
-        active[(std::size_t) i].offQuarter += quarters;
+    {
+        auto& note = active[(std::size_t) i];
+        note.offQuarter += quarters;
+        for (auto& off : note.rowOff)
+            off += quarters;
+    }
 }

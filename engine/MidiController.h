@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MusicalTimeline.h"
+#include "PatternSize.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -73,6 +74,7 @@ public:
 
 private:
     static constexpr int numSlots = 16 * 128;
+    static constexpr int maxRows = PatternSize::numRows;
 
     struct Request
     {
@@ -99,14 +101,19 @@ private:
         Request::Kind kind;
     };
 
+    // A sounding note, and the rows it sounds for: notes of several rows that start together
+    // are one note, which lasts while any of them would (each row's end, or its off beat).
     struct SoundingNote
     {
         std::int64_t onSample;
         std::int64_t shortestEnd;   // the first sample the note may end at
-        double offQuarter;
+        double offQuarter;          // the latest of the rows' ends
+        std::array<double, maxRows> rowOff;
         int onEvent;                // its note-on in this block's events, or -1
         std::int16_t slot;
-        std::int8_t row;
+        std::uint8_t rows;          // one bit per row
+
+        void endFor (int row, double quarter) noexcept;
     };
 
     struct Event

@@ -324,7 +324,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
 
     // A note-off that fell at or before the row's next beat stays there once both are held
     // back, so the wave never lets a note run into the next one.
-    const auto nextQuarter = nextGroupQuarter (timeline);
+    const auto nextQuarter = repeats > 1 || delay > 0.0 ? nextGroupQuarter (timeline) : 0.0;
     const auto heldBackOff = [&] (double on, double off)
     {
         const auto moved = off + delay;
@@ -345,10 +345,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
         auto wrapped = toEnd - std::floor (toEnd);
         if (wrapped == 0.0 && toEnd > 0.0)
             wrapped = 1.0;
-        // The row's next beat ends the note at the latest (it starts a note of the key or ends
-        // the row's note), so a note of another row that starts with this one lasts to the
-        // later of the two ends as the rows play them.
-        const auto off = std::min (quarter + (std::isfinite (wrapped) ? wrapped : 0.0) * barLength, nextQuarter);
+        const auto off = quarter + (std::isfinite (wrapped) ? wrapped : 0.0) * barLength;
 
         midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, off));
         return;
