@@ -1,5 +1,6 @@
 #include "SequencerModule.h"
 
+#include "LoopCrossing.h"
 #include "PushPullWave.h"
 
 #include <cmath>
@@ -105,8 +106,10 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
         }
     }
 
-    if (numSamples > from || first)
-        barsChanged = playPart (live ? livePart() : report, from, juce::jmax (numSamples - from, 0), moves, midiMessages) || barsChanged;
+    if (live && (numSamples > from || first))
+        barsChanged = playPart (livePart(), from, juce::jmax (numSamples - from, 0), moves, midiMessages) || barsChanged;
+    else if (! live)
+        barsChanged = playHostBlock (report, juce::jmax (numSamples, 0), moves, midiMessages);
 
     publishPlayhead (timeline.getBlock(), barsChanged);
 }
@@ -118,15 +121,42 @@ Transport SequencerModule::livePart() noexcept
     part.timeSignature = hostTimeSignature;
     part.isPlaying = liveRunning;
 
-    // The key's sample is bar 1, beat 1.
+    // The key's sample is bar 1, beat 1: a start, whatever played before.
     if (liveStarting)
     {
         part.ppqPosition = 0.0;
         part.ppqBarStart = 0.0;
+        part.startsHere = true;
         liveStarting = false;
     }
 
     return part;
+}
+
+bool SequencerModule::playHostBlock (const Transport& report, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
+{
+    // Where the host loops without splitting its block at the loop end, the block is cut
+    // there and the rest plays from the loop start, so the loop's first notes play on their
+    // own samples (a host that gives no loop points plays on to its next report).
+    auto part = report;
+    auto from = 0;
+    auto barsChanged = false;
+    auto wrapped = false;
+
+    while (const auto toEnd = LoopCrossing::samplesToEnd (part, timeline.getBlock().bpm, timeline.getSampleRate()))
+    {
+        if (*toEnd >= numSamples - from || (*toEnd == 0 && wrapped))
+            break;   // the loop end lies beyond the block, or the loop is shorter than a sample
+
+        if (*toEnd > 0)
+            barsChanged = playPart (part, from, *toEnd, moves, midiMessages) || barsChanged;
+
+        from += *toEnd;
+        part = LoopCrossing::fromLoopStart (part, *toEnd);
+        wrapped = true;
+    }
+
+    return playPart (part, from, numSamples - from, moves, midiMessages) || barsChanged;
 }
 
 bool SequencerModule::playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
@@ -143,9 +173,9 @@ bool SequencerModule::playPart (const Transport& report, int offset, int numSamp
         return block.stopped;
     }
 
-    // A loop or a locate: nothing sounding may hang across it, and nothing queued for the
-    // old place may play at the new one.
-    if (block.jumped)
+    // A loop, a locate or a start over a run that played: nothing sounding may hang across
+    // it, and nothing queued for the old place may play at the new one.
+    if (block.jumped || block.started)
         output.releaseAll();
 
     if (block.shiftedBy != 0.0)

@@ -61,6 +61,8 @@ private:
     // entered a new bar or playback started, stopped or jumped (the playhead's bar counters
     // change then).
     bool playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
+    // Plays the host's block, cut where it crosses the end of the host's loop.
+    bool playHostBlock (const Transport& report, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
     // The transport of a part of the block played live: the live clock at the host's tempo and
     // time signature.
     Transport livePart() noexcept;

@@ -30,4 +30,18 @@ struct Transport
     // Set by clocks that know where a new time signature starts inside the block: the quarter
     // position of that bar line (a line of the previous time signature's grid).
     std::optional<double> timeSignatureStartsAt;
+
+    // The host's loop while it loops, in quarter notes: it plays up to `end` and goes on from
+    // `start` (start before end).
+    struct Loop
+    {
+        double start = 0.0;
+        double end = 0.0;
+    };
+
+    std::optional<Loop> loop;
+
+    // Set by clocks whose playback starts afresh at the block's first sample, whatever played
+    // before (a key that starts the pattern live): a start, never a loop or a locate.
+    bool startsHere = false;
 };

@@ -15,12 +15,31 @@ namespace
     // timeline's sample arithmetic never overflows.
     constexpr juce::int64 maxSamplePosition = 1'000'000'000'000'000;
 
+    // A loop shorter than this is no loop (it would cut a block into thousands of parts).
+    constexpr double minLoopLength = 1.0 / 64.0;
+
+    bool isUsablePosition (double value) noexcept
+    {
+        return std::abs (value) <= maxPosition;   // false for NaN and infinities too
+    }
+
     std::optional<double> usablePosition (const juce::Optional<double>& value) noexcept
     {
-        if (value.hasValue() && std::abs (*value) <= maxPosition)   // false for NaN and infinities too
+        if (value.hasValue() && isUsablePosition (*value))
             return *value;
 
         return std::nullopt;
+    }
+
+    std::optional<Transport::Loop> usableLoop (const juce::AudioPlayHead::PositionInfo& position) noexcept
+    {
+        const auto points = position.getLoopPoints();
+
+        if (! position.getIsLooping() || ! points.hasValue() || ! isUsablePosition (points->ppqStart) || ! isUsablePosition (points->ppqEnd)
+            || ! (points->ppqEnd - points->ppqStart >= minLoopLength))
+            return std::nullopt;
+
+        return Transport::Loop { points->ppqStart, points->ppqEnd };
     }
 }
 
@@ -62,6 +81,7 @@ const Transport& TransportReader::read (const juce::Optional<juce::AudioPlayHead
 
     report.ppqPosition = usablePosition (position->getPpqPosition());
     report.ppqBarStart = usablePosition (position->getPpqPositionOfLastBarStart());
+    report.loop = usableLoop (*position);
 
     if (const auto samples = position->getTimeInSamples(); samples.hasValue() && *samples >= -maxSamplePosition && *samples <= maxSamplePosition)
         report.timeInSamples = *samples;

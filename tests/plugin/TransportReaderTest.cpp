@@ -85,6 +85,50 @@ TEST (TransportReader, ValuesNoHostMeansAreLeftOut)
     }
 }
 
+TEST (TransportReader, LoopPointsAreKeptOnlyWhileTheHostLoopsAndWhenUsable)
+{
+    struct Case
+    {
+        const char* what;
+        bool looping;
+        double start, end;
+        bool kept;
+    };
+
+    const Case cases[] = {
+        { "a bar and a half", true, 4.0, 10.0, true },
+        { "from a pre-roll", true, -2.0, 1.0, true },
+        { "not looping", false, 4.0, 10.0, false },
+        { "end before start", true, 10.0, 4.0, false },
+        { "empty", true, 4.0, 4.0, false },
+        { "shorter than a 64th note", true, 4.0, 4.01, false },
+        { "start not a number", true, notANumber, 10.0, false },
+        { "end infinite", true, 4.0, infinity, false },
+        { "end beyond 10^12", true, 4.0, 2.0e12, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setPpqPosition (5.0);
+        info.setIsLooping (c.looping);
+        info.setLoopPoints (juce::AudioPlayHead::LoopPoints { c.start, c.end });
+
+        TransportReader reader;
+        reader.prepare (rate);
+        const auto& report = reader.read (info);
+        ASSERT_EQ (report.loop.has_value(), c.kept);
+
+        if (c.kept)
+        {
+            EXPECT_EQ (report.loop->start, c.start);
+            EXPECT_EQ (report.loop->end, c.end);
+        }
+    }
+}
+
 TEST (TransportReader, NoPositionForABlockKeepsWhetherItPlays)
 {
     TransportReader reader;
