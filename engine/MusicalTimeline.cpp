@@ -78,8 +78,7 @@ const BlockTime& MusicalTimeline::advance (const Transport& report, int numSampl
 
         block.isPlaying = false;
         block.bpm = bpm;
-        block.numerator = timeSignature.numerator;
-        block.denominator = timeSignature.denominator;
+        block.timeSignature = timeSignature;
         block.ppqPosition = report.ppqPosition.value_or (0.0);
         block.ppqBarStart = lineAtOrBefore (block.ppqPosition, 0.0, timeSignature.barLength());
         block.bar = 0;
@@ -371,13 +370,10 @@ void MusicalTimeline::describeBlock() noexcept
     if (! (block.started == false && grid.start (bar) <= position + BarGrid::lineSlack && position + BarGrid::lineSlack < grid.start (bar + 1)))
         bar = grid.barAt (position);
 
-    const auto signature = grid.timeSignatureOf (bar);
-
     block.isPlaying = true;
     block.ppqPosition = position;
     block.ppqBarStart = grid.start (bar);
     block.bar = bar;
     block.bpm = bpm;
-    block.numerator = signature.numerator;
-    block.denominator = signature.denominator;
+    block.timeSignature = grid.timeSignatureOf (bar);
 }

@@ -22,8 +22,7 @@ struct BlockTime
     double ppqBarStart = 0.0;
     std::int64_t bar = 0;           // bars counted from the start of the run
     double bpm = 120.0;
-    int numerator = 4;
-    int denominator = 4;
+    TimeSignature timeSignature;
 
     std::int64_t endSample() const noexcept { return startSample + numSamples; }
 };
@@ -116,7 +115,7 @@ private:
     double anchorQuarter = 0.0;
     double bpm = 120.0;
     double quartersPerSample = 0.0;
-    Transport::TimeSignature timeSignature;
+    TimeSignature timeSignature;
 
     std::uint32_t mappingVersion = 0;
     std::optional<double> previousHostBarStart;

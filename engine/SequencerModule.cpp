@@ -1,6 +1,6 @@
 #include "SequencerModule.h"
 
-#include "LoopCrossing.h"
+#include "transport/LoopCrossing.h"
 #include "PushPullWave.h"
 
 #include <cmath>
@@ -57,18 +57,14 @@ ControlKeys::Settings SequencerModule::readControlKeySettings() const noexcept
 void SequencerModule::playBlock (const Transport& report, int numSamples, juce::MidiBuffer& midiMessages)
 {
     // The host's tempo and time signature, which the pattern also plays at when played live.
-    hostBpm = report.bpm.value_or (hostBpm);
-    hostTimeSignature = report.timeSignature.value_or (hostTimeSignature);
+    liveClock.followHost (report);
 
     const auto settings = readControlKeySettings();
     const auto& keys = controlKeys.process (midiMessages, settings);
     const auto live = settings.mode != ControlKeys::Mode::off;
 
-    if (! live && liveRunning)
-    {
-        liveRunning = false;   // back to the host's transport: its report decides from here
-        liveStarting = false;
-    }
+    if (! live)
+        liveClock.stop();   // back to the host's transport: its report decides from here
 
     // The keys' transpositions move notes from their samples; only a start or a stop cuts the
     // block, and only played live, where every part runs by the live clock.
@@ -76,61 +72,46 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     if (! keys.isEmpty())
         transposition = keys[keys.size() - 1].transposition;
 
+    const auto n = juce::jmax (numSamples, 0);
+    const auto barsChanged = live ? playLiveBlock (keys, n, moves, midiMessages) : playHostBlock (report, n, moves, midiMessages);
+    publishPlayhead (timeline.getBlock(), barsChanged);
+}
+
+bool SequencerModule::playLiveBlock (const ControlKeys::Events& keys, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
+{
     auto from = 0;
     auto first = true;
     auto barsChanged = false;
 
     for (const auto& key : keys)
     {
-        if (key.kind == ControlKeys::Event::Kind::transpose || ! live)
+        if (key.kind == ControlKeys::Event::Kind::transpose)
             continue;
 
-        const auto at = juce::jlimit (0, juce::jmax (numSamples, 0), key.sampleOffset);
+        const auto at = juce::jlimit (0, numSamples, key.sampleOffset);
 
         if (at > from)
         {
-            barsChanged = playPart (livePart(), from, at - from, moves, midiMessages) || barsChanged;
+            barsChanged = playPart (liveClock.nextPart(), from, at - from, moves, midiMessages) || barsChanged;
             from = at;
             first = false;
         }
 
-        if (key.kind == ControlKeys::Event::Kind::stop && liveRunning)
+        if (key.kind == ControlKeys::Event::Kind::stop && liveClock.isRunning())
         {
-            liveRunning = false;
-            Transport stopped;
-            barsChanged = playPart (stopped, at, 0, moves, midiMessages) || barsChanged;   // every note ends at the key's sample
+            liveClock.stop();
+            barsChanged = playPart (liveClock.nextPart(), at, 0, moves, midiMessages) || barsChanged;   // every note ends at the key's sample
         }
         else if (key.kind == ControlKeys::Event::Kind::start)
         {
-            liveRunning = liveStarting = true;
+            liveClock.start();
         }
     }
 
-    if (live && (numSamples > from || first))
-        barsChanged = playPart (livePart(), from, juce::jmax (numSamples - from, 0), moves, midiMessages) || barsChanged;
-    else if (! live)
-        barsChanged = playHostBlock (report, juce::jmax (numSamples, 0), moves, midiMessages);
+    if (numSamples > from || first)
+        barsChanged = playPart (liveClock.nextPart(), from, numSamples - from, moves, midiMessages) || barsChanged;
 
-    publishPlayhead (timeline.getBlock(), barsChanged);
-}
-
-Transport SequencerModule::livePart() noexcept
-{
-    Transport part;
-    part.bpm = hostBpm;
-    part.timeSignature = hostTimeSignature;
-    part.isPlaying = liveRunning;
-
-    // The key's sample is bar 1, beat 1: a start, whatever played before.
-    if (liveStarting)
-    {
-        part.ppqPosition = 0.0;
-        part.ppqBarStart = 0.0;
-        part.startsHere = true;
-        liveStarting = false;
-    }
-
-    return part;
+    return barsChanged;
 }
 
 bool SequencerModule::playHostBlock (const Transport& report, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
@@ -235,7 +216,7 @@ void SequencerModule::followRows (const BlockTime& block)
 
 void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged) noexcept
 {
-    const auto barLength = block.numerator * 4.0 / block.denominator;
+    const auto barLength = block.timeSignature.barLength();
     const auto barFraction = (block.ppqPosition - block.ppqBarStart) / barLength;
 
     for (int r = 0; r < PatternSize::numRows; ++r)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transport/TimeSignature.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -10,16 +12,6 @@
 // musical timeline decides that.
 struct Transport
 {
-    struct TimeSignature
-    {
-        int numerator = 4;
-        int denominator = 4;
-
-        double barLength() const noexcept { return numerator * 4.0 / denominator; }
-        bool operator== (const TimeSignature& o) const noexcept { return numerator == o.numerator && denominator == o.denominator; }
-        bool operator!= (const TimeSignature& o) const noexcept { return ! operator== (o); }
-    };
-
     bool isPlaying = false;
     std::optional<double> bpm;
     std::optional<TimeSignature> timeSignature;

@@ -12,7 +12,7 @@ namespace
 {
     constexpr double rate = 48000.0;
 
-    Transport report (double ppq, double bpm = 120.0, Transport::TimeSignature signature = { 4, 4 })
+    Transport report (double ppq, double bpm = 120.0, TimeSignature signature = { 4, 4 })
     {
         Transport t;
         t.isPlaying = true;
@@ -118,7 +118,7 @@ TEST (MusicalTimeline, HostsWithOnlySamplesCountFromThePreviousBlock)
         Transport t;
         t.isPlaying = true;
         t.bpm = bpm;
-        t.timeSignature = Transport::TimeSignature { 4, 4 };
+        t.timeSignature = TimeSignature { 4, 4 };
         t.timeInSamples = sample;
         return t;
     };
@@ -168,7 +168,7 @@ TEST (MusicalTimeline, MeterChangesStartAtTheRightBarLine)
             const auto ppq = sample / 24000.0;
             const auto endPpq = (sample + 1024) / 24000.0;
             const auto threeFour = c.reportsAtBlockEnd ? endPpq > 8.0 : ppq >= 8.0;
-            auto t = report (ppq, 120.0, threeFour ? Transport::TimeSignature { 3, 4 } : Transport::TimeSignature { 4, 4 });
+            auto t = report (ppq, 120.0, threeFour ? TimeSignature { 3, 4 } : TimeSignature { 4, 4 });
 
             if (c.givesBarStart)
                 t.ppqBarStart = ppq < 8.0 ? std::floor (ppq / 4.0) * 4.0 : 8.0 + std::floor ((ppq - 8.0) / 3.0) * 3.0;
@@ -290,7 +290,7 @@ TEST (MusicalTimeline, AMeterReportedABlockLateStartsAtTheBarLineItCrossed)
         for (std::int64_t sample = 0; sample < 400000; sample += c.blockSize)
         {
             const auto late = sample >= firstStartFromLine + c.blockSize;
-            timeline.advance (report (sample / 24000.0, 120.0, late ? Transport::TimeSignature { 3, 4 } : Transport::TimeSignature { 4, 4 }), c.blockSize);
+            timeline.advance (report (sample / 24000.0, 120.0, late ? TimeSignature { 3, 4 } : TimeSignature { 4, 4 }), c.blockSize);
         }
 
         const auto& grid = timeline.getGrid();

@@ -2,7 +2,7 @@
 // processor drives it, keeps a usable transport whatever the host sends.
 
 #include "engine/MusicalTimeline.h"
-#include "plugin/TransportReader.h"
+#include "engine/transport/TransportReader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace
 {
     using PositionInfo = juce::AudioPlayHead::PositionInfo;
-    using TimeSignature = juce::AudioPlayHead::TimeSignature;
+    using HostTimeSignature = juce::AudioPlayHead::TimeSignature;
 
     constexpr double rate = 48000.0;
     constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -22,14 +22,15 @@ namespace
     void expectUsable (const BlockTime& t, const MusicalTimeline& timeline)
     {
         EXPECT_TRUE (std::isfinite (t.bpm) && t.bpm > 0.0) << t.bpm;
-        EXPECT_GE (t.numerator, 1);
-        EXPECT_TRUE (t.denominator >= 1 && t.denominator <= 64 && (t.denominator & (t.denominator - 1)) == 0) << t.denominator;
+        const auto [numerator, denominator] = t.timeSignature;
+        EXPECT_GE (numerator, 1);
+        EXPECT_TRUE (denominator >= 1 && denominator <= 64 && (denominator & (denominator - 1)) == 0) << denominator;
         ASSERT_TRUE (std::isfinite (t.ppqPosition) && std::isfinite (t.ppqBarStart)) << t.ppqPosition << " " << t.ppqBarStart;
 
         if (! t.isPlaying)
             return;
 
-        const auto barLength = t.numerator * 4.0 / t.denominator;
+        const auto barLength = t.timeSignature.barLength();
         EXPECT_LE (t.ppqBarStart, t.ppqPosition + 1.0e-9);
         EXPECT_LT (t.ppqPosition - t.ppqBarStart, barLength * (1.0 + 1.0e-9)) << t.ppqPosition << " " << t.ppqBarStart;
 
@@ -47,7 +48,7 @@ TEST (TransportReader, ValuesNoHostMeansAreLeftOut)
     {
         const char* what;
         double bpm;
-        TimeSignature signature;
+        HostTimeSignature signature;
         double ppq;
         bool bpmKept, signatureKept, ppqKept;
     };
@@ -167,7 +168,7 @@ TEST (TransportReader, NoHostValueMakesTheTimelineUnusable)
                 PositionInfo info;
                 info.setIsPlaying (random() % 4 != 0);
                 if (random() % 2) info.setBpm (pickValue());
-                if (random() % 2) info.setTimeSignature (TimeSignature { pickInt(), pickInt() });
+                if (random() % 2) info.setTimeSignature (HostTimeSignature { pickInt(), pickInt() });
                 if (random() % 2) info.setPpqPosition (pickValue());
                 if (random() % 2) info.setPpqPositionOfLastBarStart (pickValue());
                 if (random() % 2) info.setTimeInSamples (samples[random() % std::size (samples)]);

@@ -77,7 +77,7 @@ const Transport& TransportReader::read (const juce::Optional<juce::AudioPlayHead
     if (const auto sig = position->getTimeSignature();
         sig.hasValue() && sig->numerator >= 1 && sig->denominator >= 1 && sig->denominator <= 64
         && (sig->denominator & (sig->denominator - 1)) == 0)
-        report.timeSignature = Transport::TimeSignature { sig->numerator, sig->denominator };
+        report.timeSignature = TimeSignature { sig->numerator, sig->denominator };
 
     report.ppqPosition = usablePosition (position->getPpqPosition());
     report.ppqBarStart = usablePosition (position->getPpqPositionOfLastBarStart());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transport.h"
+#include "engine/Transport.h"
 
 #include <optional>
 
