@@ -1,5 +1,5 @@
 #include "engine/MusicalTimeline.h"
-#include "plugin/TransportReader.h"
+#include "engine/transport/TransportReader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-void BarGrid::reset (std::int64_t bar, double barStart, Transport::TimeSignature timeSignature) noexcept
+void BarGrid::reset (std::int64_t bar, double barStart, TimeSignature timeSignature) noexcept
 {
     current = { bar, barStart, timeSignature };
     previous = current;
 }
 
-void BarGrid::changeFrom (std::int64_t bar, double barStart, Transport::TimeSignature timeSignature) noexcept
+void BarGrid::changeFrom (std::int64_t bar, double barStart, TimeSignature timeSignature) noexcept
 {
     // The span before the change ends where the new one starts; bars before it keep their
     // lines (a change announced for a bar line already passed moves no earlier bar).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transport.h"
+#include "transport/TimeSignature.h"
 
 #include <cstdint>
 
@@ -16,23 +16,23 @@ public:
     {
         std::int64_t firstBar = 0;
         double firstBarStart = 0.0;
-        Transport::TimeSignature timeSignature;
+        TimeSignature timeSignature;
 
         double barLength() const noexcept { return timeSignature.barLength(); }
     };
 
     // A grid of one time signature whose bar `bar` starts at `barStart`.
-    void reset (std::int64_t bar, double barStart, Transport::TimeSignature timeSignature) noexcept;
+    void reset (std::int64_t bar, double barStart, TimeSignature timeSignature) noexcept;
 
     // The time signature changes from bar `bar` on, which starts at `barStart`.
-    void changeFrom (std::int64_t bar, double barStart, Transport::TimeSignature timeSignature) noexcept;
+    void changeFrom (std::int64_t bar, double barStart, TimeSignature timeSignature) noexcept;
 
     // Moves every bar line by the same number of quarter notes (a loop of whole bars).
     void shift (double quarters) noexcept;
 
     double start (std::int64_t bar) const noexcept;
     double length (std::int64_t bar) const noexcept { return spanOf (bar).barLength(); }
-    Transport::TimeSignature timeSignatureOf (std::int64_t bar) const noexcept { return spanOf (bar).timeSignature; }
+    TimeSignature timeSignatureOf (std::int64_t bar) const noexcept { return spanOf (bar).timeSignature; }
 
     // The bar that holds the position; a bar line belongs to the bar it starts. Positions
     // within `lineSlack` below a bar line count as on it (the rounding of doubles).

@@ -54,7 +54,7 @@ int HumanisedVelocity::of (const Humanisation& h, int velocity, const Place& p) 
     return v < 1 ? 1 : (v > 127 ? 127 : v);
 }
 
-bool HumanisedVelocity::startsOnCount (int beatIndex, float beatsPerBar, Transport::TimeSignature timeSignature) noexcept
+bool HumanisedVelocity::startsOnCount (int beatIndex, float beatsPerBar, TimeSignature timeSignature) noexcept
 {
     // Beat i starts i / n of the way through the bar, that is at count i x numerator / n;
     // with n in halves, on a count when 2 i x numerator is a multiple of 2 n.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Humanisation.h"
-#include "Transport.h"
+#include "transport/TimeSignature.h"
 
 #include <cstdint>
 
@@ -24,5 +24,5 @@ namespace HumanisedVelocity
 
     // Whether beat `beatIndex` (from 0) of a row of `beatsPerBar` beats (in halves) starts on
     // a count of the time signature (its denominator's note value): exactly, in whole numbers.
-    bool startsOnCount (int beatIndex, float beatsPerBar, Transport::TimeSignature timeSignature) noexcept;
+    bool startsOnCount (int beatIndex, float beatsPerBar, TimeSignature timeSignature) noexcept;
 }

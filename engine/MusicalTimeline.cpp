@@ -80,8 +80,7 @@ const BlockTime& MusicalTimeline::advance (const Transport& report, int numSampl
 
         block.isPlaying = false;
         block.bpm = bpm;
-        block.numerator = timeSignature.numerator;
-        block.denominator = timeSignature.denominator;
+        block.timeSignature = timeSignature;
         block.ppqPosition = report.ppqPosition.value_or (0.0);
         block.ppqBarStart = lineAtOrBefore (block.ppqPosition, 0.0, timeSignature.barLength());
         block.bar = 0;
@@ -92,14 +91,15 @@ const BlockTime& MusicalTimeline::advance (const Transport& report, int numSampl
         return block;
     }
 
-    if (playing)
-        follow (report);
+    if (playing && ! report.startsHere)
+        follow (report, n);
     else
         start (report);
 
     playing = true;
     describeBlock();
 
+    blockBeforePreviousStart = previousStart;
     previousStart = clock;
     previousLength = n;
     previousHostPosition = report.ppqPosition;
@@ -138,10 +138,11 @@ void MusicalTimeline::start (const Transport& report) noexcept
 
     grid.reset (0, barStart, timeSignature);
     ++mappingVersion;
+    previousStart = blockBeforePreviousStart = clock;
     block.started = true;
 }
 
-void MusicalTimeline::follow (const Transport& report) noexcept
+void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
 {
     const auto expected = quarterAt (clock);
     const auto tempo = report.bpm.value_or (bpm);
@@ -149,7 +150,7 @@ void MusicalTimeline::follow (const Transport& report) noexcept
 
     // The host's position for this block: its own, unless it repeats the previous block's
     // after a block that moved (a host that did not update it); from its sample position,
-    // counted from where the previous block ended; or none (the run continues).
+    // counted from where the previous block ended; or none.
     std::optional<double> host;
     const auto repeated = report.ppqPosition.has_value() && previousHostPosition.has_value()
                           && *report.ppqPosition == *previousHostPosition && previousLength > 0;
@@ -159,7 +160,26 @@ void MusicalTimeline::follow (const Transport& report) noexcept
     else if (! report.ppqPosition.has_value() && report.timeInSamples.has_value() && expectedHostSamples.has_value())
         host = expected + static_cast<double> (*report.timeInSamples - *expectedHostSamples) * (tempo / 60.0 / sampleRate);
 
-    const auto offBy = host.has_value() ? *host - expected : 0.0;
+    // No position (a live clock, a host that gave none): the run continues, and a new tempo
+    // holds from this block's first sample, the only place the report tells of.
+    if (! host.has_value())
+    {
+        if (tempoChanged)
+            anchorAt (clock, expected, tempo);
+
+        followTimeSignature (report);
+        return;
+    }
+
+    const auto offBy = *host - expected;
+
+    // Less than half a sample off: the continuation (no note could land elsewhere).
+    const auto isContinuation = std::abs (offBy) <= 0.5 * tempo / 60.0 / sampleRate;
+
+    // A host that missed one processing cycle (an xrun) is up to one block ahead: the run
+    // goes on from there, with nothing cut.
+    const auto oneCycle = static_cast<double> (std::max (previousLength, numSamples)) * (tempo / 60.0 / sampleRate);
+    const auto skippedOneCycle = offBy > 0.0 && offBy <= oneCycle + positionJitter;
 
     if (tempoChanged)
     {
@@ -171,25 +191,27 @@ void MusicalTimeline::follow (const Transport& report) noexcept
         // Where the previous block would have ended had the new tempo held all through it;
         // a change anywhere inside that block puts the host between that and `expected`.
         const auto atNewTempo = quarterAt (previousStart) + static_cast<double> (previousLength) * (tempo / 60.0 / sampleRate);
-        const auto explained = host.has_value() && *host >= std::min (expected, atNewTempo) - positionJitter
+        const auto explained = *host >= std::min (expected, atNewTempo) - positionJitter
                                && *host <= std::max (expected, atNewTempo) + positionJitter;
 
-        if (! host.has_value() || (! report.ppqPosition.has_value() && std::abs (offBy) <= positionJitter))
-            anchorAt (clock, afterChange, tempo);   // no musical position: the change on the beat
+        if (! report.ppqPosition.has_value() && std::abs (offBy) <= positionJitter)
+            anchorAt (clock, afterChange, tempo);   // only a sample position: the change on the beat
+        else if (isContinuation)
+            anchorAt (clock, expected, tempo);      // the change at this block's first sample
         else if (afterChange != expected && std::abs (*host - afterChange) <= positionJitter)
             anchorAt (clock, afterChange, tempo);   // a rounded position that agrees with it: exact
-        else if (explained || std::abs (offBy) <= jumpTolerance)
+        else if (explained || std::abs (offBy) <= jumpTolerance || skippedOneCycle)
             anchorAt (clock, *host, tempo);
         else
             return jumpTo (*host, tempo, report);
     }
-    else if (std::abs (offBy) <= positionJitter)
+    else if (isContinuation || (isOnRoundingGrid (*host) && std::abs (offBy) <= positionJitter))
     {
-        // The continuation: hosts that round their positions stay on the exact timeline.
+        // The continuation, or a host's rounding of it: the run stays on the exact timeline.
     }
-    else if (std::abs (offBy) <= jumpTolerance)
+    else if (std::abs (offBy) <= jumpTolerance || skippedOneCycle)
     {
-        anchorAt (clock, *host, tempo);
+        anchorAt (clock, *host, tempo);   // a drift (a tempo ramp) or a missed cycle: followed
     }
     else
     {
@@ -197,6 +219,12 @@ void MusicalTimeline::follow (const Transport& report) noexcept
     }
 
     followTimeSignature (report);
+}
+
+bool MusicalTimeline::isOnRoundingGrid (double position) noexcept
+{
+    const auto steps = position * roundingGrid;
+    return std::abs (steps - std::round (steps)) <= 1.0e-6;
 }
 
 double MusicalTimeline::positionAfterTempoChange (double tempo, double expected) const noexcept
@@ -218,7 +246,8 @@ void MusicalTimeline::jumpTo (double position, double tempo, const Transport& re
     const auto newSignature = report.timeSignature.value_or (timeSignature);
 
     // A loop of whole bars: the bar phase is unchanged, so the run goes on shifted. A host that
-    // does not split its block at the loop end has already played the loop's first notes.
+    // neither gives its loop points nor splits its block at the loop end has already played
+    // the loop's first notes.
     const auto length = grid.length (expectedBar);
     const auto bars = std::round ((position - expected) / length);
 
@@ -284,11 +313,12 @@ void MusicalTimeline::followTimeSignature (const Transport& report) noexcept
     }
 
     // Hosts report the signature in force at the block start: one that changed at a bar line
-    // inside the previous block starts there; otherwise it starts at the next bar line.
+    // inside the previous block starts there, and so does one a host reports a block late
+    // (the line lies in the block before that); otherwise it starts at the next bar line.
     const auto bar = grid.barAt (position);
     const auto line = grid.start (bar);
 
-    if (line > quarterAt (previousStart))
+    if (line > quarterAt (blockBeforePreviousStart))
         grid.changeFrom (bar, line, signature);
     else
         grid.changeFrom (bar + 1, grid.start (bar + 1), signature);
@@ -342,13 +372,10 @@ void MusicalTimeline::describeBlock() noexcept
     if (! (block.started == false && grid.start (bar) <= position + BarGrid::lineSlack && position + BarGrid::lineSlack < grid.start (bar + 1)))
         bar = grid.barAt (position);
 
-    const auto signature = grid.timeSignatureOf (bar);
-
     block.isPlaying = true;
     block.ppqPosition = position;
     block.ppqBarStart = grid.start (bar);
     block.bar = bar;
     block.bpm = bpm;
-    block.numerator = signature.numerator;
-    block.denominator = signature.denominator;
+    block.timeSignature = grid.timeSignatureOf (bar);
 }

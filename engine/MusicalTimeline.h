@@ -22,8 +22,7 @@ struct BlockTime
     double ppqBarStart = 0.0;
     std::int64_t bar = 0;           // bars counted from the start of the run
     double bpm = 120.0;
-    int numerator = 4;
-    int denominator = 4;
+    TimeSignature timeSignature;
 
     std::int64_t endSample() const noexcept { return startSample + numSamples; }
 };
@@ -35,23 +34,28 @@ struct BlockTime
 // block size.
 //
 // It follows the host where the host is consistent and explains every difference as one of:
-// - host noise: a position within positionJitter of the continuation is the continuation
-//   (one DAW rounds its VST3 positions to a 1/1920-quarter grid);
+// - the continuation: a position less than half a sample off, or (from a host that rounds its
+//   VST3 positions to a 1/1920-quarter grid) a position on that grid within positionJitter;
 // - a tempo change: the host's position lies where the new tempo would put it, whether the
 //   change fell at the block start or anywhere inside the previous block (hosts report one
-//   tempo per block: the one at its start). Where the position agrees with a change on the
-//   last whole quarter note inside the previous block, or the host gives no musical position,
-//   the change is placed there exactly (tempo maps put changes on beats; one DAW moves every
-//   change to a whole quarter and rounds its positions to 1/1920 quarter);
+//   tempo per block: the one at its start). A position that is the continuation puts the
+//   change at the block start; one that agrees with a change on the last whole quarter note
+//   inside the previous block, or a sample position alone, puts it there exactly (tempo maps
+//   put changes on beats; one DAW moves every change to a whole quarter and rounds its
+//   positions to 1/1920 quarter); no position at all puts it at the block start;
 // - a meter change: the new bar length applies from the host's bar start where the host gives
-//   one that holds the position, else from the bar line crossed in the previous block (a host
-//   reporting the time signature at the block start), else from the next bar line;
-// - a loop of whole bars: the run goes on, shifted by those bars, without cutting notes (a host
-//   that does not split its block at the loop end has already played the loop's start);
+//   one that holds the position, else from the bar line crossed in the previous block or the
+//   one before it (a host reporting the time signature at the block start, or a block late),
+//   else from the next bar line;
+// - a loop of whole bars: the run goes on, shifted by those bars, without cutting notes;
+// - a missed processing cycle: a position up to one block ahead continues the run from there;
 // - a locate or another loop: a jump; the run goes on from the host's position;
-// - small drifts (below jumpTolerance) of hosts that ramp tempo: followed without a jump.
+// - drifts below jumpTolerance (hosts that ramp tempo): followed without a jump, so a ramp
+//   leaves no lasting offset.
 // Hosts that give only a sample position (one DAW's LV2 positions reach the plug-in so) count
-// from where the previous block ended, so a tempo change never recomputes the past. A missing or repeated position continues the run.
+// from where the previous block ended, so a tempo change never recomputes the past. A missing
+// or repeated position continues the run. A report that starts here (a live start) starts a
+// new run whatever played before.
 // Host bar starts are used where they hold the position, unless that host has sent a bar start
 // that disagreed with the grid while holding the position (one DAW counts bars in 4/4 whatever
 // the meter); it is trusted again once its bar starts agree with the grid at two bar lines.
@@ -60,6 +64,9 @@ struct BlockTime
 class MusicalTimeline
 {
 public:
+    // Positions one DAW rounds its VST3 positions to, and how far a rounded position may lie
+    // from the exact one (the rounding and the DAW's own error).
+    static constexpr double roundingGrid = 1920.0;
     static constexpr double positionJitter = 1.5 / 1920.0;
     static constexpr double jumpTolerance = 1.0 / 64.0;
 
@@ -87,7 +94,8 @@ public:
 
 private:
     void start (const Transport& report) noexcept;
-    void follow (const Transport& report) noexcept;
+    void follow (const Transport& report, int numSamples) noexcept;
+    static bool isOnRoundingGrid (double position) noexcept;
     double positionAfterTempoChange (double tempo, double expected) const noexcept;
     void jumpTo (double quarter, double tempo, const Transport& report) noexcept;
     void followTimeSignature (const Transport& report) noexcept;
@@ -107,7 +115,7 @@ private:
     double anchorQuarter = 0.0;
     double bpm = 120.0;
     double quartersPerSample = 0.0;
-    Transport::TimeSignature timeSignature;
+    TimeSignature timeSignature;
 
     std::uint32_t mappingVersion = 0;
     std::optional<double> previousHostBarStart;
@@ -115,6 +123,7 @@ private:
 
     bool playing = false;
     std::int64_t previousStart = 0;
+    std::int64_t blockBeforePreviousStart = 0;
     int previousLength = 0;
     std::optional<double> previousHostPosition;
     std::optional<std::int64_t> expectedHostSamples;

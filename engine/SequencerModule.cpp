@@ -1,5 +1,6 @@
 #include "SequencerModule.h"
 
+#include "transport/LoopCrossing.h"
 #include "PushPullWave.h"
 
 #include <cmath>
@@ -57,18 +58,14 @@ ControlKeys::Settings SequencerModule::readControlKeySettings() const noexcept
 void SequencerModule::playBlock (const Transport& report, int numSamples, juce::MidiBuffer& midiMessages)
 {
     // The host's tempo and time signature, which the pattern also plays at when played live.
-    hostBpm = report.bpm.value_or (hostBpm);
-    hostTimeSignature = report.timeSignature.value_or (hostTimeSignature);
+    liveClock.followHost (report);
 
     const auto settings = readControlKeySettings();
     const auto& keys = controlKeys.process (midiMessages, settings);
     const auto live = settings.mode != ControlKeys::Mode::off;
 
-    if (! live && liveRunning)
-    {
-        liveRunning = false;   // back to the host's transport: its report decides from here
-        liveStarting = false;
-    }
+    if (! live)
+        liveClock.stop();   // back to the host's transport: its report decides from here
 
     // The keys' transpositions move notes from their samples; only a start or a stop cuts the
     // block, and only played live, where every part runs by the live clock.
@@ -76,58 +73,72 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     if (! keys.isEmpty())
         transposition = keys[keys.size() - 1].transposition;
 
+    const auto n = juce::jmax (numSamples, 0);
+    const auto barsChanged = live ? playLiveBlock (keys, n, moves, midiMessages) : playHostBlock (report, n, moves, midiMessages);
+    publishPlayhead (timeline.getBlock(), barsChanged);
+}
+
+bool SequencerModule::playLiveBlock (const ControlKeys::Events& keys, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
+{
     auto from = 0;
     auto first = true;
     auto barsChanged = false;
 
     for (const auto& key : keys)
     {
-        if (key.kind == ControlKeys::Event::Kind::transpose || ! live)
+        if (key.kind == ControlKeys::Event::Kind::transpose)
             continue;
 
-        const auto at = juce::jlimit (0, juce::jmax (numSamples, 0), key.sampleOffset);
+        const auto at = juce::jlimit (0, numSamples, key.sampleOffset);
 
         if (at > from)
         {
-            barsChanged = playPart (livePart(), from, at - from, moves, midiMessages) || barsChanged;
+            barsChanged = playPart (liveClock.nextPart(), from, at - from, moves, midiMessages) || barsChanged;
             from = at;
             first = false;
         }
 
-        if (key.kind == ControlKeys::Event::Kind::stop && liveRunning)
+        if (key.kind == ControlKeys::Event::Kind::stop && liveClock.isRunning())
         {
-            liveRunning = false;
-            Transport stopped;
-            barsChanged = playPart (stopped, at, 0, moves, midiMessages) || barsChanged;   // every note ends at the key's sample
+            liveClock.stop();
+            barsChanged = playPart (liveClock.nextPart(), at, 0, moves, midiMessages) || barsChanged;   // every note ends at the key's sample
         }
         else if (key.kind == ControlKeys::Event::Kind::start)
         {
-            liveRunning = liveStarting = true;
+            liveClock.start();
         }
     }
 
     if (numSamples > from || first)
-        barsChanged = playPart (live ? livePart() : report, from, juce::jmax (numSamples - from, 0), moves, midiMessages) || barsChanged;
+        barsChanged = playPart (liveClock.nextPart(), from, numSamples - from, moves, midiMessages) || barsChanged;
 
-    publishPlayhead (timeline.getBlock(), barsChanged);
+    return barsChanged;
 }
 
-Transport SequencerModule::livePart() noexcept
+bool SequencerModule::playHostBlock (const Transport& report, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
 {
-    Transport part;
-    part.bpm = hostBpm;
-    part.timeSignature = hostTimeSignature;
-    part.isPlaying = liveRunning;
+    // Where the host loops without splitting its block at the loop end, the block is cut
+    // there and the rest plays from the loop start, so the loop's first notes play on their
+    // own samples (a host that gives no loop points plays on to its next report).
+    auto part = report;
+    auto from = 0;
+    auto barsChanged = false;
+    auto wrapped = false;
 
-    // The key's sample is bar 1, beat 1.
-    if (liveStarting)
+    while (const auto toEnd = LoopCrossing::samplesToEnd (part, timeline.getBlock().bpm, timeline.getSampleRate()))
     {
-        part.ppqPosition = 0.0;
-        part.ppqBarStart = 0.0;
-        liveStarting = false;
+        if (*toEnd >= numSamples - from || (*toEnd == 0 && wrapped))
+            break;   // the loop end lies beyond the block, or the loop is shorter than a sample
+
+        if (*toEnd > 0)
+            barsChanged = playPart (part, from, *toEnd, moves, midiMessages) || barsChanged;
+
+        from += *toEnd;
+        part = LoopCrossing::fromLoopStart (part, *toEnd);
+        wrapped = true;
     }
 
-    return part;
+    return playPart (part, from, numSamples - from, moves, midiMessages) || barsChanged;
 }
 
 bool SequencerModule::playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
@@ -165,9 +176,9 @@ bool SequencerModule::playSlice (const Transport& report, int offset, int numSam
         return block.stopped;
     }
 
-    // A loop or a locate: nothing sounding may hang across it, and nothing queued for the
-    // old place may play at the new one.
-    if (block.jumped)
+    // A loop, a locate or a start over a run that played: nothing sounding may hang across
+    // it, and nothing queued for the old place may play at the new one.
+    if (block.jumped || block.started)
         output.releaseAll();
 
     if (block.shiftedBy != 0.0)
@@ -222,7 +233,7 @@ void SequencerModule::followRows (const BlockTime& block)
 
 void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged) noexcept
 {
-    const auto barLength = block.numerator * 4.0 / block.denominator;
+    const auto barLength = block.timeSignature.barLength();
     const auto barFraction = (block.ppqPosition - block.ppqBarStart) / barLength;
 
     for (int r = 0; r < PatternSize::numRows; ++r)

@@ -9,6 +9,7 @@
 #include "PlayheadState.h"
 #include "RhythmController.h"
 #include "Transport.h"
+#include "transport/LiveClock.h"
 
 #include <array>
 #include <atomic>
@@ -65,9 +66,10 @@ private:
     // change then).
     bool playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
     bool playSlice (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
-    // The transport of a part of the block played live: the live clock at the host's tempo and
-    // time signature.
-    Transport livePart() noexcept;
+    // Plays the host's block, cut where it crosses the end of the host's loop.
+    bool playHostBlock (const Transport& report, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
+    // Plays the block by the live clock, cut at the keys that start and stop it.
+    bool playLiveBlock (const ControlKeys::Events& keys, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
     ControlKeys::Settings readControlKeySettings() const noexcept;
     void followRows (const BlockTime& block);
     void publishPlayhead (const BlockTime& block, bool barsChanged) noexcept;
@@ -81,7 +83,7 @@ private:
     PlayheadState playhead;
     std::atomic<std::uint32_t> seed { BeatChance::defaultSeed };
 
-    // Played live: the keys, the settings they follow, and the clock they run.
+    // Played live: the keys, the settings they follow, and the clock they start and stop.
     ControlKeys controlKeys;
     bool controlKeysPrepared = false;
     std::atomic<float>* inputMode = nullptr;
@@ -91,10 +93,7 @@ private:
     std::atomic<float>* inputLowNote = nullptr;
     std::atomic<float>* inputHighNote = nullptr;
     int transposition = 0;   // in force at the end of the last block
-    bool liveRunning = false;
-    bool liveStarting = false;
-    double hostBpm = 120.0;
-    Transport::TimeSignature hostTimeSignature;
+    LiveClock liveClock;
 
     // Humanisation, and the bars of the run where the push-pull wave's period begins: the
     // bar playback started or jumped in, or the bar that continues the song's count of bars.

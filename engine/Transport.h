@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transport/TimeSignature.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -10,16 +12,6 @@
 // musical timeline decides that.
 struct Transport
 {
-    struct TimeSignature
-    {
-        int numerator = 4;
-        int denominator = 4;
-
-        double barLength() const noexcept { return numerator * 4.0 / denominator; }
-        bool operator== (const TimeSignature& o) const noexcept { return numerator == o.numerator && denominator == o.denominator; }
-        bool operator!= (const TimeSignature& o) const noexcept { return ! operator== (o); }
-    };
-
     bool isPlaying = false;
     std::optional<double> bpm;
     std::optional<TimeSignature> timeSignature;
@@ -30,4 +22,18 @@ struct Transport
     // Set by clocks that know where a new time signature starts inside the block: the quarter
     // position of that bar line (a line of the previous time signature's grid).
     std::optional<double> timeSignatureStartsAt;
+
+    // The host's loop while it loops, in quarter notes: it plays up to `end` and goes on from
+    // `start` (start before end).
+    struct Loop
+    {
+        double start = 0.0;
+        double end = 0.0;
+    };
+
+    std::optional<Loop> loop;
+
+    // Set by clocks whose playback starts afresh at the block's first sample, whatever played
+    // before (a key that starts the pattern live): a start, never a loop or a locate.
+    bool startsHere = false;
 };

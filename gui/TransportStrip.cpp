@@ -12,7 +12,7 @@ namespace
         return bpm == std::floor (bpm) ? juce::String (static_cast<int> (bpm)) : juce::String (bpm, 2);
     }
 
-    juce::String meterText (FreeClock::Meter meter)
+    juce::String meterText (TimeSignature meter)
     {
         return juce::String (meter.numerator) + "/" + juce::String (meter.denominator);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/FreeClock.h"
+#include "engine/transport/FreeClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

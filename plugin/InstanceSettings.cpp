@@ -14,7 +14,7 @@ void InstanceSettings::writeTo (juce::XmlElement& root) const
     if (clockBpm != FreeClock::defaultBpm)
         root.setAttribute (clockTempoProperty, clockBpm);
 
-    if (clockMeter != FreeClock::Meter())
+    if (clockMeter != TimeSignature())
         root.setAttribute (clockMeterProperty, juce::String (clockMeter.numerator) + "/" + juce::String (clockMeter.denominator));
 
     if (editorZoom != EditorZoom::defaultPercent)

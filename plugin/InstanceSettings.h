@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EditorZoom.h"
-#include "FreeClock.h"
+#include "engine/transport/FreeClock.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,7 +17,7 @@ struct InstanceSettings
     static const juce::Identifier editorZoomProperty;   // percent, one of EditorZoom::choices
 
     double clockBpm = FreeClock::defaultBpm;
-    FreeClock::Meter clockMeter;
+    TimeSignature clockMeter;
     int editorZoom = EditorZoom::defaultPercent;
 
     // Adds the settings that differ from the defaults to a state's root element.

@@ -83,8 +83,8 @@ void OstinalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 void OstinalAudioProcessor::publishMeter (const BlockTime& block) noexcept
 {
     lastBpm.store (block.bpm);
-    lastNumerator.store (block.numerator);
-    lastDenominator.store (block.denominator);
+    lastNumerator.store (block.timeSignature.numerator);
+    lastDenominator.store (block.timeSignature.denominator);
 }
 
 void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

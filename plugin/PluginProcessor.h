@@ -4,7 +4,7 @@
 #include "engine/SequencerModule.h"
 #include "EditableState.h"
 #include "plugin/state/StateTree.h"
-#include "TransportReader.h"
+#include "engine/transport/TransportReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -60,7 +60,7 @@ Transport RenderSettings::transportAt (juce::int64 samplePosition) const noexcep
     Transport transport;
     transport.isPlaying = true;
     transport.bpm = bpm;
-    transport.timeSignature = Transport::TimeSignature { numerator, denominator };
+    transport.timeSignature = TimeSignature { numerator, denominator };
     transport.ppqPosition = ppq;
     transport.ppqBarStart = std::floor (ppq / barLength) * barLength;
     transport.timeInSamples = samplePosition;

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
 {
     constexpr double rate = 48000.0;
 
-    Transport report (double ppq, double bpm = 120.0, Transport::TimeSignature signature = { 4, 4 })
+    Transport report (double ppq, double bpm = 120.0, TimeSignature signature = { 4, 4 })
     {
         Transport t;
         t.isPlaying = true;
@@ -117,7 +118,7 @@ TEST (MusicalTimeline, HostsWithOnlySamplesCountFromThePreviousBlock)
         Transport t;
         t.isPlaying = true;
         t.bpm = bpm;
-        t.timeSignature = Transport::TimeSignature { 4, 4 };
+        t.timeSignature = TimeSignature { 4, 4 };
         t.timeInSamples = sample;
         return t;
     };
@@ -167,7 +168,7 @@ TEST (MusicalTimeline, MeterChangesStartAtTheRightBarLine)
             const auto ppq = sample / 24000.0;
             const auto endPpq = (sample + 1024) / 24000.0;
             const auto threeFour = c.reportsAtBlockEnd ? endPpq > 8.0 : ppq >= 8.0;
-            auto t = report (ppq, 120.0, threeFour ? Transport::TimeSignature { 3, 4 } : Transport::TimeSignature { 4, 4 });
+            auto t = report (ppq, 120.0, threeFour ? TimeSignature { 3, 4 } : TimeSignature { 4, 4 });
 
             if (c.givesBarStart)
                 t.ppqBarStart = ppq < 8.0 ? std::floor (ppq / 4.0) * 4.0 : 8.0 + std::floor ((ppq - 8.0) / 3.0) * 3.0;
@@ -260,4 +261,90 @@ TEST (MusicalTimeline, PreparingAgainWhilePlayingKeepsThePosition)
     EXPECT_FALSE (block.jumped);
     EXPECT_DOUBLE_EQ (block.ppqPosition, 2.0);
     EXPECT_EQ (timeline.sampleAt (4.0) - block.startSample, 96000);
+}
+
+TEST (MusicalTimeline, AMeterReportedABlockLateStartsAtTheBarLineItCrossed)
+{
+    // 4/4 from 0 at 120 BPM, 3/4 from quarter 8 (sample 192,000), told without a bar start by
+    // a host that reports it one block late: not from the first block that starts at or
+    // after the line, but from the block after that.
+    struct Case
+    {
+        const char* what;
+        int blockSize;
+    };
+
+    const Case cases[] = {
+        { "line inside a 1,024-sample block", 1024 },
+        { "line on a 1,000-sample block's first sample", 1000 },
+        { "line inside a 4,096-sample block", 4096 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MusicalTimeline timeline;
+        timeline.prepare (rate);
+        const std::int64_t firstStartFromLine = (192000 + c.blockSize - 1) / c.blockSize * c.blockSize;
+
+        for (std::int64_t sample = 0; sample < 400000; sample += c.blockSize)
+        {
+            const auto late = sample >= firstStartFromLine + c.blockSize;
+            timeline.advance (report (sample / 24000.0, 120.0, late ? TimeSignature { 3, 4 } : TimeSignature { 4, 4 }), c.blockSize);
+        }
+
+        const auto& grid = timeline.getGrid();
+        const auto bar = grid.barAt (8.0);
+        EXPECT_EQ (grid.start (bar), 8.0);
+        EXPECT_EQ (grid.start (bar + 1), 11.0);
+        EXPECT_EQ (grid.start (bar + 4), 20.0);
+    }
+}
+
+TEST (MusicalTimeline, TempoChangesLeaveNoLastingOffset)
+{
+    // 96 kHz in 8,192-sample blocks; the host reports exact positions and the tempo at each
+    // block's start. Long after the changes, every quarter note maps to its exact sample.
+    constexpr double hiRate = 96000.0;
+    constexpr int blockSize = 8192;
+
+    struct Case
+    {
+        const char* what;
+        std::function<double (double sample)> bpmAt;   // the host's tempo at a sample
+    };
+
+    // A ramp from 120 to 160 over 4 quarters from quarter 4 (164,571.43 samples at its mean
+    // 140 BPM).
+    const auto rampLength = 4.0 * 60.0 * hiRate / 140.0;
+    const Case cases[] = {
+        { "ramp 120 to 160 over 4 quarters from quarter 4",
+          [=] (double s) { return s < 192000.0 ? 120.0 : (s < 192000.0 + rampLength ? 120.0 + 40.0 * (s - 192000.0) / rampLength : 160.0); } },
+        // A step at the first sample of a block whose block before holds a whole quarter
+        // 1,152 samples before its end: the host's position is the run's continuation.
+        { "step 120 to 121 at a block's start", [] (double s) { return s < 6.0 * blockSize ? 120.0 : 121.0; } },
+        { "step 120 to 119.5 at a block's start", [] (double s) { return s < 6.0 * blockSize ? 120.0 : 119.5; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        // The exact position, integrated finely from the host's tempo.
+        std::vector<double> ppqAtSample { 0.0 };
+        for (int s = 0; s < 60 * blockSize; ++s)
+            ppqAtSample.push_back (ppqAtSample.back() + c.bpmAt (s + 0.5) / 60.0 / hiRate);
+
+        MusicalTimeline timeline;
+        timeline.prepare (hiRate);
+
+        for (int b = 0; b < 59; ++b)
+            timeline.advance (report (ppqAtSample[(size_t) b * blockSize], c.bpmAt (b * (double) blockSize)), blockSize);
+
+        const auto& block = timeline.getBlock();
+        const auto wholeQuarter = std::ceil (block.ppqPosition);
+        const auto exact = static_cast<double> (block.startSample) + (wholeQuarter - ppqAtSample[(size_t) block.startSample]) * 60.0 * hiRate / c.bpmAt (1.0e9);
+        EXPECT_NEAR (block.ppqPosition, ppqAtSample[(size_t) block.startSample], 1.0e-7);
+        EXPECT_EQ (timeline.sampleAt (wholeQuarter), std::llround (exact));
+    }
 }

@@ -121,7 +121,7 @@ TEST (TransportStrip, TypedTimeSignatureReachesTheFreeClock)
     struct Case
     {
         const char* typed;
-        FreeClock::Meter meter;
+        TimeSignature meter;
         const char* shown;
     };
     const Case cases[] = {
@@ -143,8 +143,7 @@ TEST (TransportStrip, TypedTimeSignatureReachesTheFreeClock)
 
         // Set before playback starts, it holds from the first bar.
         app.t.block ({}, 512);
-        EXPECT_EQ (app.t.processor->getBlockTime().numerator, c.meter.numerator);
-        EXPECT_EQ (app.t.processor->getBlockTime().denominator, c.meter.denominator);
+        EXPECT_EQ (app.t.processor->getBlockTime().timeSignature, c.meter);
     }
 }
 

@@ -1,7 +1,8 @@
-// Random host behaviour (play, stop, loops, locates, tempo and meter changes, missing
-// positions, wrong bar starts, odd block sizes) mixed with random edits of the pattern: no
-// note may keep sounding once the transport stops, no block may send the same note-on
-// twice at one sample, and the whole output is a well-formed note stream per channel and key.
+// Random host behaviour (play, stop, loops with and without loop points, locates, tempo and
+// meter changes, missing positions, wrong bar starts, odd block sizes) mixed with random edits
+// of the pattern: no note may keep sounding once the transport stops, no block may send the
+// same note-on twice at one sample, and the whole output is a well-formed note stream per
+// channel and key.
 
 #include "engine/ParameterIds.h"
 #include "support/NoteStreamCheck.h"
@@ -25,7 +26,8 @@ namespace
     class RandomHost
     {
     public:
-        explicit RandomHost (unsigned seed) : random (seed), barStartStyle (static_cast<int> (seed % 4)) {}
+        explicit RandomHost (unsigned seed)
+            : random (seed), barStartStyle (static_cast<int> (seed % 4)), loopLength (loopLengths[(seed / 4) % std::size (loopLengths)]) {}
 
         int nextBlockSize()
         {
@@ -74,8 +76,22 @@ namespace
             info.setPpqPosition (ppq);
             info.setPpqPositionOfLastBarStart (reportedBarStart());
 
+            if (loopLength > 0.0)
+            {
+                info.setIsLooping (true);
+                info.setLoopPoints (juce::AudioPlayHead::LoopPoints { loopStart, loopStart + loopLength });
+            }
+
             if (playing)
+            {
+                const auto before = ppq;
                 ppq += changeAt / rate * (bpm / 60.0) + (n - changeAt) / rate * (newBpm / 60.0);
+
+                // A host that gives its loop points wraps inside the block, without splitting it.
+                const auto loopEnd = loopStart + loopLength;
+                if (loopLength > 0.0 && before < loopEnd && ppq >= loopEnd)
+                    ppq = loopStart + std::fmod (ppq - loopEnd, loopLength);
+            }
 
             bpm = newBpm;
 
@@ -106,8 +122,12 @@ namespace
             }
         }
 
+        // Quarter notes of the loop a host plays from its loop start; 0: none.
+        static constexpr double loopLengths[] = { 0.0, 3.0, 0.0, 6.0, 4.0, 1.5 };
+
         std::mt19937 random;
         int barStartStyle;
+        double loopLength;
         double ppq = 0.0, loopStart = 0.0, bpm = 120.0;
         int numerator = 4, denominator = 4;
     };

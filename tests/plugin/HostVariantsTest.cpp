@@ -14,7 +14,7 @@
 namespace
 {
     using PositionInfo = juce::AudioPlayHead::PositionInfo;
-    using TimeSignature = juce::AudioPlayHead::TimeSignature;
+    using HostTimeSignature = juce::AudioPlayHead::TimeSignature;
     using namespace ParameterIds;
 
     constexpr double rate = 48000.0;
@@ -66,7 +66,7 @@ namespace
         PositionInfo info;
         info.setIsPlaying (true);
         info.setBpm (row.bpm);
-        info.setTimeSignature (TimeSignature { row.numerator, row.denominator });
+        info.setTimeSignature (HostTimeSignature { row.numerator, row.denominator });
         info.setPpqPosition (ppq);
         info.setPpqPositionOfLastBarStart (std::floor (ppq / length) * length);
         info.setTimeInSamples (sample);
@@ -282,8 +282,8 @@ namespace
                   case 30: info.setBpm (-120.0); break;
                   case 40: info.setBpm ({}); break;
                   case 50: info.setBpm (std::numeric_limits<double>::infinity()); break;
-                  case 60: info.setTimeSignature (TimeSignature { 0, 0 }); break;
-                  case 70: info.setTimeSignature (TimeSignature { 4, 3 }); break;
+                  case 60: info.setTimeSignature (HostTimeSignature { 0, 0 }); break;
+                  case 70: info.setTimeSignature (HostTimeSignature { 4, 3 }); break;
                   case 80: info.setTimeSignature ({}); break;
                   case 90: info.setPpqPosition (std::nan ("")); break;
                   default: break;

@@ -128,8 +128,7 @@ TEST (Processor, HostPositionIsUsedAsGivenAndLeavesTheFallbackClockAlone)
     const auto& info = t.processor->getBlockTime();
     EXPECT_EQ (info.ppqPosition, 13.5);
     EXPECT_EQ (info.bpm, 97.0);
-    EXPECT_EQ (info.numerator, 7);
-    EXPECT_EQ (info.denominator, 8);
+    EXPECT_EQ (info.timeSignature, (TimeSignature { 7, 8 }));
     EXPECT_EQ (t.processor->getFallbackSampleCounter(), 0);
 }
 

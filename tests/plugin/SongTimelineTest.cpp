@@ -16,7 +16,7 @@
 namespace
 {
     using PositionInfo = juce::AudioPlayHead::PositionInfo;
-    using TimeSignature = juce::AudioPlayHead::TimeSignature;
+    using HostTimeSignature = juce::AudioPlayHead::TimeSignature;
     using namespace ParameterIds;
 
     constexpr double rate = 48000.0;
@@ -133,7 +133,7 @@ namespace
         PositionInfo info;
         info.setIsPlaying (true);
         info.setBpm (song.bpmAt (sample));
-        info.setTimeSignature (TimeSignature { m.numerator, m.denominator });
+        info.setTimeSignature (HostTimeSignature { m.numerator, m.denominator });
         info.setPpqPosition (ppq);
         info.setPpqPositionOfLastBarStart (song.barStartAt (ppq));
         info.setTimeInSamples (sample);

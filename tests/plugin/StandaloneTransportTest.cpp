@@ -107,8 +107,7 @@ TEST (StandaloneTransport, TempoAndTimeSignatureReachTheEngine)
 
     const auto& transport = app.t.processor->getBlockTime();
     EXPECT_EQ (transport.bpm, 90.0);
-    EXPECT_EQ (transport.numerator, 7);
-    EXPECT_EQ (transport.denominator, 8);
+    EXPECT_EQ (transport.timeSignature, (TimeSignature { 7, 8 }));
 
     // The row's four beats share the 7/8 bar (3.5 quarter notes at 90 BPM: 112,000 samples).
     std::vector<int> beatStarts;
@@ -133,7 +132,7 @@ TEST (StandaloneTransport, TempoAndTimeSignatureAreSavedWithTheState)
     struct Case
     {
         double bpm;
-        FreeClock::Meter meter;
+        TimeSignature meter;
     };
     const Case cases[] = { { 75.0, { 5, 4 } }, { 20.0, { 7, 8 } }, { 300.0, { 4, 4 } }, { 120.0, { 12, 16 } }, { 133.25, { 1, 1 } } };
 
@@ -166,7 +165,7 @@ TEST (StandaloneTransport, StatesWithoutOrWithBadSettingsRestoreTheDefaults)
     {
         const char* attributes;
         double bpm;
-        FreeClock::Meter meter;
+        TimeSignature meter;
     };
     const Case cases[] = {
         { "", 120.0, { 4, 4 } },   // every state saved before the settings existed

@@ -348,7 +348,7 @@ TEST (RealtimeSafety, StandaloneTransportChangesNeverAllocate)
     juce::MidiBuffer midi;
     midi.ensureSize (8192);
     auto& clock = p.getFreeClock();
-    const FreeClock::Meter meters[] = { { 7, 8 }, { 3, 4 }, { 5, 16 }, { 4, 4 } };
+    const TimeSignature meters[] = { { 7, 8 }, { 3, 4 }, { 5, 16 }, { 4, 4 } };
     long noteOns = 0, noteOffs = 0;
 
     allocations = 0;

@@ -28,7 +28,7 @@ Transport SequencerRig::playing (double ppq, double bpm, int numerator, int deno
     Transport transport;
     transport.isPlaying = true;
     transport.bpm = bpm;
-    transport.timeSignature = Transport::TimeSignature { numerator, denominator };
+    transport.timeSignature = TimeSignature { numerator, denominator };
     transport.ppqPosition = ppq;
     const auto barLength = numerator * 4.0 / denominator;
     transport.ppqBarStart = std::floor (ppq / barLength + 1.0e-9) * barLength;

@@ -2,7 +2,7 @@
 // processor drives it, keeps a usable transport whatever the host sends.
 
 #include "engine/MusicalTimeline.h"
-#include "plugin/TransportReader.h"
+#include "engine/transport/TransportReader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace
 {
     using PositionInfo = juce::AudioPlayHead::PositionInfo;
-    using TimeSignature = juce::AudioPlayHead::TimeSignature;
+    using HostTimeSignature = juce::AudioPlayHead::TimeSignature;
 
     constexpr double rate = 48000.0;
     constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -22,14 +22,15 @@ namespace
     void expectUsable (const BlockTime& t, const MusicalTimeline& timeline)
     {
         EXPECT_TRUE (std::isfinite (t.bpm) && t.bpm > 0.0) << t.bpm;
-        EXPECT_GE (t.numerator, 1);
-        EXPECT_TRUE (t.denominator >= 1 && t.denominator <= 64 && (t.denominator & (t.denominator - 1)) == 0) << t.denominator;
+        const auto [numerator, denominator] = t.timeSignature;
+        EXPECT_GE (numerator, 1);
+        EXPECT_TRUE (denominator >= 1 && denominator <= 64 && (denominator & (denominator - 1)) == 0) << denominator;
         ASSERT_TRUE (std::isfinite (t.ppqPosition) && std::isfinite (t.ppqBarStart)) << t.ppqPosition << " " << t.ppqBarStart;
 
         if (! t.isPlaying)
             return;
 
-        const auto barLength = t.numerator * 4.0 / t.denominator;
+        const auto barLength = t.timeSignature.barLength();
         EXPECT_LE (t.ppqBarStart, t.ppqPosition + 1.0e-9);
         EXPECT_LT (t.ppqPosition - t.ppqBarStart, barLength * (1.0 + 1.0e-9)) << t.ppqPosition << " " << t.ppqBarStart;
 
@@ -47,7 +48,7 @@ TEST (TransportReader, ValuesNoHostMeansAreLeftOut)
     {
         const char* what;
         double bpm;
-        TimeSignature signature;
+        HostTimeSignature signature;
         double ppq;
         bool bpmKept, signatureKept, ppqKept;
     };
@@ -82,6 +83,50 @@ TEST (TransportReader, ValuesNoHostMeansAreLeftOut)
         EXPECT_EQ (report.bpm.has_value(), c.bpmKept);
         EXPECT_EQ (report.timeSignature.has_value(), c.signatureKept);
         EXPECT_EQ (report.ppqPosition.has_value(), c.ppqKept);
+    }
+}
+
+TEST (TransportReader, LoopPointsAreKeptOnlyWhileTheHostLoopsAndWhenUsable)
+{
+    struct Case
+    {
+        const char* what;
+        bool looping;
+        double start, end;
+        bool kept;
+    };
+
+    const Case cases[] = {
+        { "a bar and a half", true, 4.0, 10.0, true },
+        { "from a pre-roll", true, -2.0, 1.0, true },
+        { "not looping", false, 4.0, 10.0, false },
+        { "end before start", true, 10.0, 4.0, false },
+        { "empty", true, 4.0, 4.0, false },
+        { "shorter than a 64th note", true, 4.0, 4.01, false },
+        { "start not a number", true, notANumber, 10.0, false },
+        { "end infinite", true, 4.0, infinity, false },
+        { "end beyond 10^12", true, 4.0, 2.0e12, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setPpqPosition (5.0);
+        info.setIsLooping (c.looping);
+        info.setLoopPoints (juce::AudioPlayHead::LoopPoints { c.start, c.end });
+
+        TransportReader reader;
+        reader.prepare (rate);
+        const auto& report = reader.read (info);
+        ASSERT_EQ (report.loop.has_value(), c.kept);
+
+        if (c.kept)
+        {
+            EXPECT_EQ (report.loop->start, c.start);
+            EXPECT_EQ (report.loop->end, c.end);
+        }
     }
 }
 
@@ -123,7 +168,7 @@ TEST (TransportReader, NoHostValueMakesTheTimelineUnusable)
                 PositionInfo info;
                 info.setIsPlaying (random() % 4 != 0);
                 if (random() % 2) info.setBpm (pickValue());
-                if (random() % 2) info.setTimeSignature (TimeSignature { pickInt(), pickInt() });
+                if (random() % 2) info.setTimeSignature (HostTimeSignature { pickInt(), pickInt() });
                 if (random() % 2) info.setPpqPosition (pickValue());
                 if (random() % 2) info.setPpqPositionOfLastBarStart (pickValue());
                 if (random() % 2) info.setTimeInSamples (samples[random() % std::size (samples)]);

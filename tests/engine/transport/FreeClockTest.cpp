@@ -1,7 +1,7 @@
 // The free clock: the transport the app plays by without a host, driven by the standalone
 // app's transport strip.
 
-#include "plugin/FreeClock.h"
+#include "engine/transport/FreeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ TEST (FreeClock, TimeSignatureChangesAtTheNextBarLine)
 {
     struct Case
     {
-        FreeClock::Meter from, to;
+        TimeSignature from, to;
         double changeAt;
     };
     const Case cases[] = {
@@ -162,16 +162,16 @@ TEST (FreeClock, SettingsOutOfRangeAreClampedOrIgnored)
         EXPECT_EQ (clock.getTempo(), c.expected) << c.set;
     }
 
-    const FreeClock::Meter refused[] = { { 0, 4 }, { -3, 4 }, { 33, 4 }, { 4, 0 }, { 4, 3 }, { 4, 12 }, { 4, 128 } };
+    const TimeSignature refused[] = { { 0, 4 }, { -3, 4 }, { 33, 4 }, { 4, 0 }, { 4, 3 }, { 4, 12 }, { 4, 128 } };
     for (const auto& m : refused)
     {
         FreeClock clock;
         clock.setMeter ({ 7, 8 });
         clock.setMeter (m);
-        EXPECT_TRUE (clock.getMeter() == (FreeClock::Meter { 7, 8 })) << m.numerator << "/" << m.denominator;
+        EXPECT_TRUE (clock.getMeter() == (TimeSignature { 7, 8 })) << m.numerator << "/" << m.denominator;
     }
 
-    const FreeClock::Meter taken[] = { { 1, 1 }, { 32, 64 }, { 12, 8 } };
+    const TimeSignature taken[] = { { 1, 1 }, { 32, 64 }, { 12, 8 } };
     for (const auto& m : taken)
     {
         FreeClock clock;

@@ -27,10 +27,8 @@ public:
     static constexpr int maxNumerator = 32;
     static constexpr int maxDenominator = 64;
 
-    using Meter = Transport::TimeSignature;
-
     // A numerator from 1 to maxNumerator over a power of two up to maxDenominator.
-    static bool isValidMeter (Meter meter) noexcept;
+    static bool isValidMeter (TimeSignature meter) noexcept;
 
     // Any thread. A tempo outside minBpm to maxBpm is clamped into it (one that is not a
     // number is ignored); a meter that is not valid is ignored.
@@ -38,8 +36,8 @@ public:
     bool isRunning() const noexcept { return running.load(); }
     void setTempo (double bpm) noexcept;
     double getTempo() const noexcept { return tempo.load(); }
-    void setMeter (Meter meter) noexcept;
-    Meter getMeter() const noexcept { return unpack (packedMeter.load()); }
+    void setMeter (TimeSignature meter) noexcept;
+    TimeSignature getMeter() const noexcept { return unpack (packedMeter.load()); }
 
     // Audio thread: fills the transport for the next block of numSamples samples (positions
     // stay at 0 while sampleRate is 0 or less).
@@ -50,8 +48,8 @@ public:
 
 private:
     // Numerator and denominator in one atomic, so the audio thread never reads half a change.
-    static int pack (Meter meter) noexcept { return meter.numerator * 256 + meter.denominator; }
-    static Meter unpack (int packed) noexcept { return { packed / 256, packed % 256 }; }
+    static int pack (TimeSignature meter) noexcept { return meter.numerator * 256 + meter.denominator; }
+    static TimeSignature unpack (int packed) noexcept { return { packed / 256, packed % 256 }; }
 
     void rewind() noexcept;
     double positionAt (juce::int64 sample) const noexcept;
@@ -72,5 +70,5 @@ private:
     double playingBpm = defaultBpm;
     double playingRate = 0.0;
     double barStart = 0.0;
-    Meter playing;
+    TimeSignature playing;
 };

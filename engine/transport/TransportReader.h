@@ -13,6 +13,8 @@
 // - Time signature with a numerator below 1 or a denominator that is not a power of two up
 //   to 64: no time signature.
 // - Positions not finite or beyond 10^12 quarter notes: no position.
+// - Loop points only while the host loops, both usable positions, the end at least a 64th
+//   note after the start; else no loop (a jump back is then a locate).
 // - No position at all for a block: the transport plays on if it played, stays if it did not.
 //
 // Without a play head the reader runs the free clock (120 BPM in 4/4 from the first block

@@ -15,12 +15,31 @@ namespace
     // timeline's sample arithmetic never overflows.
     constexpr juce::int64 maxSamplePosition = 1'000'000'000'000'000;
 
+    // A loop shorter than this is no loop (it would cut a block into thousands of parts).
+    constexpr double minLoopLength = 1.0 / 64.0;
+
+    bool isUsablePosition (double value) noexcept
+    {
+        return std::abs (value) <= maxPosition;   // false for NaN and infinities too
+    }
+
     std::optional<double> usablePosition (const juce::Optional<double>& value) noexcept
     {
-        if (value.hasValue() && std::abs (*value) <= maxPosition)   // false for NaN and infinities too
+        if (value.hasValue() && isUsablePosition (*value))
             return *value;
 
         return std::nullopt;
+    }
+
+    std::optional<Transport::Loop> usableLoop (const juce::AudioPlayHead::PositionInfo& position) noexcept
+    {
+        const auto points = position.getLoopPoints();
+
+        if (! position.getIsLooping() || ! points.hasValue() || ! isUsablePosition (points->ppqStart) || ! isUsablePosition (points->ppqEnd)
+            || ! (points->ppqEnd - points->ppqStart >= minLoopLength))
+            return std::nullopt;
+
+        return Transport::Loop { points->ppqStart, points->ppqEnd };
     }
 }
 
@@ -58,10 +77,11 @@ const Transport& TransportReader::read (const juce::Optional<juce::AudioPlayHead
     if (const auto sig = position->getTimeSignature();
         sig.hasValue() && sig->numerator >= 1 && sig->denominator >= 1 && sig->denominator <= 64
         && (sig->denominator & (sig->denominator - 1)) == 0)
-        report.timeSignature = Transport::TimeSignature { sig->numerator, sig->denominator };
+        report.timeSignature = TimeSignature { sig->numerator, sig->denominator };
 
     report.ppqPosition = usablePosition (position->getPpqPosition());
     report.ppqBarStart = usablePosition (position->getPpqPositionOfLastBarStart());
+    report.loop = usableLoop (*position);
 
     if (const auto samples = position->getTimeInSamples(); samples.hasValue() && *samples >= -maxSamplePosition && *samples <= maxSamplePosition)
         report.timeInSamples = *samples;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-bool FreeClock::isValidMeter (Meter meter) noexcept
+bool FreeClock::isValidMeter (TimeSignature meter) noexcept
 {
     return meter.numerator >= 1 && meter.numerator <= maxNumerator
            && meter.denominator >= 1 && meter.denominator <= maxDenominator
@@ -15,7 +15,7 @@ void FreeClock::setTempo (double bpm) noexcept
         tempo.store (juce::jlimit (minBpm, maxBpm, bpm));
 }
 
-void FreeClock::setMeter (Meter meter) noexcept
+void FreeClock::setMeter (TimeSignature meter) noexcept
 {
     if (isValidMeter (meter))
         packedMeter.store (pack (meter));
