@@ -26,8 +26,10 @@ namespace
     }
 }
 
-void MusicalTimeline::prepare (double newSampleRate) noexcept
+void MusicalTimeline::prepare (double newSampleRate, int maxBlockSize) noexcept
 {
+    longestCycle = std::max (longestCycle, maxBlockSize);
+
     const auto rate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 0.0;
 
     // Playing on at another rate: the position stays, the samples from here on are the new ones.
@@ -178,7 +180,7 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
 
     // A host that missed one processing cycle (an xrun) is up to one block ahead: the run
     // goes on from there, with nothing cut.
-    const auto oneCycle = static_cast<double> (std::max (previousLength, numSamples)) * (tempo / 60.0 / sampleRate);
+    const auto oneCycle = static_cast<double> (std::max ({ previousLength, numSamples, longestCycle })) * (tempo / 60.0 / sampleRate);
     const auto skippedOneCycle = offBy > 0.0 && offBy <= oneCycle + positionJitter;
 
     if (tempoChanged)

@@ -3,6 +3,7 @@
 #include "BarGrid.h"
 #include "Transport.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // Where a block lies in musical time, as the timeline worked it out.
@@ -72,7 +73,13 @@ public:
 
     // The sample rate; a change while playing keeps the musical position. 0 or less: nothing
     // can be timed, and blocks count as stopped.
-    void prepare (double sampleRate) noexcept;
+    // `maxBlockSize`, the host's largest block (0 if not known), bounds the skip of a missed
+    // processing cycle.
+    void prepare (double sampleRate, int maxBlockSize = 0) noexcept;
+
+    // The length of the host's block about to be played (its parts may be shorter): a missed
+    // cycle is as long as the longest block the host has sent or prepared.
+    void noteHostCycle (int numSamples) noexcept { longestCycle = std::max (longestCycle, numSamples); }
 
     const BlockTime& advance (const Transport& report, int numSamples) noexcept;
     const BlockTime& getBlock() const noexcept { return block; }
@@ -125,6 +132,7 @@ private:
     std::int64_t previousStart = 0;
     std::int64_t blockBeforePreviousStart = 0;
     int previousLength = 0;
+    int longestCycle = 0;   // the host's longest block, prepared or sent
     std::optional<double> previousHostPosition;
     std::optional<std::int64_t> expectedHostSamples;
 

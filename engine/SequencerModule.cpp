@@ -26,9 +26,9 @@ void SequencerModule::bind (const LiveValues& values)
     inputHighNote = values.find (ParameterIds::inputHighNote);
 }
 
-void SequencerModule::prepare (double sampleRate)
+void SequencerModule::prepare (double sampleRate, int maxBlockSize)
 {
-    timeline.prepare (sampleRate);
+    timeline.prepare (sampleRate, maxBlockSize);
     output.prepare (sampleRate);
 
     // Once: preparing again (a host changing its block size while playing) keeps the keys
@@ -59,6 +59,7 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
 {
     // The host's tempo and time signature, which the pattern also plays at when played live.
     liveClock.followHost (report);
+    timeline.noteHostCycle (numSamples);
 
     const auto settings = readControlKeySettings();
     const auto& keys = controlKeys.process (midiMessages, settings);

@@ -31,7 +31,7 @@ public:
     // The sample rate the host prepared. While playing, the position, the bar cycles and the
     // probability counts go on as they were. Not on the audio thread (reserves the room the
     // control keys work in).
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, int maxBlockSize = 0);
 
     // Plays one block (audio thread; no allocation, no lock). The control keys are taken out
     // of the incoming MIDI first (everything else passes through); the timeline places the

@@ -59,7 +59,7 @@ void OstinalAudioProcessor::prepareToPlay (double newSampleRate, int newSamplesP
 {
     transportReader.prepare (newSampleRate);
     setRateAndBufferSizeDetails (newSampleRate, newSamplesPerBlock);
-    sequencer.prepare (newSampleRate);
+    sequencer.prepare (newSampleRate, newSamplesPerBlock);
 }
 
 void OstinalAudioProcessor::releaseResources()
