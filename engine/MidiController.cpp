@@ -90,7 +90,7 @@ void MidiController::SoundingNote::endFor (int row, double quarter) noexcept
     offQuarter = quarter;
 
     for (int r = 0; r < maxRows; ++r)
-        if ((rows >> r) & 1u)
+        if (isHeldFor (r))
             offQuarter = std::max (offQuarter, rowOff[(std::size_t) r]);
 }
 
@@ -103,11 +103,11 @@ void MidiController::endRowNotes (int row) noexcept
     {
         auto& note = active[(std::size_t) i];
 
-        if (note.rows == (1u << row))
+        if (note.rows == SoundingNote::bitOf (row))
             end (i, blockStart);
-        else if ((note.rows >> row) & 1u)
+        else if (note.isHeldFor (row))
         {
-            note.rows = static_cast<std::uint8_t> (note.rows & ~(1u << row));
+            note.rows = static_cast<std::uint8_t> (note.rows & ~SoundingNote::bitOf (row));
             note.endFor (row, -std::numeric_limits<double>::max());
         }
     }
@@ -212,7 +212,7 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
             // any longer (the shortest-note rule still may).
             const auto index = activeOfSlot[(std::size_t) request.slot];
 
-            if (index >= 0 && ((active[(std::size_t) index].rows >> request.row) & 1u) && active[(std::size_t) index].onSample < at)
+            if (index >= 0 && active[(std::size_t) index].isHeldFor (request.row) && active[(std::size_t) index].onSample < at)
             {
                 auto& note = active[(std::size_t) index];
 
@@ -291,8 +291,8 @@ void MidiController::start (const Request& request, std::int64_t sample) noexcep
             }
 
             const auto row = request.row;
-            const auto heldFor = (sounding.rows >> row) & 1u ? sounding.rowOff[(std::size_t) row] : -std::numeric_limits<double>::max();
-            sounding.rows = static_cast<std::uint8_t> (sounding.rows | (1u << row));
+            const auto heldFor = sounding.isHeldFor (row) ? sounding.rowOff[(std::size_t) row] : -std::numeric_limits<double>::max();
+            sounding.rows = static_cast<std::uint8_t> (sounding.rows | SoundingNote::bitOf (row));
             sounding.endFor (row, std::max (heldFor, request.offQuarter));
             return;
         }
@@ -305,7 +305,7 @@ void MidiController::start (const Request& request, std::int64_t sample) noexcep
     note.shortestEnd = sample + shortestNoteSamples;
     note.offQuarter = request.offQuarter;
     note.rowOff[(std::size_t) request.row] = request.offQuarter;
-    note.rows = static_cast<std::uint8_t> (1u << request.row);
+    note.rows = SoundingNote::bitOf (request.row);
     note.onEvent = numEvents;
     note.slot = request.slot;
     activeOfSlot[slot] = static_cast<std::int16_t> (numActive);

@@ -113,6 +113,8 @@ private:
         std::int16_t slot;
         std::uint8_t rows;          // one bit per row
 
+        static std::uint8_t bitOf (int row) noexcept { return static_cast<std::uint8_t> (1u << static_cast<unsigned> (row)); }
+        bool isHeldFor (int row) const noexcept { return (rows & bitOf (row)) != 0; }
         void endFor (int row, double quarter) noexcept;
     };
 

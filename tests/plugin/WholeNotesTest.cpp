@@ -166,7 +166,7 @@ TEST_P (WholeNotes, EveryNoteEndsOnceAndOnItsSample)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, WholeNotes, testing::ValuesIn (cases),
-                          [] (const testing::TestParamInfo<Case>& info) { return "case" + std::to_string (info.index); });
+                          [] (const testing::TestParamInfo<Case>& param) { return "case" + std::to_string (param.index); });
 
 TEST (WholeNotes, FiveRowsOf32RatchetsOf8At300BpmIn8thBarsLoseNoNote)
 {
