@@ -196,41 +196,58 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
         const auto& request = requests[(std::size_t) i];
         const auto at = std::max (request.sample, blockStart);
 
-        // A note that would already have ended by the block's first sample is not started.
-        if (request.kind == Request::start && request.sample < blockStart
-            && std::max (timeline.sampleAt (request.offQuarter), request.sample + shortestNoteSamples) <= blockStart)
-            continue;
+        // A note that would already have ended by the block's first sample (a missed cycle
+        // skipped its time) is not started; its row's note still ends there, as it would had
+        // the note started.
+        const auto missed = request.kind == Request::start && request.sample < blockStart && endOfEarlyNote (i, timeline) <= blockStart;
 
         // Ends fall before starts at one sample: the key is silent when the next note starts.
         sendEndsUpTo (at, timeline);
 
-        if (request.kind == Request::start)
+        if (request.kind == Request::start && ! missed)
             start (request, at);
         else
-        {
-            // An off beat ends the row's part in the note: the note ends when no row holds it
-            // any longer (the shortest-note rule still may).
-            const auto index = activeOfSlot[(std::size_t) request.slot];
-
-            if (index >= 0 && active[(std::size_t) index].isHeldFor (request.row) && active[(std::size_t) index].onSample < at)
-            {
-                auto& note = active[(std::size_t) index];
-
-                if (timeline.sampleAt (note.rowOff[(std::size_t) request.row]) > at)
-                {
-                    note.endFor (request.row, request.onQuarter);
-
-                    if (timeline.sampleAt (note.offQuarter) <= at && note.shortestEnd <= at)
-                        end (index, at);
-                }
-            }
-        }
+            endRowPart (request, at, timeline);
     }
 
     sendEndsUpTo (blockEnd - 1, timeline);
     numRequests = 0;
     flushEvents();
     findQuietUntil (timeline);
+}
+
+std::int64_t MidiController::endOfEarlyNote (int index, const MusicalTimeline& timeline) const noexcept
+{
+    // Its own end, or the row's next beat if that comes first; only requests up to the
+    // block's first sample can come first.
+    const auto& request = requests[(std::size_t) index];
+    auto endSample = timeline.sampleAt (request.offQuarter);
+
+    for (int j = index + 1; j < numRequests && requests[(std::size_t) j].sample < std::min (endSample, blockStart + 1); ++j)
+        if (requests[(std::size_t) j].row == request.row && requests[(std::size_t) j].sample > request.sample)
+            endSample = requests[(std::size_t) j].sample;
+
+    return endSample;
+}
+
+void MidiController::endRowPart (const Request& request, std::int64_t at, const MusicalTimeline& timeline) noexcept
+{
+    // The row's part in the note ends: the note ends when no row holds it any longer (the
+    // shortest-note rule still may keep it).
+    const auto index = activeOfSlot[(std::size_t) request.slot];
+
+    if (index < 0 || ! active[(std::size_t) index].isHeldFor (request.row) || active[(std::size_t) index].onSample >= at)
+        return;
+
+    auto& note = active[(std::size_t) index];
+
+    if (timeline.sampleAt (note.rowOff[(std::size_t) request.row]) > at)
+    {
+        note.endFor (request.row, request.onQuarter);
+
+        if (timeline.sampleAt (note.offQuarter) <= at && note.shortestEnd <= at)
+            end (index, at);
+    }
 }
 
 void MidiController::findQuietUntil (const MusicalTimeline& timeline) noexcept
@@ -386,5 +403,17 @@ void MidiController::shiftQueue (double quarters) noexcept
         note.offQuarter += quarters;
         for (auto& off : note.rowOff)
             off += quarters;
+    }
+}
+
+void MidiController::skipSamples (std::int64_t samples) noexcept
+{
+    quietKnown = false;
+
+    // The notes sounding started that much longer ago than this clock counts.
+    for (int i = 0; i < numActive; ++i)
+    {
+        active[(std::size_t) i].onSample -= samples;
+        active[(std::size_t) i].shortestEnd -= samples;
     }
 }

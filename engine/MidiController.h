@@ -67,6 +67,10 @@ public:
     // The run moved by whole bars: waiting notes and the ends of sounding ones move with it.
     void shiftQueue (double quarters) noexcept;
 
+    // The host missed a processing cycle of this many samples: the notes sounding started
+    // that much earlier than the block clock counts.
+    void skipSamples (std::int64_t samples) noexcept;
+
     int getNumQueued() const noexcept { return numQueued; }
     // Note starts lost for room since construction (a block asking for more than it can hold).
     int getNumDropped() const noexcept { return numDropped; }
@@ -131,6 +135,8 @@ private:
     void sendEndsUpTo (std::int64_t sample, const MusicalTimeline& timeline) noexcept;
     void apply (const Request& request) noexcept;
     void start (const Request& request, std::int64_t sample) noexcept;
+    std::int64_t endOfEarlyNote (int requestIndex, const MusicalTimeline& timeline) const noexcept;
+    void endRowPart (const Request& request, std::int64_t sample, const MusicalTimeline& timeline) noexcept;
     void end (int activeIndex, std::int64_t sample) noexcept;
     void addEvent (std::int64_t sample, std::uint32_t bytes) noexcept;
     // The first sample at which something that waits or sounds falls due.

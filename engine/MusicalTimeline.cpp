@@ -70,6 +70,7 @@ const BlockTime& MusicalTimeline::advance (const Transport& report, int numSampl
     const auto n = std::max (numSamples, 0);
     block.started = block.stopped = block.jumped = false;
     block.shiftedBy = 0.0;
+    block.skippedSamples = 0;
     block.startSample = clock;
     block.numSamples = n;
 
@@ -203,7 +204,10 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
         else if (afterChange != expected && std::abs (*host - afterChange) <= positionJitter)
             anchorAt (clock, afterChange, tempo);   // a rounded position that agrees with it: exact
         else if (explained || std::abs (offBy) <= jumpTolerance || skippedOneCycle)
+        {
             anchorAt (clock, *host, tempo);
+            block.skippedSamples = explained ? 0 : samplesSkipped (report, offBy, tempo);
+        }
         else
             return jumpTo (*host, tempo, report);
     }
@@ -214,6 +218,7 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
     else if (std::abs (offBy) <= jumpTolerance || skippedOneCycle)
     {
         anchorAt (clock, *host, tempo);   // a drift (a tempo ramp) or a missed cycle: followed
+        block.skippedSamples = samplesSkipped (report, offBy, tempo);
     }
     else
     {
@@ -221,6 +226,26 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
     }
 
     followTimeSignature (report);
+}
+
+std::int64_t MusicalTimeline::samplesSkipped (const Transport& report, double offBy, double tempo) const noexcept
+{
+    if (! (offBy > 0.0))
+        return 0;
+
+    const auto quartersPerHostSample = tempo / 60.0 / sampleRate;
+
+    // The host's own sample count, where it moved on by as much as its position did (a drift
+    // of a ramp moves the position, not the samples).
+    if (report.timeInSamples.has_value() && expectedHostSamples.has_value())
+    {
+        const auto samples = *report.timeInSamples - *expectedHostSamples;
+        if (samples > 0 && std::abs (static_cast<double> (samples) * quartersPerHostSample - offBy) <= positionJitter + quartersPerHostSample)
+            return samples;
+    }
+
+    // Else a position beyond any drift: a missed cycle of that many samples.
+    return offBy > jumpTolerance ? static_cast<std::int64_t> (std::llround (offBy / quartersPerHostSample)) : 0;
 }
 
 bool MusicalTimeline::isOnRoundingGrid (double position) noexcept
@@ -256,10 +281,12 @@ void MusicalTimeline::jumpTo (double position, double tempo, const Transport& re
     if (newSignature == grid.timeSignatureOf (expectedBar) && bars != 0.0
         && std::abs (position - expected - bars * length) <= positionJitter)
     {
+        // The host's position holds from this sample: a loop end falls on the host's sample
+        // nearest it, the loop start on the sample after.
         const auto shift = bars * length;
         grid.shift (shift);
         ++mappingVersion;
-        anchorAt (clock, expected + shift, tempo);
+        anchorAt (clock, position, tempo);
         block.shiftedBy = shift;
         return;
     }

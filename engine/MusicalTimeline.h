@@ -14,6 +14,7 @@ struct BlockTime
     bool stopped = false;   // the first block after playback stopped
     bool jumped = false;    // the host located or looped to a place that does not continue the run
     double shiftedBy = 0.0; // the host looped by whole bars: every position moved by this much
+    std::int64_t skippedSamples = 0;   // the host missed a processing cycle: this many samples passed unplayed
 
     std::int64_t startSample = 0;   // on the engine's own sample clock
     int numSamples = 0;
@@ -105,6 +106,7 @@ private:
     static bool isOnRoundingGrid (double position) noexcept;
     double positionAfterTempoChange (double tempo, double expected) const noexcept;
     void jumpTo (double quarter, double tempo, const Transport& report) noexcept;
+    std::int64_t samplesSkipped (const Transport& report, double offBy, double tempo) const noexcept;
     void followTimeSignature (const Transport& report) noexcept;
     void checkHostBarStart (const Transport& report, double position) noexcept;
     bool holdsPosition (const Transport& report, double position, double barLength) const noexcept;

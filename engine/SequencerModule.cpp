@@ -157,6 +157,8 @@ bool SequencerModule::playPart (const Transport& report, int offset, int numSamp
     for (auto done = slice; done < numSamples; done += slice)
     {
         slice = juce::jmin (numSamples - done, maxSliceSamples);
+        if (report.timeInSamples.has_value())
+            continuation.timeInSamples = *report.timeInSamples + done;
         barsChanged = playSlice (continuation, offset + done, slice, moves, midiMessages) || barsChanged;
     }
 
@@ -184,6 +186,9 @@ bool SequencerModule::playSlice (const Transport& report, int offset, int numSam
 
     if (block.shiftedBy != 0.0)
         output.shiftQueue (block.shiftedBy);
+
+    if (block.skippedSamples > 0)
+        output.skipSamples (block.skippedSamples);
 
     followRows (block);
 

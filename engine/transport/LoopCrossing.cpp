@@ -14,7 +14,8 @@ std::optional<int> LoopCrossing::samplesToEnd (const Transport& report, double b
     if (! (quarters > 0.0 && tempo > 0.0))
         return std::nullopt;
 
-    const auto samples = std::floor (quarters * sampleRate * 60.0 / tempo + 0.5);
+    // Within a millionth of a sample of a half counts as a half, as the timeline rounds.
+    const auto samples = std::floor (quarters * sampleRate * 60.0 / tempo + 0.5 + 1.0e-6);
     return samples < static_cast<double> (std::numeric_limits<int>::max()) ? std::optional<int> (static_cast<int> (samples)) : std::nullopt;
 }
 

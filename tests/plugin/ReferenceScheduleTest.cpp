@@ -4,7 +4,8 @@
 //
 // Each run prints its seed; OSTINAL_SEED=<seed> replays a run, OSTINAL_CASE=<index> one case
 // of it, OSTINAL_REFERENCE_CASES=<count> sets how many cases each host kind plays (fewer
-// under the sanitizers). Host kinds are separate tests, from the steady host on, so a
+// under the sanitizers), OSTINAL_TRACE=1 prints every block the host plays and what came out
+// of it. Host kinds are separate tests, from the steady host on, so a
 // failure shows which host habit it needs.
 //
 // Covered: blocks of 1 to 8,192 samples; 44.1 to 192 kHz; tempo steps on whole quarters and
@@ -17,6 +18,7 @@
 // compared per key in order, not by sample.
 
 #include "engine/BeatChance.h"
+#include "engine/MusicalTimeline.h"
 #include "engine/ParameterIds.h"
 #include "reference/ReferenceSchedule.h"
 #include "support/NoteStreamCheck.h"
@@ -37,6 +39,9 @@
 namespace
 {
     using namespace ParameterIds;
+
+    // The largest block every case prepares the processor for.
+    constexpr int preparedBlockSize = 8192;
 
     // What the random hosts may do.
     struct HostHabits
@@ -346,6 +351,33 @@ namespace
                 }
             }
 
+            // A locate the processor cannot tell from a missed cycle (up to one block ahead) or
+            // from a drift (by less than the jump tolerance) is taken for one: the hosts here
+            // locate farther.
+            for (auto moved = true; moved;)
+            {
+                moved = false;
+                const auto spans = spansOf (s);
+                std::int64_t stretchStart = 0;
+
+                for (auto& stretch : s.stretches)
+                {
+                    for (size_t i = 1; i < spans.size() && ! moved; ++i)
+                        if (spans[i].entry == HostSpan::Entry::locate && spans[i].startSample == stretchStart)
+                        {
+                            const auto offBy = stretch.from - spans[i - 1].quarterAt (s, stretchStart);
+                            const auto oneCycle = preparedBlockSize * s.tempo.bpmAt (stretch.from) / 60.0 / s.sampleRate;
+                            if (offBy >= -MusicalTimeline::jumpTolerance - 1.0e-9 && offBy <= oneCycle + MusicalTimeline::jumpTolerance)
+                            {
+                                stretch.from += 2.0;
+                                moved = true;
+                            }
+                        }
+
+                    stretchStart += stretch.length;
+                }
+            }
+
             if (habits.preparesAgain)
                 for (int i = 0; i < 3; ++i)
                     s.preparesAgainBefore.push_back (static_cast<size_t> (pick (200)));
@@ -559,7 +591,7 @@ namespace
     {
         auto& t = player.t;
         auto& parameters = player.parameters;
-        t.processor->prepareToPlay (script.sampleRate, 8192);
+        t.processor->prepareToPlay (script.sampleRate, preparedBlockSize);
         parameters.set (pattern);
 
         NoteStreamCheck stream;
@@ -568,15 +600,22 @@ namespace
         long long i = 0;
 
         const auto blocks = blocksOf (script);
+        const auto trace = environmentNumber ("OSTINAL_TRACE", 0) != 0;
 
         for (size_t b = 0; b < blocks.size(); ++b)
         {
             const auto& block = blocks[b];
+            const auto skipped = std::find (script.skippedBlocks.begin(), script.skippedBlocks.end(), b) != script.skippedBlocks.end();
+
+            if (trace)
+                std::cout << "block " << b << (skipped ? " (skipped)" : "") << ": samples " << block.start << " + " << block.length
+                          << (block.playing ? " playing" : " stopped") << ", quarter " << block.ppq << ", bar start " << block.barStart
+                          << ", " << block.bpm << " BPM, " << block.numerator << "/" << block.denominator << std::endl;
 
             if (std::find (script.preparesAgainBefore.begin(), script.preparesAgainBefore.end(), b) != script.preparesAgainBefore.end())
-                t.processor->prepareToPlay (script.sampleRate, 8192);
+                t.processor->prepareToPlay (script.sampleRate, preparedBlockSize);
 
-            if (std::find (script.skippedBlocks.begin(), script.skippedBlocks.end(), b) != script.skippedBlocks.end())
+            if (skipped)
                 continue;
 
             juce::AudioPlayHead::PositionInfo info;
@@ -596,7 +635,12 @@ namespace
             const auto events = t.block (info, block.length, i++);
             stream.addBlock (block.start, events);
             for (const auto& e : events)
+            {
                 heard.push_back ({ block.start + e.offset, e });
+                if (trace)
+                    std::cout << "  " << block.start + e.offset << (e.isNoteOn() ? " on " : " off ") << "ch " << (e.bytes[0] & 0x0f) + 1
+                              << " key " << e.note() << " vel " << e.velocity() << std::endl;
+            }
 
             if (wasPlaying && ! block.playing)
                 stream.stopAt (block.start);
@@ -606,6 +650,10 @@ namespace
         stream.finish();
 
         const auto expected = referenceSchedule (pattern, script);
+        if (trace)
+            for (const auto& n : expected)
+                std::cout << "expected " << n.describe() << std::endl;
+
         const auto notes = notesHeard (heard, script.length());
         int count = 0;
         const auto diff = differences (expected, notes, lateReports (script, blocks), count);
@@ -763,9 +811,9 @@ TEST (ReferenceSchedule, HumanisedVelocities)
     playRandomCases ("humanised velocities", {}, features);
 }
 
-// The host habits below still differ from the reference in a share of random cases (tempo
-// and meter changes, ramps, late reports, missed cycles, stops and locates, loops); they stay
-// runnable with --gtest_also_run_disabled_tests until the engine agrees with the reference.
+// The host habits marked DISABLED_ below still differ from the reference in a share of random
+// cases (tempo and meter changes, ramps, late reports); they stay runnable with
+// --gtest_also_run_disabled_tests until the engine agrees with the reference.
 TEST (ReferenceSchedule, DISABLED_TempoAndMeterChanges)
 {
     HostHabits habits;
@@ -801,28 +849,28 @@ TEST (ReferenceSchedule, PreparedAgainWhilePlaying)
     playRandomCases ("prepared again while playing", habits);
 }
 
-TEST (ReferenceSchedule, DISABLED_MissedCycles)
+TEST (ReferenceSchedule, MissedCycles)
 {
     HostHabits habits;
     habits.skipsCycles = true;
     playRandomCases ("missed cycles", habits);
 }
 
-TEST (ReferenceSchedule, DISABLED_StopsLocatesAndCountIns)
+TEST (ReferenceSchedule, StopsLocatesAndCountIns)
 {
     HostHabits habits;
     habits.stopsAndRestarts = habits.locates = habits.countIn = true;
     playRandomCases ("stops, locates and count-ins", habits);
 }
 
-TEST (ReferenceSchedule, DISABLED_Loops)
+TEST (ReferenceSchedule, Loops)
 {
     HostHabits habits;
     habits.loops = true;
     playRandomCases ("loops", habits);
 }
 
-TEST (ReferenceSchedule, DISABLED_LoopsNotSplit)
+TEST (ReferenceSchedule, LoopsNotSplit)
 {
     HostHabits habits;
     habits.loops = habits.loopsNotSplit = true;

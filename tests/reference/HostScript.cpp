@@ -41,8 +41,13 @@ std::string HostScript::describe() const
         out << "; reports no bar start";
     if (! preparesAgainBefore.empty())
         out << "; prepares again before " << preparesAgainBefore.size() << " blocks";
-    for (auto b : skippedBlocks)
-        out << "; skips block " << b;
+    if (! skippedBlocks.empty())
+    {
+        const auto blocks = blocksOf (*this);
+        for (auto b : skippedBlocks)
+            if (b < blocks.size())
+                out << "; skips block " << b << " (samples " << blocks[b].start << " to " << blocks[b].start + blocks[b].length << ")";
+    }
     if (loop.on)
         out << "; loop " << loop.start << " to " << loop.end << (loop.splitsBlocks ? " (split)" : " (not split)");
     out << "\n  transport:";

@@ -25,6 +25,7 @@ namespace
         std::int64_t firstBar = 0;     // the host's bar at the span's start
         std::int64_t firstRunBar = 0;  // bars played before that bar, in the run
         std::int64_t chainEnd = 0;     // where the run next stops or jumps
+        double shift = 0.0;            // continuing: the whole bars the jump moved by
     };
 
     std::vector<SpanRun> runsOf (const HostScript& script, const std::vector<HostSpan>& spans)
@@ -57,6 +58,7 @@ namespace
             {
                 run.continues = true;
                 run.firstRunBar = runBar;
+                run.shift = meter.barStart (run.firstBar) - meter.barStart (expectedBar);
             }
             else
             {
@@ -84,7 +86,7 @@ namespace
 
             if (i + 1 < spans.size() && runs[i + 1].continues)
             {
-                quarter += spans[i + 1].startQuarter - spans[i].quarterAt (script, spans[i].endSample);
+                quarter += runs[i + 1].shift;
                 ++i;
                 continue;
             }
@@ -272,7 +274,7 @@ namespace
                     return false;
                 note.start = end;
             }
-            else if (note.end > first && note.end < end)
+            else if (note.end >= first && note.end < end)
             {
                 note.end = end;
             }
@@ -378,7 +380,14 @@ std::vector<ReferenceNote> referenceSchedule (const ReferencePattern& pattern, c
             }
 
             if (note.end - note.start < shortest)
+            {
                 note.end = std::max (note.start + 1, std::min ({ note.start + shortest, next, merged[i].chainEnd }));
+
+                // Lengthened into a skipped block: it ends where playing resumes.
+                for (const auto& [first, end] : skippedSpans)
+                    if (note.end >= first && note.end < end)
+                        note.end = end;
+            }
 
             notes.push_back (note);
         }
