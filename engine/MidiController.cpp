@@ -26,6 +26,7 @@ MidiController::MidiController()
       events (static_cast<std::size_t> (eventCapacity))
 {
     activeOfSlot.fill (-1);
+    latestOfRow.fill (-std::numeric_limits<double>::max());
 }
 
 void MidiController::prepare (double sampleRate) noexcept
@@ -46,6 +47,15 @@ void MidiController::beginBlock (juce::MidiBuffer& target, const BlockTime& bloc
 
 void MidiController::ask (const Request& request) noexcept
 {
+    // A row's next beat ends the group before it: the parts of a ratchet that would start at
+    // it or later never play. A group crossing a bar line cannot know where the next bar's
+    // first beat lies until the block reaches that bar (its meter may change there), so
+    // they are dropped here, once the row asks for that beat.
+    auto& latest = latestOfRow[(std::size_t) request.row];
+    if (request.place - BarGrid::lineSlack <= latest)
+        dropRowRequestsFrom (request.row, request.place - BarGrid::lineSlack);
+    latest = request.place;
+
     if (numRequests >= blockCapacity)
     {
         // Out of room: a start is lost (and counted); an off beat's end only lets the note
@@ -61,24 +71,43 @@ void MidiController::ask (const Request& request) noexcept
     ++numRequests;
 }
 
-void MidiController::playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter) noexcept
+void MidiController::dropRowRequestsFrom (int row, double quarter) noexcept
+{
+    const auto later = [row, quarter] (const auto& r) { return r.row == row && r.place >= quarter; };
+
+    auto kept = 0;
+    for (int i = 0; i < numRequests; ++i)
+        if (! later (requests[(std::size_t) i]))
+            requests[(std::size_t) kept++] = requests[(std::size_t) i];
+    numRequests = kept;
+
+    kept = 0;
+    for (int i = 0; i < numQueued; ++i)
+        if (! later (waiting[(std::size_t) i]))
+            waiting[(std::size_t) kept++] = waiting[(std::size_t) i];
+    numQueued = kept;
+}
+
+void MidiController::playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter, double heldBackBy) noexcept
 {
     Request request {};
     request.kind = Request::start;
     request.onQuarter = onQuarter;
     request.offQuarter = offQuarter;
+    request.place = onQuarter - heldBackBy;
     request.slot = static_cast<std::int16_t> (slotOf (channel, note));
     request.row = static_cast<std::int8_t> (row);
     request.velocity = static_cast<std::uint8_t> (std::clamp (velocity, 0, 127));
     ask (request);
 }
 
-void MidiController::endRowNote (int row, int channel, int note, double quarter) noexcept
+void MidiController::endRowNote (int row, int channel, int note, double quarter, double heldBackBy) noexcept
 {
     Request request {};
     request.kind = Request::endOfRowNote;
     request.onQuarter = quarter;
     request.offQuarter = quarter;
+    request.place = quarter - heldBackBy;
     request.slot = static_cast<std::int16_t> (slotOf (channel, note));
     request.row = static_cast<std::int8_t> (row);
     ask (request);
@@ -118,6 +147,7 @@ void MidiController::endRowNotes (int row) noexcept
             waiting[(std::size_t) kept++] = waiting[(std::size_t) i];
 
     numQueued = kept;
+    latestOfRow[(std::size_t) row] = -std::numeric_limits<double>::max();
 }
 
 std::int64_t MidiController::endSampleOf (const SoundingNote& note, const MusicalTimeline& timeline) const noexcept
@@ -143,7 +173,7 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
         if (request.sample >= blockEnd)
         {
             if (numQueued < queueCapacity)
-                waiting[(std::size_t) numQueued++] = { request.onQuarter, request.offQuarter, request.slot, request.row, request.velocity, request.kind };
+                waiting[(std::size_t) numQueued++] = { request.onQuarter, request.offQuarter, request.place, request.slot, request.row, request.velocity, request.kind };
             else if (request.kind == Request::start)
                 ++numDropped;
 
@@ -173,6 +203,7 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
         request.sample = sample;
         request.onQuarter = waited.onQuarter;
         request.offQuarter = waited.offQuarter;
+        request.place = waited.place;
         request.sequence = i - numQueued;
         request.slot = waited.slot;
         request.row = waited.row;
@@ -384,6 +415,7 @@ void MidiController::releaseAll() noexcept
 
     numQueued = 0;
     numRequests = 0;
+    latestOfRow.fill (-std::numeric_limits<double>::max());
     flushEvents();
 }
 
@@ -395,7 +427,11 @@ void MidiController::shiftQueue (double quarters) noexcept
     {
         waiting[(std::size_t) i].onQuarter += quarters;
         waiting[(std::size_t) i].offQuarter += quarters;
+        waiting[(std::size_t) i].place += quarters;
     }
+
+    for (auto& latest : latestOfRow)
+        latest += quarters;
 
     for (int i = 0; i < numActive; ++i)
     {

@@ -45,13 +45,16 @@ public:
     void beginBlock (juce::MidiBuffer& buffer, const BlockTime& block, int bufferOffset = 0) noexcept;
 
     // A note of `row` from `onQuarter` to `offQuarter` (musical positions of this run), velocity
-    // 1 to 127. A note
-    // that starts after this block waits for the block that reaches it.
-    void playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter) noexcept;
+    // 1 to 127, held back by `heldBackBy` quarters from its place in the row (the push-pull
+    // wave). A note that starts after this block waits for the block that reaches it. The
+    // row's notes still waiting whose places lie at this one's or later are dropped: a row's
+    // beat ends the ratchet before it.
+    void playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter, double heldBackBy = 0.0) noexcept;
 
     // Ends the note the row sounds on this key at `quarter` (an off beat, an off bar, a lost
-    // draw); a note of another row on the same key sounds on.
-    void endRowNote (int row, int channel, int note, double quarter) noexcept;
+    // draw); a note of another row on the same key sounds on. Drops the row's waiting notes
+    // as a note does.
+    void endRowNote (int row, int channel, int note, double quarter, double heldBackBy = 0.0) noexcept;
 
     // Ends the row's sounding notes at the block's first sample and drops its notes still
     // waiting to start (the row moved to another channel).
@@ -87,6 +90,7 @@ private:
         std::int64_t sample;   // where it falls, on the engine's clock
         double onQuarter;
         double offQuarter;
+        double place;          // onQuarter before the push-pull wave held it back
         int sequence;          // the order asked in: the tie-break at one sample
         std::int16_t slot;
         std::int8_t row;
@@ -99,6 +103,7 @@ private:
     {
         double onQuarter;
         double offQuarter;
+        double place;
         std::int16_t slot;
         std::int8_t row;
         std::uint8_t velocity;
@@ -131,9 +136,9 @@ private:
     static std::size_t slotOf (int channel, int note) noexcept { return static_cast<std::size_t> (((channel - 1) & 15) * 128 + (note & 127)); }
 
     void ask (const Request& request) noexcept;
+    void dropRowRequestsFrom (int row, double quarter) noexcept;
     std::int64_t endSampleOf (const SoundingNote& note, const MusicalTimeline& timeline) const noexcept;
     void sendEndsUpTo (std::int64_t sample, const MusicalTimeline& timeline) noexcept;
-    void apply (const Request& request) noexcept;
     void start (const Request& request, std::int64_t sample) noexcept;
     std::int64_t endOfEarlyNote (int requestIndex, const MusicalTimeline& timeline) const noexcept;
     void endRowPart (const Request& request, std::int64_t sample, const MusicalTimeline& timeline) noexcept;
@@ -168,6 +173,9 @@ private:
     std::int64_t quietUntil = 0;
     std::uint32_t quietVersion = 0;
     bool quietKnown = false;
+
+    // The latest place each row has asked for that may still wait (an upper bound).
+    std::array<double, maxRows> latestOfRow {};
 
     int numDropped = 0;
 };

@@ -200,7 +200,13 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
         if (! report.ppqPosition.has_value() && std::abs (offBy) <= positionJitter)
             anchorAt (clock, afterChange, tempo);   // only a sample position: the change on the beat
         else if (isContinuation)
-            anchorAt (clock, expected, tempo);      // the change at this block's first sample
+        {
+            // Within half a sample of the run: the host's own position, or a change on the last
+            // whole quarter inside the previous block where that agrees with it (exact where a
+            // host rounds its positions).
+            const auto onTheQuarter = afterChange != expected && std::abs (*host - afterChange) <= 0.5 * tempo / 60.0 / sampleRate;
+            anchorAt (clock, onTheQuarter ? afterChange : *host, tempo);
+        }
         else if (afterChange != expected && std::abs (*host - afterChange) <= positionJitter)
             anchorAt (clock, afterChange, tempo);   // a rounded position that agrees with it: exact
         else if (explained || std::abs (offBy) <= jumpTolerance || skippedOneCycle)
@@ -256,8 +262,14 @@ bool MusicalTimeline::isOnRoundingGrid (double position) noexcept
 
 double MusicalTimeline::positionAfterTempoChange (double tempo, double expected) const noexcept
 {
+    // A whole quarter less than half a sample ahead: a host that puts the change on its
+    // nearest sample reports it here; it falls that fraction of a sample later.
+    const auto nextQuarter = std::ceil (expected);
+    if (nextQuarter > expected && nextQuarter - expected < 0.5 * quartersPerSample)
+        return nextQuarter + (expected - nextQuarter) * tempo / bpm;
+
     const auto previousStartQuarter = quarterAt (previousStart);
-    const auto lastQuarter = std::ceil (expected) - 1.0;
+    const auto lastQuarter = nextQuarter - 1.0;
 
     if (! (lastQuarter > previousStartQuarter))
         return expected;

@@ -173,6 +173,16 @@ void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, con
     nextSampleKnown = false;
 }
 
+void RhythmController::realign (std::int64_t fromSample, const MusicalTimeline& timeline) noexcept
+{
+    placeCursor (fromSample, timeline);
+
+    for (int g = cursor; g < numGroups; ++g)
+        playedInBar &= ~(1u << groups[(std::size_t) g].beat);
+
+    nextSampleKnown = false;
+}
+
 void RhythmController::enterNextBar() noexcept
 {
     ++bar;
@@ -287,7 +297,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
 
     // Held back by the push-pull wave, the whole group moves later by the same amount.
     const auto delay = humanisation.on ? delayOfPlayedGroup (humanisation, step) : 0.0;
-    const auto endOfRowNote = [&] { midi.endRowNote (rhythmIndex, channel, note, quarter + delay); };
+    const auto endOfRowNote = [&] { midi.endRowNote (rhythmIndex, channel, note, quarter + delay, delay); };
 
     // A beat or bar that is off ends whatever the row still sounds at its place.
     if (! beat.isOn())
@@ -347,16 +357,18 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
             wrapped = 1.0;
         const auto off = quarter + (std::isfinite (wrapped) ? wrapped : 0.0) * barLength;
 
-        midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, off));
+        midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, off), delay);
         return;
     }
 
     // A ratchet: the step cut into equal parts, each starting one note of the row's length
     // divided by the count, none sounding past the next part or past the row's next beat (a
-    // swung group would otherwise cut that beat's note), none starting there.
+    // swung group would otherwise cut that beat's note), none starting there. The next beat
+    // of the same bar bounds the group here; one in the next bar, whose meter may change,
+    // ends it when the row reaches it (the output drops the parts from there on).
     const auto part = step / static_cast<double> (repeats);
     const auto noteLength = part * juce::jlimit (0.0, 1.0, length);
-    const auto groupEnd = std::min (quarter + step, nextQuarter);
+    const auto groupEnd = cursor < numGroups ? std::min (quarter + step, nextQuarter) : quarter + step;
 
     for (int j = 0; j < repeats; ++j)
     {
@@ -368,6 +380,6 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
             break;
 
         const auto off = std::max (on, std::min ({ on + noteLength, on + part, groupEnd }));
-        midi.playNote (rhythmIndex, channel, note, velocity, on + delay, heldBackOff (on, off));
+        midi.playNote (rhythmIndex, channel, note, velocity, on + delay, heldBackOff (on, off), delay);
     }
 }

@@ -46,6 +46,11 @@ public:
     // as bar lines do; without, its cycles stay where they stood.
     void rejoin (std::int64_t bar, std::int64_t fromSample, const MusicalTimeline& timeline, bool countBars) noexcept;
 
+    // The run moved by whole bars to a place up to a few samples from where it was: the row
+    // goes on from `fromSample`, and beats at or after it that played in the bar left behind
+    // play again.
+    void realign (std::int64_t fromSample, const MusicalTimeline& timeline) noexcept;
+
     // The MIDI channel the row plays on, 1 to 16.
     int getChannel() const noexcept
     {

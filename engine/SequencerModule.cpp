@@ -232,6 +232,8 @@ void SequencerModule::followRows (const BlockTime& block)
             continue;
         else if (block.jumped)
             row.rejoin (block.bar, block.startSample, timeline, true);
+        else if (block.shiftedBy != 0.0 && wasPlaying)
+            row.realign (block.startSample, timeline);
         else if (! wasPlaying)
             row.rejoin (block.bar, block.startSample, timeline, false);   // switched on: its cycles stood still
     }

@@ -814,7 +814,7 @@ TEST (ReferenceSchedule, HumanisedVelocities)
 // The host habits marked DISABLED_ below still differ from the reference in a share of random
 // cases (tempo and meter changes, ramps, late reports); they stay runnable with
 // --gtest_also_run_disabled_tests until the engine agrees with the reference.
-TEST (ReferenceSchedule, DISABLED_TempoAndMeterChanges)
+TEST (ReferenceSchedule, TempoAndMeterChanges)
 {
     HostHabits habits;
     habits.tempoSteps = habits.meterChanges = true;

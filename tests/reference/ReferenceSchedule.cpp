@@ -46,23 +46,35 @@ namespace
             const auto& before = spans[i - 1];
             const auto expected = before.quarterAt (script, span.startSample);
             const auto expectedBar = meter.barAt (expected);
-            const auto runBar = runs[i - 1].firstRunBar + (expectedBar - runs[i - 1].firstBar);
+            const auto runBarOf = [&] (std::int64_t bar) { return runs[i - 1].firstRunBar + (bar - runs[i - 1].firstBar); };
 
-            const auto& from = meter.sectionOf (expectedBar);
-            const auto& to = meter.sectionOf (run.firstBar);
-            const auto sameMeter = from.numerator == to.numerator && from.denominator == to.denominator;
-            const auto placeFrom = expected - meter.barStart (expectedBar);
+            // The same place in a bar of the same meter (a hair before a bar line is that line):
+            // the bar the run would have been in there.
             const auto placeTo = span.startQuarter - meter.barStart (run.firstBar);
+            const auto& to = meter.sectionOf (run.firstBar);
+            auto continuesFrom = expectedBar;
+            auto samePlaceFound = false;
 
-            if (sameMeter && expectedBar != run.firstBar && std::abs (placeFrom - placeTo) <= samePlace)
+            for (auto bar : { expectedBar, expectedBar + 1, expectedBar - 1 })
+            {
+                const auto& from = meter.sectionOf (bar);
+                if (! samePlaceFound && from.numerator == to.numerator && from.denominator == to.denominator
+                    && std::abs (meter.barStart (bar) + placeTo - expected) <= samePlace)
+                {
+                    continuesFrom = bar;
+                    samePlaceFound = true;
+                }
+            }
+
+            if (samePlaceFound && continuesFrom != run.firstBar)
             {
                 run.continues = true;
-                run.firstRunBar = runBar;
-                run.shift = meter.barStart (run.firstBar) - meter.barStart (expectedBar);
+                run.firstRunBar = runBarOf (continuesFrom);
+                run.shift = meter.barStart (run.firstBar) - meter.barStart (continuesFrom);
             }
             else
             {
-                run.firstRunBar = runBar + (meter.isOnBarLine (span.startQuarter) && ! meter.isOnBarLine (expected) ? 1 : 0);
+                run.firstRunBar = runBarOf (expectedBar) + (meter.isOnBarLine (span.startQuarter) && ! meter.isOnBarLine (expected) ? 1 : 0);
             }
         }
 
