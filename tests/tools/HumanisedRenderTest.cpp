@@ -7,6 +7,7 @@
 #include "engine/ParameterIds.h"
 #include "plugin/FactoryPatterns.h"
 #include "plugin/state/PresetFile.h"
+#include "plugin/state/StateTree.h"
 #include "render/PatternRenderer.h"
 #include "support/TestProcessor.h"
 
@@ -35,7 +36,7 @@ namespace
 
     PatternValues valuesOf (const juce::XmlElement& xml)
     {
-        auto values = PatternValues::fromXml (xml);
+        auto values = StateTree::patternOf (xml);
         EXPECT_TRUE (values.has_value());
         return values.value_or (PatternValues());
     }
