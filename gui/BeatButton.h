@@ -28,7 +28,8 @@ public:
     // The right-click menu, with the beat's current probability and ratchet ticked.
     juce::PopupMenu makeChanceMenu() const;
 
-    // Stores the chosen probability or ratchet (0: dismissed, nothing changes). Message thread.
+    // Changes the beat's probability or ratchet to the chosen one as one edit (0: dismissed,
+    // nothing changes). Message thread.
     void chanceMenuItemChosen (int itemId);
 
     void mouseDown (const juce::MouseEvent& event) override;

@@ -2,7 +2,7 @@
 // patterns render to the same bytes whatever the twelve humanisation parameters hold; on,
 // the render tool and the processor played at any block size give the same notes.
 
-#include "RenderedFileReading.h"
+#include "support/RenderedFileReading.h"
 
 #include "engine/ParameterIds.h"
 #include "plugin/FactoryPatterns.h"
