@@ -1,5 +1,6 @@
 #include "beatStrip.h"
 
+#include "AsyncPopupMenu.h"
 #include "PlayheadRing.h"
 #include "engine/ParameterIds.h"
 
@@ -172,17 +173,8 @@ juce::PopupMenu beatStrip::makeRowMenu() const
 
 void beatStrip::showRowMenu (juce::Component& target)
 {
-    // Asynchronous: a modal loop inside a plug-in window can hang hosts.
-    menuOpen = true;
-    makeRowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                                 [safeThis = juce::Component::SafePointer<beatStrip> (this)] (int itemId)
-                                 {
-                                     if (safeThis == nullptr)
-                                         return;
-
-                                     safeThis->menuOpen = false;
-                                     safeThis->rowMenuItemChosen (itemId);
-                                 });
+    AsyncPopupMenu::show (makeRowMenu(), juce::PopupMenu::Options().withTargetComponent (&target),
+                          *this, &beatStrip::menuOpen, &beatStrip::rowMenuItemChosen);
 }
 
 void beatStrip::rowMenuItemChosen (int itemId)
