@@ -13,6 +13,9 @@ public:
     BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex, int beatNumber);
     ~BeatButton() override;
 
+    // The beat's number in its row, from 1.
+    int getBeatNumber() const noexcept { return beatNumber; }
+
     // Shift wins over Alt, Alt over Ctrl; the Command key is not tested.
     void click (juce::ModifierKeys modifiers, const std::function<juce::Point<int>()>& mousePosition) override;
 

@@ -128,10 +128,12 @@ void beatStrip::buttonClicked (juce::Button* button)
     }
     else
     {
-        if (!juce::ModifierKeys::currentModifiers.isAltDown())
+        auto* beatButton = dynamic_cast<BeatButton*> (button);
+
+        if (beatButton == nullptr || ! juce::ModifierKeys::currentModifiers.isAltDown())
             return;
 
-        const auto beat = button->getName().getIntValue();
+        const auto beat = beatButton->getBeatNumber();
 
         if (beat < 1 || beat > static_cast<int> (barStrips.size()))
             return;
