@@ -72,7 +72,6 @@ static void BM_SetStateParts (benchmark::State& state)
     juce::MemoryBlock block;
     p.getStateInformation (block);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    StateTree stateTree (*p.getParameterTree(), p.getParameterIdList());
 
     for (auto _ : state)
     {
@@ -83,13 +82,13 @@ static void BM_SetStateParts (benchmark::State& state)
         }
         else if (state.range (0) == 1)
         {
-            auto restored = stateTree.fromXml (*xml);
+            auto restored = StateTree::read (*xml);
             benchmark::DoNotOptimize (&restored);
         }
         else
         {
             state.PauseTiming();
-            auto restored = stateTree.fromXml (*xml);
+            auto restored = StateTree::read (*xml);
             state.ResumeTiming();
             p.getParameterTree()->replaceState (restored.tree);
         }

@@ -1,5 +1,6 @@
 #include "BeatButton.h"
 
+#include "AsyncPopupMenu.h"
 #include "Palette.h"
 #include "engine/ParameterIds.h"
 
@@ -101,17 +102,8 @@ void BeatButton::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
-    // Asynchronous: a modal loop inside a plug-in window can hang hosts.
-    menuOpen = true;
-    makeChanceMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                    [safeThis = juce::Component::SafePointer<BeatButton> (this)] (int itemId)
-                                    {
-                                        if (safeThis == nullptr)
-                                            return;
-
-                                        safeThis->menuOpen = false;
-                                        safeThis->chanceMenuItemChosen (itemId);
-                                    });
+    AsyncPopupMenu::show (makeChanceMenu(), juce::PopupMenu::Options().withTargetComponent (this),
+                          *this, &BeatButton::menuOpen, &BeatButton::chanceMenuItemChosen);
 }
 
 void BeatButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

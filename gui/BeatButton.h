@@ -13,6 +13,9 @@ public:
     BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex, int beatNumber);
     ~BeatButton() override;
 
+    // The beat's number in its row, from 1.
+    int getBeatNumber() const noexcept { return beatNumber; }
+
     // Shift wins over Alt, Alt over Ctrl; the Command key is not tested.
     void click (juce::ModifierKeys modifiers, const std::function<juce::Point<int>()>& mousePosition) override;
 
@@ -28,7 +31,8 @@ public:
     // The right-click menu, with the beat's current probability and ratchet ticked.
     juce::PopupMenu makeChanceMenu() const;
 
-    // Stores the chosen probability or ratchet (0: dismissed, nothing changes). Message thread.
+    // Changes the beat's probability or ratchet to the chosen one as one edit (0: dismissed,
+    // nothing changes). Message thread.
     void chanceMenuItemChosen (int itemId);
 
     void mouseDown (const juce::MouseEvent& event) override;

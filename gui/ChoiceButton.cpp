@@ -1,5 +1,6 @@
 #include "ChoiceButton.h"
 
+#include "AsyncPopupMenu.h"
 #include "Palette.h"
 
 namespace
@@ -89,17 +90,8 @@ void ChoiceButton::clicked()
         return;
     }
 
-    // Asynchronous: a modal loop inside a plug-in window can hang hosts.
-    menuOpen = true;
-    makeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                              [safeThis = juce::Component::SafePointer<ChoiceButton> (this)] (int itemId)
-                              {
-                                  if (safeThis == nullptr)
-                                      return;
-
-                                  safeThis->menuOpen = false;
-                                  safeThis->menuItemChosen (itemId);
-                              });
+    AsyncPopupMenu::show (makeMenu(), juce::PopupMenu::Options().withTargetComponent (this),
+                          *this, &ChoiceButton::menuOpen, &ChoiceButton::menuItemChosen);
 }
 
 void ChoiceButton::paintButton (juce::Graphics& g, bool, bool)

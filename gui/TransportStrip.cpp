@@ -1,7 +1,7 @@
 #include "TransportStrip.h"
 
 #include "Palette.h"
-#include "plugin/state/NumberText.h"
+#include "pattern/NumberText.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "beatStrip.h"
 
+#include "AsyncPopupMenu.h"
 #include "PlayheadRing.h"
 #include "engine/ParameterIds.h"
 
@@ -127,10 +128,12 @@ void beatStrip::buttonClicked (juce::Button* button)
     }
     else
     {
-        if (!juce::ModifierKeys::currentModifiers.isAltDown())
+        auto* beatButton = dynamic_cast<BeatButton*> (button);
+
+        if (beatButton == nullptr || ! juce::ModifierKeys::currentModifiers.isAltDown())
             return;
 
-        const auto beat = button->getName().getIntValue();
+        const auto beat = beatButton->getBeatNumber();
 
         if (beat < 1 || beat > static_cast<int> (barStrips.size()))
             return;
@@ -172,17 +175,8 @@ juce::PopupMenu beatStrip::makeRowMenu() const
 
 void beatStrip::showRowMenu (juce::Component& target)
 {
-    // Asynchronous: a modal loop inside a plug-in window can hang hosts.
-    menuOpen = true;
-    makeRowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                                 [safeThis = juce::Component::SafePointer<beatStrip> (this)] (int itemId)
-                                 {
-                                     if (safeThis == nullptr)
-                                         return;
-
-                                     safeThis->menuOpen = false;
-                                     safeThis->rowMenuItemChosen (itemId);
-                                 });
+    AsyncPopupMenu::show (makeRowMenu(), juce::PopupMenu::Options().withTargetComponent (&target),
+                          *this, &beatStrip::menuOpen, &beatStrip::rowMenuItemChosen);
 }
 
 void beatStrip::rowMenuItemChosen (int itemId)

@@ -3,8 +3,8 @@
 #include "plugin/editing/PatternEdits.h"
 #include "selectorLabel.h"
 
-// The number of beats in a row's bar, typed by the user and stored straight into the live
-// value of selectedNumberOfBeats{r}, which the engine reads at its next block.
+// The number of beats in a row's bar, typed by the user: selectedNumberOfBeats{r}, changed
+// as one edit through the editor's history (one host gesture, one undo step).
 class beatsPerBarLabel : public selectorLabel
 {
 public:

@@ -1,5 +1,6 @@
 #include "menuButton.h"
 
+#include "AsyncPopupMenu.h"
 #include "MenuBarButtonFace.h"
 #include "plugin/EditorZoom.h"
 #include "plugin/FactoryPatterns.h"
@@ -60,19 +61,9 @@ juce::PopupMenu menuButton::makeMenu()
 
 void menuButton::clicked (const juce::ModifierKeys&)
 {
-    auto menu = makeMenu();
-
     // The mouse position, set after the target, places the menu.
-    menuOpen = true;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                        [safeThis = juce::Component::SafePointer<menuButton> (this)] (int itemId)
-                        {
-                            if (safeThis == nullptr)
-                                return;
-
-                            safeThis->menuOpen = false;
-                            safeThis->menuItemChosen (itemId);
-                        });
+    AsyncPopupMenu::show (makeMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                          *this, &menuButton::menuOpen, &menuButton::menuItemChosen);
 }
 
 void menuButton::menuItemChosen (int itemId)

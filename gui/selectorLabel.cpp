@@ -2,7 +2,7 @@
 
 #include "Palette.h"
 #include "engine/PatternSize.h"
-#include "plugin/state/NumberText.h"
+#include "pattern/NumberText.h"
 
 selectorLabel::selectorLabel (juce::AudioProcessorValueTreeState& s, const juce::String& id)
     : state (s),

@@ -1,6 +1,6 @@
 #include "InstanceSettings.h"
 
-#include "plugin/state/NumberText.h"
+#include "pattern/NumberText.h"
 
 #include <cmath>
 #include <optional>

@@ -107,7 +107,7 @@ void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     const auto settings = InstanceSettings::takeFrom (*xml);
-    const auto restored = stateTree.fromXml (*xml);
+    const auto restored = StateTree::read (*xml);
 
     if (! restored.tree.isValid())
         return;
@@ -151,7 +151,7 @@ void OstinalAudioProcessor::setEditorZoom (int percent)
 
 bool OstinalAudioProcessor::restoreState (const juce::XmlElement& xml)
 {
-    const auto restored = stateTree.fromXml (xml);
+    const auto restored = StateTree::read (xml);
 
     if (! restored.tree.isValid())
         return false;
@@ -176,7 +176,7 @@ void OstinalAudioProcessor::replaceState (const StateTree::Restored& restored)
     // by a rounding step; the live values take the stored values exactly, so that saving
     // again writes the same bytes.
     for (const auto& v : restored.values)
-        v.liveValue->store (v.value);
+        stateTree.liveValueAt (v.position)->store (v.value);
 
     raiseStateReloadedSignal();
 }

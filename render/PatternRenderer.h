@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SequencerModule.h"
-#include "plugin/state/PatternValues.h"
+#include "pattern/PatternValues.h"
 #include "render/RenderedPattern.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "plugin/state/StateTree.h"
 
-#include "plugin/state/ParameterTable.h"
+#include "pattern/ParameterTable.h"
 #include "engine/BeatChance.h"
 #include "engine/ParameterIds.h"
 
@@ -119,7 +119,7 @@ juce::ValueTree StateTree::copyWithLiveValues() const
     return copy;
 }
 
-StateTree::Restored StateTree::fromXml (const juce::XmlElement& xml) const
+StateTree::Restored StateTree::read (const juce::XmlElement& xml)
 {
     Restored restored;
     restored.tree = treeOf (xml);
@@ -146,7 +146,7 @@ StateTree::Restored StateTree::fromXml (const juce::XmlElement& xml) const
 
         const auto value = table.legalValue (position, *stored);
         child.setProperty (valueProperty, static_cast<double> (value), nullptr);
-        restored.values.push_back ({ liveValues[(size_t) position], value });
+        restored.values.push_back ({ position, value });
     });
 
     addMissingAppended (restored, mentioned);
@@ -165,7 +165,23 @@ StateTree::Restored StateTree::fromXml (const juce::XmlElement& xml) const
     return restored;
 }
 
-void StateTree::addMissingAppended (Restored& restored, const std::vector<bool>& mentioned) const
+std::optional<PatternValues> StateTree::patternOf (const juce::XmlElement& xml)
+{
+    const auto restored = read (xml);
+
+    if (! restored.tree.isValid())
+        return std::nullopt;
+
+    PatternValues pattern;
+
+    for (const auto& v : restored.values)
+        pattern.setAt (v.position, v.value);
+
+    pattern.setSeed (restored.seed);
+    return pattern;
+}
+
+void StateTree::addMissingAppended (Restored& restored, const std::vector<bool>& mentioned)
 {
     const auto& table = ParameterTable::get();
 
@@ -180,7 +196,7 @@ void StateTree::addMissingAppended (Restored& restored, const std::vector<bool>&
         child.setProperty (idProperty, table.idAt (position), nullptr);
         child.setProperty (valueProperty, static_cast<double> (value), nullptr);
         restored.tree.appendChild (child, nullptr);
-        restored.values.push_back ({ liveValues[(size_t) position], value });
+        restored.values.push_back ({ position, value });
     }
 }
 

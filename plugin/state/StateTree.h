@@ -1,12 +1,13 @@
 #pragma once
 
 #include "engine/LiveValues.h"
-#include "plugin/state/PatternValues.h"
+#include "pattern/PatternValues.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <list>
+#include <optional>
 #include <vector>
 
 // The parameter tree as it is stored and restored: root "state", the name child "nameTree" at
@@ -66,10 +67,11 @@ public:
         juce::ValueTree tree;   // invalid when the XML is not a stored state
         std::uint32_t seed = 0;   // the seed the tree carries (the default seed when none)
 
-        // The legal value of each registered parameter the tree mentions, in tree order.
+        // The legal value of each parameter the tree mentions, in tree order (of two
+        // children with one ID, the later value stays), then those appended at their defaults.
         struct Value
         {
-            std::atomic<float>* liveValue;
+            int position;   // in host order (ParameterTable)
             float value;
         };
         std::vector<Value> values;
@@ -81,12 +83,21 @@ public:
     // the parameter's nearest legal value, or its default where there is none. Parameters
     // appended to the layout after the original 11,079 that the tree does not mention are
     // added at their defaults, so a state saved before them plays as it did; a seed that is
-    // not a valid one is removed, so the default seed plays.
-    Restored fromXml (const juce::XmlElement& xml) const;
+    // not a valid one is removed, so the default seed plays. The one reader of stored XML:
+    // the plug-in's restore and every render take a state through it.
+    static Restored read (const juce::XmlElement& xml);
+
+    // Stored XML as the plug-in's restore takes it over a new pattern (see read): every value
+    // the tree holds, made legal, the others at their defaults, and the seed it carries.
+    // Nothing when the root is not "state" (in any letter case).
+    static std::optional<PatternValues> patternOf (const juce::XmlElement& xml);
+
+    // The live value of the parameter at this position in host order.
+    std::atomic<float>* liveValueAt (int position) const noexcept { return liveValues[(size_t) position]; }
 
 private:
     static void ensureNameChildFirst (juce::ValueTree& tree);
-    void addMissingAppended (Restored& restored, const std::vector<bool>& mentioned) const;
+    static void addMissingAppended (Restored& restored, const std::vector<bool>& mentioned);
 
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<std::atomic<float>*> liveValues;   // by position in host order (ParameterTable)

@@ -1,7 +1,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/state/PresetFile.h"
 #include "engine/ParameterIds.h"
-#include "plugin/state/ParameterTable.h"
+#include "pattern/ParameterTable.h"
 #include "tools/render/RenderCommand.h"
 
 #include <gtest/gtest.h>

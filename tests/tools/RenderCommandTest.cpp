@@ -1,4 +1,4 @@
-#include "RenderedFileReading.h"
+#include "support/RenderedFileReading.h"
 
 #include "engine/ParameterIds.h"
 #include "tools/render/RenderCommand.h"

@@ -5,6 +5,7 @@
 #include "plugin/state/PresetFile.h"
 #include "plugin/state/RegularFile.h"
 #include "plugin/state/StateBlock.h"
+#include "plugin/state/StateTree.h"
 #include "engine/BeatChance.h"
 
 #include <cerrno>
@@ -175,7 +176,7 @@ namespace
 
     juce::Result loadXml (const juce::XmlElement& xml, const juce::File& file, PatternValues& pattern)
     {
-        auto loaded = PatternValues::fromXml (xml);
+        auto loaded = StateTree::patternOf (xml);
 
         if (! loaded.has_value())
             return juce::Result::fail ("cannot load " + file.getFullPathName() + ": the plug-in did not accept the state");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/state/PatternValues.h"
+#include "pattern/PatternValues.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,11 +2,12 @@
 // patterns render to the same bytes whatever the twelve humanisation parameters hold; on,
 // the render tool and the processor played at any block size give the same notes.
 
-#include "RenderedFileReading.h"
+#include "support/RenderedFileReading.h"
 
 #include "engine/ParameterIds.h"
 #include "plugin/FactoryPatterns.h"
 #include "plugin/state/PresetFile.h"
+#include "plugin/state/StateTree.h"
 #include "render/PatternRenderer.h"
 #include "support/TestProcessor.h"
 
@@ -35,7 +36,7 @@ namespace
 
     PatternValues valuesOf (const juce::XmlElement& xml)
     {
-        auto values = PatternValues::fromXml (xml);
+        auto values = StateTree::patternOf (xml);
         EXPECT_TRUE (values.has_value());
         return values.value_or (PatternValues());
     }

@@ -1,7 +1,6 @@
-#include "plugin/state/PatternValues.h"
+#include "pattern/PatternValues.h"
 
-#include "plugin/state/ParameterTable.h"
-#include "plugin/state/StateTree.h"
+#include "pattern/ParameterTable.h"
 #include "engine/BeatChance.h"
 
 PatternValues::PatternValues()
@@ -29,27 +28,6 @@ PatternValues& PatternValues::operator= (const PatternValues& other)
 
     seed = other.seed;
     return *this;
-}
-
-std::optional<PatternValues> PatternValues::fromXml (const juce::XmlElement& xml)
-{
-    const auto tree = StateTree::treeOf (xml);
-
-    if (! tree.isValid())
-        return std::nullopt;
-
-    const auto& table = ParameterTable::get();
-    PatternValues pattern;
-
-    // In tree order: of two children with one ID, the later value stays, as in the plug-in.
-    table.forEachParameterChild (tree, [&] (const juce::ValueTree& child, int position)
-    {
-        if (const auto* stored = child.getPropertyPointer (StateTree::valueProperty))
-            pattern.setAt (position, table.legalValue (position, *stored));
-    });
-
-    pattern.seed = StateTree::seedOf (tree);
-    return pattern;
 }
 
 std::atomic<float>* PatternValues::find (const juce::String& id) const

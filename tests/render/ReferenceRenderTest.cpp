@@ -1,4 +1,4 @@
-#include "RenderedFileReading.h"
+#include "support/RenderedFileReading.h"
 
 #include "plugin/FactoryPatterns.h"
 #include "tools/render/RenderCommand.h"

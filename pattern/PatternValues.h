@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 // A pattern on its own: every parameter's value, in host order, and the seed of the
 // probability draws, without the plug-in's parameter objects. The engine binds to it as it
 // binds to the plug-in's live values (each value an atomic it reads), so the engine plays it
-// exactly as the plug-in plays the same values. Used by offline renders.
+// exactly as the plug-in plays the same values. Used by offline renders; stored XML becomes
+// one through StateTree::patternOf.
 class PatternValues : public LiveValues
 {
 public:
@@ -17,11 +17,6 @@ public:
     PatternValues();
     PatternValues (const PatternValues& other);
     PatternValues& operator= (const PatternValues& other);
-
-    // Stored XML as the plug-in's restore takes it over a new pattern (see StateTree::fromXml):
-    // every value the tree holds, made legal, the others at their defaults, and the seed it
-    // carries. Nothing when the root is not "state" (in any letter case).
-    static std::optional<PatternValues> fromXml (const juce::XmlElement& xml);
 
     std::atomic<float>* find (const juce::String& id) const override;
 

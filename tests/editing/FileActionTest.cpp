@@ -1,5 +1,5 @@
-#include "ScopedTempFolder.h"
-#include "ScriptedFileDialog.h"
+#include "state/ScopedTempFolder.h"
+#include "state/ScriptedFileDialog.h"
 #include "engine/ParameterIds.h"
 #include "plugin/FactoryPatterns.h"
 #include "plugin/entry/OstinalPlugin.h"

@@ -1,4 +1,4 @@
-#include "plugin/state/NumberText.h"
+#include "pattern/NumberText.h"
 
 #include <gtest/gtest.h>
 

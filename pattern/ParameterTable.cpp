@@ -1,6 +1,6 @@
-#include "plugin/state/ParameterTable.h"
+#include "pattern/ParameterTable.h"
 
-#include "plugin/state/NumberText.h"
+#include "pattern/NumberText.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>

@@ -1,8 +1,9 @@
 #include "engine/BeatChance.h"
 #include "engine/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/state/ParameterTable.h"
-#include "plugin/state/PatternValues.h"
+#include "pattern/ParameterTable.h"
+#include "pattern/PatternValues.h"
+#include "plugin/state/StateTree.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST (ParameterTable, StoredValuesReadForARenderAreThePlugInsRestoredValues)
         const auto xml = juce::parseXML (c.xml);
         ASSERT_NE (xml, nullptr);
 
-        const auto pattern = PatternValues::fromXml (*xml);
+        const auto pattern = StateTree::patternOf (*xml);
         ASSERT_TRUE (pattern.has_value());
         EXPECT_EQ (pattern->get (c.id), c.expected);
         EXPECT_EQ (pattern->getSeed(), c.seed);

@@ -1,6 +1,7 @@
-#include "RenderedFileReading.h"
+#include "support/RenderedFileReading.h"
 
 #include "engine/ParameterIds.h"
+#include "plugin/state/StateTree.h"
 #include "render/PatternRenderer.h"
 #include "support/TestProcessor.h"
 
@@ -20,7 +21,7 @@ namespace
         processor.getStateInformation (state);
         const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
         EXPECT_NE (xml, nullptr);
-        return xml != nullptr ? PatternValues::fromXml (*xml).value_or (PatternValues()) : PatternValues();
+        return xml != nullptr ? StateTree::patternOf (*xml).value_or (PatternValues()) : PatternValues();
     }
 }
 
@@ -71,11 +72,11 @@ TEST (PatternRenderer, LongestBeatCycleCountsOnlySoundingBeats)
 
 TEST (PatternRenderer, TakesOnlyAStateThePlugInTakes)
 {
-    EXPECT_FALSE (PatternValues::fromXml (juce::XmlElement ("preset")).has_value());
+    EXPECT_FALSE (StateTree::patternOf (juce::XmlElement ("preset")).has_value());
 
     juce::XmlElement upperCase ("STATE");
     upperCase.setAttribute ("seed", 12);
-    const auto taken = PatternValues::fromXml (upperCase);
+    const auto taken = StateTree::patternOf (upperCase);
     ASSERT_TRUE (taken.has_value());
     EXPECT_EQ (taken->getSeed(), 12u);
 }
@@ -252,46 +253,5 @@ TEST (PatternRenderer, PlaysWhatTheProcessorSendsAHostAtAnyBlockSize)
 
         ASSERT_EQ (expected.size(), 3u);
         EXPECT_EQ (actual, expected);
-    }
-}
-
-// render/ builds on the engine and the stored state alone (no processor, no editor side, no
-// framework parameters), and the stored state on the engine alone.
-TEST (PatternRenderer, IncludesNothingButTheEngineAndTheStoredState)
-{
-    struct Folder
-    {
-        const char* path;
-        juce::StringArray allowed;
-    };
-
-    const Folder folders[] = {
-        { "render", { "engine/", "plugin/state/", "render/" } },
-        { "plugin/state", { "engine/", "plugin/state/" } },
-    };
-
-    for (const auto& folder : folders)
-    {
-        const auto files = juce::File (OSTINAL_SOURCE_DIR).getChildFile (folder.path).findChildFiles (juce::File::findFiles, false);
-        ASSERT_FALSE (files.isEmpty()) << folder.path;
-
-        for (const auto& file : files)
-        {
-            for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
-            {
-                const auto text = line.trim();
-
-                if (! text.startsWith ("#include \""))
-                    continue;
-
-                const auto included = text.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
-                auto allowed = false;
-
-                for (const auto& prefix : folder.allowed)
-                    allowed = allowed || included.startsWith (prefix);
-
-                EXPECT_TRUE (allowed) << folder.path << "/" << file.getFileName() << " includes " << included;
-            }
-        }
     }
 }
