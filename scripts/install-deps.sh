@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core lilv-utils
-  imagemagick
+  imagemagick python3
   x11-utils
   matchbox-window-manager
   xdotool jackd2
