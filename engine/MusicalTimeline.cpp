@@ -152,11 +152,14 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
     const auto tempoChanged = tempo != bpm;
 
     // The host's position for this block: its own, unless it repeats the previous block's
-    // after a block that moved (a host that did not update it); from its sample position,
-    // counted from where the previous block ended; or none.
+    // after a block that moved while its sample count moved on (a host that did not update
+    // the position; a locate back to the same place moves the sample count back too); from
+    // its sample position, counted from where the previous block ended; or none.
     std::optional<double> host;
+    const auto samplesMovedOn = ! report.timeInSamples.has_value() || ! expectedHostSamples.has_value()
+                                || *report.timeInSamples == *expectedHostSamples;
     const auto repeated = report.ppqPosition.has_value() && previousHostPosition.has_value()
-                          && *report.ppqPosition == *previousHostPosition && previousLength > 0;
+                          && *report.ppqPosition == *previousHostPosition && previousLength > 0 && samplesMovedOn;
 
     if (report.ppqPosition.has_value() && ! repeated)
         host = *report.ppqPosition;
@@ -183,6 +186,11 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
     // goes on from there, with nothing cut.
     const auto oneCycle = static_cast<double> (std::max ({ previousLength, numSamples, longestCycle })) * (tempo / 60.0 / sampleRate);
     const auto skippedOneCycle = offBy > 0.0 && offBy <= oneCycle + positionJitter;
+
+    // The host's own sample count moved on by more than the previous block: a few samples
+    // skipped at a fast tempo can be less than the rounding of a position to its grid.
+    const auto hostSamplesJumped = report.timeInSamples.has_value() && expectedHostSamples.has_value()
+                                   && *report.timeInSamples > *expectedHostSamples;
 
     if (tempoChanged)
     {
@@ -217,7 +225,7 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
         else
             return jumpTo (*host, tempo, report);
     }
-    else if (isContinuation || (isOnRoundingGrid (*host) && std::abs (offBy) <= positionJitter))
+    else if (isContinuation || (isOnRoundingGrid (*host) && std::abs (offBy) <= positionJitter && ! hostSamplesJumped))
     {
         // The continuation, or a host's rounding of it: the run stays on the exact timeline.
     }

@@ -2,11 +2,12 @@
 // every note-on on exactly the reference's sample with its velocity, every note-off on
 // exactly its sample, and the output a well-formed note stream.
 //
-// Each run prints its seed; OSTINAL_SEED=<seed> replays a run, OSTINAL_CASE=<index> one case
-// of it, OSTINAL_REFERENCE_CASES=<count> sets how many cases each host kind plays (fewer
-// under the sanitizers), OSTINAL_TRACE=1 prints every block the host plays and what came out
-// of it. Host kinds are separate tests, from the steady host on, so a
-// failure shows which host habit it needs.
+// Each run prints its seed: a fixed one, unless OSTINAL_SEED=random asks for new cases.
+// OSTINAL_SEED=<seed> replays a run, OSTINAL_CASE=<index> one case of it,
+// OSTINAL_REFERENCE_CASES=<count> sets how many cases each host kind plays (fewer under the
+// sanitizers), OSTINAL_TRACE=1 prints every block the host plays and what came out of it.
+// Host kinds are separate tests, from the steady host on, so a failure shows which host
+// habit it needs.
 //
 // Covered: blocks of 1 to 8,192 samples; 44.1 to 192 kHz; tempo steps on whole quarters and
 // meter changes on bar lines, split at or inside blocks; meters reported a block late; no bar
@@ -80,6 +81,8 @@ namespace
     {
         return { false, false, false, false, false, false, false, false, false, false };
     }
+
+    constexpr std::uint64_t defaultSeed = 20261217;
 
     std::uint64_t environmentNumber (const char* name, std::uint64_t otherwise)
     {
@@ -678,7 +681,12 @@ namespace
 
     void playRandomCases (const char* name, const HostHabits& habits, const PatternFeatures& features = {})
     {
-        const auto runSeed = environmentNumber ("OSTINAL_SEED", static_cast<std::uint64_t> (std::chrono::system_clock::now().time_since_epoch().count()) % 1000000007u);
+        // A fixed seed by default, so that the test command gives the same verdict each run;
+        // OSTINAL_SEED=random explores new cases (the seed is printed to replay a failure).
+        const auto* seedText = std::getenv ("OSTINAL_SEED");
+        const auto randomSeed = seedText != nullptr && std::string (seedText) == "random";
+        const auto runSeed = randomSeed ? static_cast<std::uint64_t> (std::chrono::system_clock::now().time_since_epoch().count()) % 1000000007u
+                                        : environmentNumber ("OSTINAL_SEED", defaultSeed);
         const auto numCases = static_cast<int> (environmentNumber ("OSTINAL_REFERENCE_CASES", 1000));
         const auto onlyCase = static_cast<long long> (environmentNumber ("OSTINAL_CASE", static_cast<std::uint64_t> (-1)));
         std::cout << "[ reference ] " << name << ": OSTINAL_SEED=" << runSeed << ", " << numCases << " cases" << std::endl;
