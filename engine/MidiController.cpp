@@ -27,6 +27,7 @@ MidiController::MidiController()
 {
     activeOfSlot.fill (-1);
     latestOfRow.fill (-std::numeric_limits<double>::max());
+    latestEndOfRow.fill (-std::numeric_limits<double>::max());
 }
 
 void MidiController::prepare (double sampleRate) noexcept
@@ -55,6 +56,15 @@ void MidiController::ask (const Request& request) noexcept
     if (request.place - BarGrid::lineSlack <= latest)
         dropRowRequestsFrom (request.row, request.place - BarGrid::lineSlack);
     latest = request.place;
+
+    // The parts before it that still wait end there at the latest (a part a hair before the
+    // bar line lasts the shortest note, not its own length).
+    auto& latestEnd = latestEndOfRow[(std::size_t) request.row];
+    if (request.onQuarter < latestEnd)
+        endRowRequestsBy (request.row, request.onQuarter);
+    latestEnd = std::min (latestEnd, request.onQuarter);
+    if (request.kind == Request::start)
+        latestEnd = std::max (latestEnd, request.offQuarter);
 
     if (numRequests >= blockCapacity)
     {
@@ -86,6 +96,17 @@ void MidiController::dropRowRequestsFrom (int row, double quarter) noexcept
         if (! later (waiting[(std::size_t) i]))
             waiting[(std::size_t) kept++] = waiting[(std::size_t) i];
     numQueued = kept;
+}
+
+void MidiController::endRowRequestsBy (int row, double quarter) noexcept
+{
+    for (int i = 0; i < numRequests; ++i)
+        if (auto& r = requests[(std::size_t) i]; r.row == row && r.kind == Request::start)
+            r.offQuarter = std::min (r.offQuarter, quarter);
+
+    for (int i = 0; i < numQueued; ++i)
+        if (auto& r = waiting[(std::size_t) i]; r.row == row && r.kind == Request::start)
+            r.offQuarter = std::min (r.offQuarter, quarter);
 }
 
 void MidiController::playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter, double heldBackBy) noexcept
@@ -148,6 +169,7 @@ void MidiController::endRowNotes (int row) noexcept
 
     numQueued = kept;
     latestOfRow[(std::size_t) row] = -std::numeric_limits<double>::max();
+    latestEndOfRow[(std::size_t) row] = -std::numeric_limits<double>::max();
 }
 
 std::int64_t MidiController::endSampleOf (const SoundingNote& note, const MusicalTimeline& timeline) const noexcept
@@ -416,6 +438,7 @@ void MidiController::releaseAll() noexcept
     numQueued = 0;
     numRequests = 0;
     latestOfRow.fill (-std::numeric_limits<double>::max());
+    latestEndOfRow.fill (-std::numeric_limits<double>::max());
     flushEvents();
 }
 
@@ -432,6 +455,9 @@ void MidiController::shiftQueue (double quarters) noexcept
 
     for (auto& latest : latestOfRow)
         latest += quarters;
+
+    for (auto& latestEnd : latestEndOfRow)
+        latestEnd += quarters;
 
     for (int i = 0; i < numActive; ++i)
     {

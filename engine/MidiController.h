@@ -137,6 +137,7 @@ private:
 
     void ask (const Request& request) noexcept;
     void dropRowRequestsFrom (int row, double quarter) noexcept;
+    void endRowRequestsBy (int row, double quarter) noexcept;
     std::int64_t endSampleOf (const SoundingNote& note, const MusicalTimeline& timeline) const noexcept;
     void sendEndsUpTo (std::int64_t sample, const MusicalTimeline& timeline) noexcept;
     void start (const Request& request, std::int64_t sample) noexcept;
@@ -176,6 +177,8 @@ private:
 
     // The latest place each row has asked for that may still wait (an upper bound).
     std::array<double, maxRows> latestOfRow {};
+    // The latest end of the row's notes that may still wait (an upper bound).
+    std::array<double, maxRows> latestEndOfRow {};
 
     int numDropped = 0;
 };
