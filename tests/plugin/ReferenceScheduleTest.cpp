@@ -3,7 +3,8 @@
 // exactly its sample, and the output a well-formed note stream.
 //
 // Each run prints its seed: a fixed one, unless OSTINAL_SEED=random asks for new cases.
-// OSTINAL_SEED=<seed> replays a run, OSTINAL_CASE=<index> one case of it,
+// OSTINAL_SEED=<seed> replays a run, OSTINAL_CASE=<index> one case of it (OSTINAL_REPORTED=<count>
+// reports that many failing cases, 2 unless set),
 // OSTINAL_REFERENCE_CASES=<count> sets how many cases each host kind plays (fewer under the
 // sanitizers), OSTINAL_TRACE=1 prints every block the host plays and what came out of it.
 // Host kinds are separate tests, from the steady host on, so a failure shows which host
@@ -689,6 +690,7 @@ namespace
                                         : environmentNumber ("OSTINAL_SEED", defaultSeed);
         const auto numCases = static_cast<int> (environmentNumber ("OSTINAL_REFERENCE_CASES", 1000));
         const auto onlyCase = static_cast<long long> (environmentNumber ("OSTINAL_CASE", static_cast<std::uint64_t> (-1)));
+        const auto numReported = static_cast<int> (environmentNumber ("OSTINAL_REPORTED", 2));
         std::cout << "[ reference ] " << name << ": OSTINAL_SEED=" << runSeed << ", " << numCases << " cases" << std::endl;
 
         const auto patternSeed = static_cast<std::uint32_t> (runSeed % (BeatChance::maxSeed + 1u));
@@ -710,13 +712,13 @@ namespace
 
             if (! outcome.passed)
             {
-                if (++failed <= 2)
+                if (++failed <= numReported)
                     firstFailures += "\n\ncase " + std::to_string (c) + " (OSTINAL_SEED=" + std::to_string (runSeed) + " OSTINAL_CASE="
                                      + std::to_string (c) + "): " + outcome.report;
 
                 // A fresh processor after a case that is reported, so that the next one reported
                 // replays alone (OSTINAL_CASE); after that, only the count of failures matters.
-                if (failed <= 2)
+                if (failed <= numReported)
                     player = std::make_unique<Player> (patternSeed);
             }
         }
