@@ -98,6 +98,31 @@ void MidiController::dropRowRequestsFrom (int row, double quarter) noexcept
     numQueued = kept;
 }
 
+void MidiController::dropRowGroupsFrom (int row, double quarter, std::int64_t bar,
+                                        std::array<std::int8_t, PatternSize::numBeats>& firstDroppedPart) noexcept
+{
+    firstDroppedPart.fill (-1);
+    quietKnown = false;
+
+    const auto note = [&] (const auto& r)
+    {
+        if (r.row == row && r.place >= quarter && r.group.bar == bar && r.group.beat >= 0 && r.group.beat < PatternSize::numBeats)
+        {
+            auto& first = firstDroppedPart[(std::size_t) r.group.beat];
+            first = first < 0 ? r.group.part : std::min (first, r.group.part);
+        }
+    };
+
+    for (int i = 0; i < numRequests; ++i)
+        note (requests[(std::size_t) i]);
+
+    for (int i = 0; i < numQueued; ++i)
+        note (waiting[(std::size_t) i]);
+
+    dropRowRequestsFrom (row, quarter);
+    latestOfRow[(std::size_t) row] = std::min (latestOfRow[(std::size_t) row], quarter);
+}
+
 void MidiController::endRowRequestsBy (int row, double quarter) noexcept
 {
     for (int i = 0; i < numRequests; ++i)
@@ -109,9 +134,11 @@ void MidiController::endRowRequestsBy (int row, double quarter) noexcept
             r.offQuarter = std::min (r.offQuarter, quarter);
 }
 
-void MidiController::playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter, double heldBackBy) noexcept
+void MidiController::playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter, double heldBackBy,
+                               GroupPart of) noexcept
 {
     Request request {};
+    request.group = of;
     request.kind = Request::start;
     request.onQuarter = onQuarter;
     request.offQuarter = offQuarter;
@@ -122,9 +149,10 @@ void MidiController::playNote (int row, int channel, int note, int velocity, dou
     ask (request);
 }
 
-void MidiController::endRowNote (int row, int channel, int note, double quarter, double heldBackBy) noexcept
+void MidiController::endRowNote (int row, int channel, int note, double quarter, double heldBackBy, GroupPart of) noexcept
 {
     Request request {};
+    request.group = of;
     request.kind = Request::endOfRowNote;
     request.onQuarter = quarter;
     request.offQuarter = quarter;
@@ -195,7 +223,8 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
         if (request.sample >= blockEnd)
         {
             if (numQueued < queueCapacity)
-                waiting[(std::size_t) numQueued++] = { request.onQuarter, request.offQuarter, request.place, request.slot, request.row, request.velocity, request.kind };
+                waiting[(std::size_t) numQueued++] = { request.onQuarter, request.offQuarter, request.place, request.group, request.slot,
+                                                        request.row, request.velocity, request.kind };
             else if (request.kind == Request::start)
                 ++numDropped;
 
@@ -226,6 +255,7 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
         request.onQuarter = waited.onQuarter;
         request.offQuarter = waited.offQuarter;
         request.place = waited.place;
+        request.group = waited.group;
         request.sequence = i - numQueued;
         request.slot = waited.slot;
         request.row = waited.row;

@@ -9,6 +9,15 @@
 #include <cstdint>
 #include <vector>
 
+// Which part of which group of a row a note or end is: groups asked again after the bar
+// lines moved know which parts of theirs still waited.
+struct GroupPart
+{
+    std::int64_t bar = 0;
+    std::int8_t beat = -1;
+    std::int8_t part = 0;
+};
+
 // The sequencer's MIDI output, one block at a time. Rows ask for whole notes (a start and an
 // end at musical positions) and for the end of their sounding note at an off beat; the output
 // turns those requests into a stream an instrument can trust, per channel and key:
@@ -49,12 +58,18 @@ public:
     // wave). A note that starts after this block waits for the block that reaches it. The
     // row's notes still waiting whose places lie at this one's or later are dropped: a row's
     // beat ends the ratchet before it.
-    void playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter, double heldBackBy = 0.0) noexcept;
+    void playNote (int row, int channel, int note, int velocity, double onQuarter, double offQuarter, double heldBackBy = 0.0,
+                   GroupPart of = {}) noexcept;
 
     // Ends the note the row sounds on this key at `quarter` (an off beat, an off bar, a lost
     // draw); a note of another row on the same key sounds on. Drops the row's waiting notes
     // as a note does.
-    void endRowNote (int row, int channel, int note, double quarter, double heldBackBy = 0.0) noexcept;
+    void endRowNote (int row, int channel, int note, double quarter, double heldBackBy = 0.0, GroupPart of = {}) noexcept;
+
+    // Drops the row's notes and ends still waiting whose places lie at `quarter` or later (they
+    // were worked out on bar lines that moved); for each group of bar `bar` that lost parts,
+    // `firstDroppedPart` gets the first part it lost (-1 for the others).
+    void dropRowGroupsFrom (int row, double quarter, std::int64_t bar, std::array<std::int8_t, PatternSize::numBeats>& firstDroppedPart) noexcept;
 
     // Ends the row's sounding notes at the block's first sample and drops its notes still
     // waiting to start (the row moved to another channel).
@@ -91,6 +106,7 @@ private:
         double onQuarter;
         double offQuarter;
         double place;          // onQuarter before the push-pull wave held it back
+        GroupPart group;
         int sequence;          // the order asked in: the tie-break at one sample
         std::int16_t slot;
         std::int8_t row;
@@ -104,6 +120,7 @@ private:
         double onQuarter;
         double offQuarter;
         double place;
+        GroupPart group;
         std::int16_t slot;
         std::int8_t row;
         std::uint8_t velocity;

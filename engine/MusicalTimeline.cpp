@@ -71,6 +71,7 @@ const BlockTime& MusicalTimeline::advance (const Transport& report, int numSampl
     block.started = block.stopped = block.jumped = false;
     block.shiftedBy = 0.0;
     block.skippedSamples = 0;
+    block.regridded = false;
     block.startSample = clock;
     block.numSamples = n;
 
@@ -102,10 +103,20 @@ const BlockTime& MusicalTimeline::advance (const Transport& report, int numSampl
     playing = true;
     describeBlock();
 
-    blockBeforePreviousStart = previousStart;
-    previousStart = clock;
-    previousLength = n;
-    previousHostPosition = report.ppqPosition;
+    // The later parts of a host block played in parts extend it: the previous block is the
+    // host's whole block.
+    if (report.continuesBlock)
+    {
+        previousLength += n;
+    }
+    else
+    {
+        blockBeforePreviousStart = previousStart;
+        previousStart = clock;
+        previousLength = n;
+        previousHostPosition = report.ppqPosition;
+    }
+
     expectedHostSamples.reset();
     if (report.timeInSamples.has_value())
         expectedHostSamples = *report.timeInSamples + n;
@@ -330,6 +341,18 @@ void MusicalTimeline::jumpTo (double position, double tempo, const Transport& re
     block.jumped = true;
 }
 
+void MusicalTimeline::changeGridFrom (std::int64_t bar, double line, TimeSignature signature) noexcept
+{
+    grid.changeFrom (bar, line, signature);
+
+    // A line the run already passed: the bars from it were played on the old grid.
+    if (line < quarterAt (clock) - BarGrid::lineSlack)
+    {
+        block.regridded = true;
+        block.regridFrom = line;
+    }
+}
+
 void MusicalTimeline::followTimeSignature (const Transport& report) noexcept
 {
     const auto position = quarterAt (clock);
@@ -348,7 +371,7 @@ void MusicalTimeline::followTimeSignature (const Transport& report) noexcept
     if (report.timeSignatureStartsAt.has_value())
     {
         const auto bar = grid.barAt (*report.timeSignatureStartsAt);
-        grid.changeFrom (bar, grid.start (bar), signature);
+        changeGridFrom (bar, grid.start (bar), signature);
         return;
     }
 
@@ -357,7 +380,7 @@ void MusicalTimeline::followTimeSignature (const Transport& report) noexcept
     {
         const auto barStart = *report.ppqBarStart;
         const auto bar = grid.barAt (barStart);
-        grid.changeFrom (grid.isOnBarLine (barStart) ? bar : bar + 1, barStart, signature);
+        changeGridFrom (grid.isOnBarLine (barStart) ? bar : bar + 1, barStart, signature);
         return;
     }
 
@@ -368,9 +391,9 @@ void MusicalTimeline::followTimeSignature (const Transport& report) noexcept
     const auto line = grid.start (bar);
 
     if (line > quarterAt (blockBeforePreviousStart))
-        grid.changeFrom (bar, line, signature);
+        changeGridFrom (bar, line, signature);
     else
-        grid.changeFrom (bar + 1, grid.start (bar + 1), signature);
+        changeGridFrom (bar + 1, grid.start (bar + 1), signature);
 }
 
 void MusicalTimeline::checkHostBarStart (const Transport& report, double position) noexcept

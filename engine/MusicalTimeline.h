@@ -15,6 +15,10 @@ struct BlockTime
     bool jumped = false;    // the host located or looped to a place that does not continue the run
     double shiftedBy = 0.0; // the host looped by whole bars: every position moved by this much
     std::int64_t skippedSamples = 0;   // the host missed a processing cycle: this many samples passed unplayed
+    // The host reported a meter late: the bar lines from regridFrom (a line the run already
+    // passed) moved, and what was worked out from them for later blocks is stale.
+    bool regridded = false;
+    double regridFrom = 0.0;
 
     std::int64_t startSample = 0;   // on the engine's own sample clock
     int numSamples = 0;
@@ -108,6 +112,7 @@ private:
     void jumpTo (double quarter, double tempo, const Transport& report) noexcept;
     std::int64_t samplesSkipped (const Transport& report, double offBy, double tempo) const noexcept;
     void followTimeSignature (const Transport& report) noexcept;
+    void changeGridFrom (std::int64_t bar, double line, TimeSignature signature) noexcept;
     void checkHostBarStart (const Transport& report, double position) noexcept;
     bool holdsPosition (const Transport& report, double position, double barLength) const noexcept;
     void anchorAt (std::int64_t sample, double quarter, double bpm) noexcept;

@@ -93,7 +93,10 @@ void RhythmController::sortBeats() noexcept
 
     // Which beats have played in this bar stays known while the beats keep their places in it.
     if (beatsPerBar != sortedBeatsPerBar)
+    {
         playedInBar = 0;
+        resumeFromPart.fill (0);
+    }
 
     sortedNumberOfBeats = numberOfBeats->load (std::memory_order_relaxed);
     sortedBeatsPerBar = beatsPerBar;
@@ -147,6 +150,7 @@ void RhythmController::restart (std::int64_t newBar, std::int64_t fromSample, co
     bar = newBar;
     barsPlayed = 0;
     playedInBar = 0;
+    resumeFromPart.fill (0);
 
     for (auto& beat : beats)
         beat->restartCycle();
@@ -168,6 +172,7 @@ void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, con
 
     bar = newBar;
     playedInBar = 0;
+    resumeFromPart.fill (0);
     sortBeats();
     placeCursor (fromSample, timeline);
     nextSampleKnown = false;
@@ -183,12 +188,32 @@ void RhythmController::realign (std::int64_t fromSample, const MusicalTimeline& 
     nextSampleKnown = false;
 }
 
+void RhythmController::regrid (double line, MidiController& midi) noexcept
+{
+    std::array<std::int8_t, PatternSize::numBeats> firstDropped {};
+    midi.dropRowGroupsFrom (rhythmIndex, line - BarGrid::lineSlack, bar, firstDropped);
+
+    for (int b = 0; b < PatternSize::numBeats; ++b)
+    {
+        if (firstDropped[(std::size_t) b] >= 0)
+        {
+            playedInBar &= ~(1u << b);
+            resumeFromPart[(std::size_t) b] = firstDropped[(std::size_t) b];
+        }
+    }
+
+    // The bar is walked again from its first group: the ones played stay played.
+    cursor = 0;
+    nextSampleKnown = false;
+}
+
 void RhythmController::enterNextBar() noexcept
 {
     ++bar;
     ++barsPlayed;
     cursor = 0;
     playedInBar = 0;
+    resumeFromPart.fill (0);
 
     for (auto& beat : beats)
         beat->advanceCycle();
@@ -256,7 +281,8 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
             continue;
 
         playedInBar |= 1u << beatIndex;
-        playGroup (beatIndex, quarter, timeline, midi, seed, transposition.at (sample), humanisation);
+        playGroup (beatIndex, quarter, timeline, midi, seed, transposition.at (sample), humanisation, resumeFromPart[(std::size_t) beatIndex]);
+        resumeFromPart[(std::size_t) beatIndex] = 0;
     }
 
     nextSampleVersion = timeline.getMappingVersion();
@@ -282,7 +308,7 @@ double RhythmController::delayOfNextGroup (const Humanisation& humanisation, dou
 }
 
 void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTimeline& timeline, MidiController& midi,
-                                  std::uint32_t seed, int transposition, const Humanisation& humanisation)
+                                  std::uint32_t seed, int transposition, const Humanisation& humanisation, int fromPart)
 {
     const auto& beat = *beats[(std::size_t) beatIndex];
     const auto note = getNoteNumber() + transposition;
@@ -297,7 +323,8 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
 
     // Held back by the push-pull wave, the whole group moves later by the same amount.
     const auto delay = humanisation.on ? delayOfPlayedGroup (humanisation, step) : 0.0;
-    const auto endOfRowNote = [&] { midi.endRowNote (rhythmIndex, channel, note, quarter + delay, delay); };
+    const auto partOf = [&] (int part) { return GroupPart { bar, static_cast<std::int8_t> (beatIndex), static_cast<std::int8_t> (part) }; };
+    const auto endOfRowNote = [&] { midi.endRowNote (rhythmIndex, channel, note, quarter + delay, delay, partOf (0)); };
 
     // A beat or bar that is off ends whatever the row still sounds at its place.
     if (! beat.isOn())
@@ -357,7 +384,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
             wrapped = 1.0;
         const auto off = quarter + (std::isfinite (wrapped) ? wrapped : 0.0) * barLength;
 
-        midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, off), delay);
+        midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, off), delay, partOf (0));
         return;
     }
 
@@ -370,7 +397,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
     const auto noteLength = part * juce::jlimit (0.0, 1.0, length);
     const auto groupEnd = cursor < numGroups ? std::min (quarter + step, nextQuarter) : quarter + step;
 
-    for (int j = 0; j < repeats; ++j)
+    for (int j = fromPart; j < repeats; ++j)
     {
         const auto on = quarter + part * static_cast<double> (j);
 
@@ -380,6 +407,6 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
             break;
 
         const auto off = std::max (on, std::min ({ on + noteLength, on + part, groupEnd }));
-        midi.playNote (rhythmIndex, channel, note, velocity, on + delay, heldBackOff (on, off), delay);
+        midi.playNote (rhythmIndex, channel, note, velocity, on + delay, heldBackOff (on, off), delay, partOf (j));
     }
 }

@@ -51,6 +51,12 @@ public:
     // play again.
     void realign (std::int64_t fromSample, const MusicalTimeline& timeline) noexcept;
 
+    // The bar lines from `line` (one the run already passed) moved: the row's notes still
+    // waiting from there on are dropped and their groups play again on the new lines, from the
+    // first part that had not started; groups of the bar not yet reached play where the new
+    // lines put them (at the block's first sample if that lies behind).
+    void regrid (double line, MidiController& midi) noexcept;
+
     // The MIDI channel the row plays on, 1 to 16.
     int getChannel() const noexcept
     {
@@ -87,7 +93,7 @@ private:
     double quarterOf (int groupIndex, std::int64_t bar, const MusicalTimeline& timeline) const noexcept;
     double nextGroupQuarter (const MusicalTimeline& timeline) const noexcept;
     void playGroup (int beatIndex, double quarter, const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
-                    int transposition, const Humanisation& humanisation);
+                    int transposition, const Humanisation& humanisation, int fromPart);
     // The push-pull delay of the group about to be played and of the one after it.
     double delayOfPlayedGroup (const Humanisation& humanisation, double step) const noexcept;
     double delayOfNextGroup (const Humanisation& humanisation, double step) const noexcept;
@@ -114,6 +120,10 @@ private:
     std::int64_t bar = 0;
     int cursor = 0;
     std::uint32_t playedInBar = 0;
+
+    // Per beat of this bar, the part its group plays again from after the bar lines moved
+    // (0: the whole group).
+    std::array<std::int8_t, PatternSize::numBeats> resumeFromPart {};
 
     // The sample of the next thing the row does (a beat, or entering the next bar), valid
     // while the timeline's mapping version and the row's layout stay as they were.

@@ -153,6 +153,7 @@ bool SequencerModule::playPart (const Transport& report, int offset, int numSamp
     continuation.isPlaying = report.isPlaying;
     continuation.bpm = report.bpm;
     continuation.timeSignature = report.timeSignature;
+    continuation.continuesBlock = true;
 
     for (auto done = slice; done < numSamples; done += slice)
     {
@@ -191,6 +192,11 @@ bool SequencerModule::playSlice (const Transport& report, int offset, int numSam
         output.skipSamples (block.skippedSamples);
 
     followRows (block);
+
+    if (block.regridded && ! block.started && ! block.jumped)
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rowPlaying[r])
+                rows[r]->regrid (block.regridFrom, output);
 
     auto barsChanged = block.started || block.jumped;
     const auto seedOfBlock = seed.load (std::memory_order_relaxed);

@@ -36,4 +36,8 @@ struct Transport
     // Set by clocks whose playback starts afresh at the block's first sample, whatever played
     // before (a key that starts the pattern live): a start, never a loop or a locate.
     bool startsHere = false;
+
+    // Set for the later parts of a host block the engine plays in parts: no new report, the
+    // same block going on.
+    bool continuesBlock = false;
 };

@@ -272,12 +272,15 @@ TEST (MusicalTimeline, AMeterReportedABlockLateStartsAtTheBarLineItCrossed)
     {
         const char* what;
         int blockSize;
+        int slice;   // the engine plays a host block in parts of this many samples
     };
 
     const Case cases[] = {
-        { "line inside a 1,024-sample block", 1024 },
-        { "line on a 1,000-sample block's first sample", 1000 },
-        { "line inside a 4,096-sample block", 4096 },
+        { "line inside a 1,024-sample block", 1024, 1024 },
+        { "line on a 1,000-sample block's first sample", 1000, 1000 },
+        { "line inside a 4,096-sample block", 4096, 4096 },
+        { "line on the first sample of a 8,000-sample block played in parts", 8000, 2048 },
+        { "line inside a 7,000-sample block played in parts", 7000, 2048 },
     };
 
     for (const auto& c : cases)
@@ -290,7 +293,19 @@ TEST (MusicalTimeline, AMeterReportedABlockLateStartsAtTheBarLineItCrossed)
         for (std::int64_t sample = 0; sample < 400000; sample += c.blockSize)
         {
             const auto late = sample >= firstStartFromLine + c.blockSize;
-            timeline.advance (report (sample / 24000.0, 120.0, late ? TimeSignature { 3, 4 } : TimeSignature { 4, 4 }), c.blockSize);
+            const auto reported = report (sample / 24000.0, 120.0, late ? TimeSignature { 3, 4 } : TimeSignature { 4, 4 });
+            timeline.advance (reported, std::min (c.slice, c.blockSize));
+
+            // The later parts: no new report, the same block going on.
+            for (auto done = c.slice; done < c.blockSize; done += c.slice)
+            {
+                auto continuation = reported;
+                continuation.ppqPosition.reset();
+                continuation.ppqBarStart.reset();
+                continuation.timeInSamples.reset();
+                continuation.continuesBlock = true;
+                timeline.advance (continuation, std::min (c.slice, c.blockSize - done));
+            }
         }
 
         const auto& grid = timeline.getGrid();
