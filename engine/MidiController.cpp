@@ -98,29 +98,41 @@ void MidiController::dropRowRequestsFrom (int row, double quarter) noexcept
     numQueued = kept;
 }
 
-void MidiController::dropRowGroupsFrom (int row, double quarter, std::int64_t bar,
+void MidiController::dropRowGroupsFrom (int row, std::int64_t fromBar, std::int64_t bar,
                                         std::array<std::int8_t, PatternSize::numBeats>& firstDroppedPart) noexcept
 {
     firstDroppedPart.fill (-1);
     quietKnown = false;
 
+    const auto dropped = [row, fromBar] (const auto& r) { return r.row == row && r.group.beat >= 0 && r.group.bar >= fromBar; };
     const auto note = [&] (const auto& r)
     {
-        if (r.row == row && r.place >= quarter && r.group.bar == bar && r.group.beat >= 0 && r.group.beat < PatternSize::numBeats)
+        if (r.group.bar == bar && r.group.beat < PatternSize::numBeats)
         {
             auto& first = firstDroppedPart[(std::size_t) r.group.beat];
             first = first < 0 ? r.group.part : std::min (first, r.group.part);
         }
     };
 
+    auto kept = 0;
     for (int i = 0; i < numRequests; ++i)
-        note (requests[(std::size_t) i]);
+    {
+        if (dropped (requests[(std::size_t) i]))
+            note (requests[(std::size_t) i]);
+        else
+            requests[(std::size_t) kept++] = requests[(std::size_t) i];
+    }
+    numRequests = kept;
 
+    kept = 0;
     for (int i = 0; i < numQueued; ++i)
-        note (waiting[(std::size_t) i]);
-
-    dropRowRequestsFrom (row, quarter);
-    latestOfRow[(std::size_t) row] = std::min (latestOfRow[(std::size_t) row], quarter);
+    {
+        if (dropped (waiting[(std::size_t) i]))
+            note (waiting[(std::size_t) i]);
+        else
+            waiting[(std::size_t) kept++] = waiting[(std::size_t) i];
+    }
+    numQueued = kept;
 }
 
 void MidiController::endRowRequestsBy (int row, double quarter) noexcept

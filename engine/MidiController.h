@@ -66,10 +66,11 @@ public:
     // as a note does.
     void endRowNote (int row, int channel, int note, double quarter, double heldBackBy = 0.0, GroupPart of = {}) noexcept;
 
-    // Drops the row's notes and ends still waiting whose places lie at `quarter` or later (they
+    // Drops the row's notes and ends still waiting of groups of bar `fromBar` and later (they
     // were worked out on bar lines that moved); for each group of bar `bar` that lost parts,
     // `firstDroppedPart` gets the first part it lost (-1 for the others).
-    void dropRowGroupsFrom (int row, double quarter, std::int64_t bar, std::array<std::int8_t, PatternSize::numBeats>& firstDroppedPart) noexcept;
+    void dropRowGroupsFrom (int row, std::int64_t fromBar, std::int64_t bar,
+                            std::array<std::int8_t, PatternSize::numBeats>& firstDroppedPart) noexcept;
 
     // Ends the row's sounding notes at the block's first sample and drops its notes still
     // waiting to start (the row moved to another channel).

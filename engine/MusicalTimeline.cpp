@@ -349,7 +349,7 @@ void MusicalTimeline::changeGridFrom (std::int64_t bar, double line, TimeSignatu
     if (line < quarterAt (clock) - BarGrid::lineSlack)
     {
         block.regridded = true;
-        block.regridFrom = line;
+        block.regridFromBar = bar;
     }
 }
 

@@ -15,10 +15,10 @@ struct BlockTime
     bool jumped = false;    // the host located or looped to a place that does not continue the run
     double shiftedBy = 0.0; // the host looped by whole bars: every position moved by this much
     std::int64_t skippedSamples = 0;   // the host missed a processing cycle: this many samples passed unplayed
-    // The host reported a meter late: the bar lines from regridFrom (a line the run already
-    // passed) moved, and what was worked out from them for later blocks is stale.
+    // The host reported a meter late: the bars from regridFromBar (one the run already
+    // entered) moved, and what was worked out from them for later blocks is stale.
     bool regridded = false;
-    double regridFrom = 0.0;
+    std::int64_t regridFromBar = 0;
 
     std::int64_t startSample = 0;   // on the engine's own sample clock
     int numSamples = 0;

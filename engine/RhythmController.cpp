@@ -188,10 +188,10 @@ void RhythmController::realign (std::int64_t fromSample, const MusicalTimeline& 
     nextSampleKnown = false;
 }
 
-void RhythmController::regrid (double line, MidiController& midi) noexcept
+void RhythmController::regrid (std::int64_t fromBar, MidiController& midi) noexcept
 {
     std::array<std::int8_t, PatternSize::numBeats> firstDropped {};
-    midi.dropRowGroupsFrom (rhythmIndex, line - BarGrid::lineSlack, bar, firstDropped);
+    midi.dropRowGroupsFrom (rhythmIndex, fromBar, bar, firstDropped);
 
     for (int b = 0; b < PatternSize::numBeats; ++b)
     {

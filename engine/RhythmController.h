@@ -51,11 +51,11 @@ public:
     // play again.
     void realign (std::int64_t fromSample, const MusicalTimeline& timeline) noexcept;
 
-    // The bar lines from `line` (one the run already passed) moved: the row's notes still
-    // waiting from there on are dropped and their groups play again on the new lines, from the
-    // first part that had not started; groups of the bar not yet reached play where the new
-    // lines put them (at the block's first sample if that lies behind).
-    void regrid (double line, MidiController& midi) noexcept;
+    // The bars from `fromBar` (one the run already entered) moved: the row's notes of groups
+    // of those bars still waiting are dropped, and the groups of the row's bar play again on
+    // the new lines from the first part that had not started; groups not yet reached play
+    // where the new lines put them.
+    void regrid (std::int64_t fromBar, MidiController& midi) noexcept;
 
     // The MIDI channel the row plays on, 1 to 16.
     int getChannel() const noexcept

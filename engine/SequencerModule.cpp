@@ -196,7 +196,7 @@ bool SequencerModule::playSlice (const Transport& report, int offset, int numSam
     if (block.regridded && ! block.started && ! block.jumped)
         for (std::size_t r = 0; r < rows.size(); ++r)
             if (rowPlaying[r])
-                rows[r]->regrid (block.regridFrom, output);
+                rows[r]->regrid (block.regridFromBar, output);
 
     auto barsChanged = block.started || block.jumped;
     const auto seedOfBlock = seed.load (std::memory_order_relaxed);
