@@ -78,8 +78,8 @@ struct RowFixture
     std::vector<float> allLive() const
     {
         std::vector<float> values;
-        for (auto* parameter : processor->getParameters())
-            values.push_back (live (dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID));
+        for (const auto& parameter : processor->getInstanceParameters())
+            values.push_back (parameter.liveValue->load());
         return values;
     }
 

@@ -159,7 +159,7 @@ TEST (RowMenu, EveryRowToolIsOneStepAndOneGesturePerChangedParameter)
 
         for (size_t i = 0; i < after.size(); ++i)
         {
-            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[(int) i]);
+            auto* parameter = &processor.getInstanceParameters().parameterAt ((int) i);
             const auto expected = after[i] != before[i] ? oneGesture ((int) i, parameter->convertTo0to1 (after[i]))
                                                         : std::vector<HostRecorder::Event>();
             EXPECT_EQ (byParameter[(int) i], expected) << parameter->paramID;
