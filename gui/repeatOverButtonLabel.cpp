@@ -2,9 +2,9 @@
 
 #include "engine/ParameterIds.h"
 
-repeatOverButtonLabel::repeatOverButtonLabel (juce::AudioProcessorValueTreeState& s, int r)
+repeatOverButtonLabel::repeatOverButtonLabel (juce::AudioProcessorValueTreeState& s, PatternEdits& e, int r)
     : selectorLabel (s, ParameterIds::rowBarsToRepeatOver (r)),
-      attachment (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (s, parameterId, valueHolder))
+      edits (e)
 {
     setText (juce::String (static_cast<int> (s.getRawParameterValue (parameterId)->load())), juce::dontSendNotification);
 }
@@ -13,5 +13,5 @@ void repeatOverButtonLabel::textWasEdited()
 {
     const auto bars = juce::roundToInt (parseEntry (getText()));
     setText (juce::String (bars), juce::dontSendNotification);
-    valueHolder.setValue (bars, juce::sendNotificationAsync);
+    edits.apply ("repeat over", { { parameterId, static_cast<float> (bars) } });
 }

@@ -49,6 +49,8 @@ namespace
           [] { return ParameterIds::barVelocity (0, 1, 1); }, [] (RowFixture& f) { return *padButton::velocityAt (30, f.bar (1, 1).getHeight()); } },
         { "beats per bar", [] (RowFixture& f) { RowFixture::type (f.row->beatsPerBarSelector.label, "5.5"); },
           [] { return ParameterIds::selectedNumberOfBeats (0); }, [] (RowFixture&) { return 5.5f; } },
+        { "repeat over", [] (RowFixture& f) { RowFixture::type (f.row->repeatOver.label, "5"); },
+          [] { return ParameterIds::rowBarsToRepeatOver (0); }, [] (RowFixture&) { return 5.0f; } },
         { "bar count", [] (RowFixture& f) { RowFixture::type (f.barStrip (4).header, "6"); },
           [] { return ParameterIds::beatBarsToRepeatOver (0, 4); }, [] (RowFixture&) { return 6.0f; } },
         { "note", [] (RowFixture& f) { f.row->beats.keyboardState.noteOn (1, 50, 1.0f); f.row->beats.keyboardState.noteOff (1, 50, 0.0f); },
