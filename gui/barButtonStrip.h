@@ -8,7 +8,7 @@
 
 // The bar sequencer of one beat: a header with the beat number and the editable number of
 // bars in the beat's repeat cycle, over one bar button per bar of the cycle. The row shows it
-// in place of its beat buttons while `shown` is set; a click on the header closes it.
+// in place of its beat buttons while it is set shown; a click on the header closes it.
 class barButtonStrip : public juce::Component,
                        public juce::Label::Listener
 {
@@ -29,6 +29,15 @@ public:
     // Shows the live bar count (the refresh after the whole state was replaced).
     void showBarCount();
 
+    // The beat (from 1) whose bars the strip holds.
+    int getBeatNumber() const noexcept { return beatNumber; }
+
+    // Whether the row shows this strip in place of its beat buttons; the row lays itself out
+    // again after setting it.
+    bool isShown() const noexcept { return shown; }
+    void setShown (bool shouldBeShown) noexcept { shown = shouldBeShown; }
+
+private:
     const int beatNumber;
     bool shown = false;
     std::vector<std::unique_ptr<BarButton>> barButtons;
@@ -36,7 +45,6 @@ public:
     blankButton closeBar{"blankbutton"};
     juce::Label header;
 
-private:
     void close();
 
     juce::Component* visibleBarButton (int bar) const;

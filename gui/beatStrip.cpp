@@ -14,7 +14,7 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
       tools (*state, edits, r),
       rhythmIndex (r)
 {
-    beats.keyboardState.addListener (&note);
+    beats.getKeyboardState().addListener (&note);
 
     addAndMakeVisible (beats);
     addAndMakeVisible (note);
@@ -35,7 +35,7 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
     note.addListener (this);
 
     // A new beats per bar shows at once, not only at the strip's next repaint.
-    beatsPerBarSelector.label.onTextChange = [this] { beats.repaint(); };
+    beatsPerBarSelector.onNumberChange = [this] { beats.repaint(); };
 
     note.onPopupMenu = [this] { showRowMenu (note); };
     onOff.onPopupMenu = [this] { showRowMenu (onOff); };
@@ -49,12 +49,12 @@ beatStrip::~beatStrip()
 
     // The keyboard state outlives the note button (members go in reverse order): end the
     // registration with the button, as every listener registration ends with its component.
-    beats.keyboardState.removeListener (&note);
+    beats.getKeyboardState().removeListener (&note);
 }
 
 void beatStrip::refreshUnboundLabels()
 {
-    beatsPerBarSelector.label.showLiveValue();
+    beatsPerBarSelector.showLiveValue();
 
     for (auto& strip : barStrips)
         strip->showBarCount();
@@ -64,24 +64,20 @@ void beatStrip::paint (juce::Graphics&)
 {
 }
 
-juce::Component* beatStrip::visibleBeatButton (int beat) const
+std::optional<juce::Rectangle<int>> beatStrip::visibleBeatArea (int beat) const
 {
-    if (beat < 0 || beat >= static_cast<int> (beats.beatButtons.size()) || beats.keyboardShown || isStripShown())
-        return nullptr;
-
-    auto* button = beats.beatButtons[(size_t) beat].get();
-    return button->isVisible() && ! button->getBounds().isEmpty() ? button : nullptr;
+    return isStripShown() ? std::nullopt : beats.visibleBeatArea (beat);
 }
 
 bool beatStrip::isStripShown() const
 {
-    return std::any_of (barStrips.begin(), barStrips.end(), [] (const auto& strip) { return strip->shown; });
+    return std::any_of (barStrips.begin(), barStrips.end(), [] (const auto& strip) { return strip->isShown(); });
 }
 
 void beatStrip::paintOverChildren (juce::Graphics& g)
 {
-    if (auto* button = visibleBeatButton (shownBeat))
-        paintPlayheadRing (g, button->getBounds() + beats.getPosition());
+    if (const auto area = visibleBeatArea (shownBeat))
+        paintPlayheadRing (g, *area);
 }
 
 void beatStrip::showPlayhead (const PlayheadState& playhead)
@@ -91,15 +87,15 @@ void beatStrip::showPlayhead (const PlayheadState& playhead)
     if (beat != shownBeat)
     {
         for (auto b : { shownBeat, beat })
-            if (auto* button = visibleBeatButton (b))
-                repaint (button->getBounds() + beats.getPosition());
+            if (const auto area = visibleBeatArea (b))
+                repaint (*area);
 
         shownBeat = beat;
     }
 
     for (auto& strip : barStrips)
-        if (strip->shown)
-            strip->showCurrentBar (beat >= 0 ? playhead.getCurrentBar (rhythmIndex, strip->beatNumber - 1) : -1);
+        if (strip->isShown())
+            strip->showCurrentBar (beat >= 0 ? playhead.getCurrentBar (rhythmIndex, strip->getBeatNumber() - 1) : -1);
 }
 
 void beatStrip::resized()
@@ -112,7 +108,7 @@ void beatStrip::resized()
 
     for (auto& strip : barStrips)
     {
-        if (strip->shown)
+        if (strip->isShown())
             strip->setBounds (211, 11, 695, 81);
         else
             strip->setBounds (0, 0, 0, 0);
@@ -124,7 +120,7 @@ void beatStrip::buttonClicked (juce::Button* button)
     if (button == &note)
     {
         for (auto& strip : barStrips)
-            strip->shown = false;
+            strip->setShown (false);
     }
     else
     {
@@ -138,7 +134,7 @@ void beatStrip::buttonClicked (juce::Button* button)
         if (beat < 1 || beat > static_cast<int> (barStrips.size()))
             return;
 
-        barStrips[static_cast<size_t> (beat - 1)]->shown = true;
+        barStrips[static_cast<size_t> (beat - 1)]->setShown (true);
     }
 
     repaint();

@@ -12,6 +12,7 @@
 #include "plugin/editing/RowTools.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One rhythm row of the editor: the on/off switch, the beats-per-bar selector, the note
@@ -62,6 +63,9 @@ public:
     // Carries out a chosen item (0: dismissed) as one edit. Message thread.
     void rowMenuItemChosen (int itemId);
 
+private:
+    void showRowMenu (juce::Component& target);
+
     buttonStrip beats;
     noteSelector note;
     ChoiceButton channel;
@@ -71,14 +75,12 @@ public:
     std::vector<std::unique_ptr<barButtonStrip>> barStrips;
     RowTools tools;
 
-private:
-    void showRowMenu (juce::Component& target);
-
     PaletteMenuLook menuLook;
     bool menuOpen = false;
     const int rhythmIndex;
     int shownBeat = -1;
 
-    juce::Component* visibleBeatButton (int beat) const;
+    // Where beat `beat` (from 0) lies in the row while its button can be seen.
+    std::optional<juce::Rectangle<int>> visibleBeatArea (int beat) const;
     bool isStripShown() const;
 };

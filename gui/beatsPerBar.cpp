@@ -23,6 +23,11 @@ beatsPerBar::beatsPerBar (std::shared_ptr<juce::AudioProcessorValueTreeState> st
     : label (*state, edits, r)
 {
     addAndMakeVisible (label);
+    label.onTextChange = [this]
+    {
+        if (onNumberChange)
+            onNumberChange();
+    };
 }
 
 void beatsPerBar::paint (juce::Graphics& g)

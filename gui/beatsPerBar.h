@@ -2,6 +2,8 @@
 
 #include "beatsPerBarLabel.h"
 
+#include <functional>
+
 // The captioned "BEATS PER BAR" selector of a row: a pink box holding the typed number over
 // a smaller box holding the caption.
 class beatsPerBar : public juce::Component
@@ -18,5 +20,12 @@ public:
     // Where both selectors put their number: over the upper box.
     static juce::Rectangle<int> labelBounds() { return {3, 3, 57, 52}; }
 
+    // Shows the live value (the refresh after the whole state was replaced).
+    void showLiveValue() { label.showLiveValue(); }
+
+    // Called whenever the number shown changes (typed, or following its parameter).
+    std::function<void()> onNumberChange;
+
+private:
     beatsPerBarLabel label;
 };

@@ -13,9 +13,9 @@ public:
     // Shows the live value (construction, and the refresh after the whole state was replaced).
     void showLiveValue();
 
+private:
     std::atomic<float>* const selectedNumberOfBeatsValue;
 
-private:
     // Stores the entry as a legal value of the parameter, the nearest half step from 1 to 32,
     // which is what a restore of the saved state would make of it, as one edit, and shows
     // what was stored.

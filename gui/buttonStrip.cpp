@@ -61,6 +61,19 @@ void buttonStrip::resized()
 {
 }
 
+std::optional<juce::Rectangle<int>> buttonStrip::visibleBeatArea (int beat) const
+{
+    if (beat < 0 || beat >= static_cast<int> (beatButtons.size()) || keyboardShown)
+        return std::nullopt;
+
+    const auto& button = *beatButtons[(size_t) beat];
+
+    if (! button.isVisible() || button.getBounds().isEmpty())
+        return std::nullopt;
+
+    return button.getBounds() + getPosition();
+}
+
 void buttonStrip::buttonClicked (juce::Button*)
 {
     keyboardShown = !keyboardShown;

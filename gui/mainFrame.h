@@ -27,7 +27,6 @@ public:
     EditorTab::Tab getTab() const noexcept { return tab; }
 
 private:
-    // Sized but never added to the tree, so it is never seen: nothing in the editor scrolls.
     scrollBar scroll;
     buttonBar tabs;
     rhythmFrame rhythms;

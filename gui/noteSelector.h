@@ -29,10 +29,10 @@ public:
     // state would make it) as one edit.
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
+private:
     juce::Label label;
     std::atomic<float>* const midiNoteNumberValue;
 
-private:
     // Shows the name of the note in the live value; the text is rebuilt only when it changes.
     void showNote();
 

@@ -13,5 +13,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+private:
     repeatOverButtonLabel label;
 };

@@ -91,7 +91,7 @@ TEST_F (EditorZoomTest, AtEachZoomTheEditorIsScaledAndAClickAtABeatsScaledCentre
         editor->setVisible (true);
         for (auto [row, beat] : { std::pair<int, int> { 0, 0 }, { 2, 3 }, { 4, 1 } })
         {
-            auto& button = *findAll<beatStrip> (*editor).at ((size_t) row)->beats.beatButtons[(size_t) beat];
+            auto& button = *findAll<BeatButton> (*findAll<beatStrip> (*editor).at ((size_t) row)).at ((size_t) beat);
             const auto atFullSize = findOne<EditorRoot> (*editor).getLocalArea (&button, button.getLocalBounds());
             const auto centre = (atFullSize.getCentre().toFloat() * scale).roundToInt();
 
