@@ -1,5 +1,5 @@
+#include "gui/rows/beatStrip.h"
 #include "engine/ParameterIds.h"
-#include "gui/beatStrip.h"
 #include "plugin/entry/OstinalPlugin.h"
 
 #include <benchmark/benchmark.h>

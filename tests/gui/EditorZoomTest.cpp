@@ -2,11 +2,11 @@
 // host state and remembered for new instances.
 
 #include "EditorTestSupport.h"
-#include "engine/ParameterIds.h"
-#include "gui/BeatButton.h"
+#include "gui/rows/BeatButton.h"
 #include "gui/EditorRoot.h"
-#include "gui/beatStrip.h"
-#include "gui/menuButton.h"
+#include "gui/rows/beatStrip.h"
+#include "gui/menus/menuButton.h"
+#include "engine/ParameterIds.h"
 #include "plugin/EditorSettings.h"
 #include "plugin/EditorZoom.h"
 #include "plugin/InstanceSettings.h"

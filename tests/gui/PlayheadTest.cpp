@@ -2,8 +2,8 @@
 // marks the playing beat (or, in an open bar strip, the playing bar of the cycle).
 
 #include "EditorTestSupport.h"
+#include "gui/rows/beatStrip.h"
 #include "engine/ParameterIds.h"
-#include "gui/beatStrip.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>

@@ -263,3 +263,24 @@ TEST (RowOnOff, SwitchAndParameterFollowEachOther)
     EXPECT_TRUE (f.part<OnOffButton>().getToggleState());
     EXPECT_TRUE (coloursMatch (f.snapshot().getPixelAt (17 + 25, 28 + 25), juce::Colour (0xffe8607c)));
 }
+
+// The typed numbers are plum on pink, also while typed in: the editor a label opens takes the
+// label's colours.
+TEST (RowEntry, TypedNumbersArePlumWhileTypedIn)
+{
+    const juce::Colour plum (0xff5c3959), pink (0xfff76684);
+    RowFixture f;
+
+    for (auto* label : { &f.beatsPerBarEntry(), &f.repeatOverEntry() })
+    {
+        EXPECT_EQ (label->findColour (juce::Label::textColourId), plum);
+        label->showEditor();
+        auto* editor = label->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->findColour (juce::TextEditor::textColourId), plum);
+        EXPECT_EQ (editor->findColour (juce::TextEditor::highlightColourId), pink);
+        EXPECT_EQ (editor->findColour (juce::TextEditor::highlightedTextColourId), plum);
+        EXPECT_EQ (editor->findColour (juce::TextEditor::focusedOutlineColourId), pink);
+        label->hideEditor (true);
+    }
+}

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "EditorTestSupport.h"
+#include "gui/rows/beatStrip.h"
 #include "engine/ParameterIds.h"
-#include "gui/beatStrip.h"
 #include "plugin/entry/OstinalPlugin.h"
 #include "support/HostRecorder.h"
 #include "support/SystemMessageQueue.h"

@@ -1,6 +1,6 @@
 #include "LevelSlider.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 
 namespace
 {

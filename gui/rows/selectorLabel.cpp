@@ -1,6 +1,5 @@
 #include "selectorLabel.h"
 
-#include "Palette.h"
 #include "engine/PatternSize.h"
 #include "pattern/NumberText.h"
 
@@ -11,12 +10,7 @@ selectorLabel::selectorLabel (juce::AudioProcessorValueTreeState& s, const juce:
     setEditable (true, false, false);
     setJustificationType (juce::Justification::centred);
     setFont (juce::Font (20.0f));
-    setColour (juce::Label::textColourId, Palette::plum);
-    setColour (juce::Label::textWhenEditingColourId, Palette::plum);
-    setColour (juce::TextEditor::focusedOutlineColourId, Palette::pink);
-    setColour (juce::TextEditor::highlightedTextColourId, Palette::plum);
-    setColour (juce::TextEditor::highlightColourId, Palette::pink);
-    setColour (juce::CaretComponent::caretColourId, Palette::plum);
+    setLookAndFeel (&look.get());
 
     state.addParameterListener (parameterId, this);
     startTimer (handOverIntervalMs);
@@ -27,6 +21,7 @@ selectorLabel::~selectorLabel()
     // Waits for a callback in progress on another thread; none comes after this.
     state.removeParameterListener (parameterId, this);
     stopTimer();
+    setLookAndFeel (nullptr);
 }
 
 float selectorLabel::parseEntry (const juce::String& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/controls/PaletteLabelLook.h"
 #include "plugin/editing/PatternEdits.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -30,6 +31,7 @@ public:
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
 private:
+    juce::SharedResourcePointer<PaletteLabelLook> look;
     juce::Label label;
     std::atomic<float>* const midiNoteNumberValue;
 

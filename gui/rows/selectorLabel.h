@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/controls/PaletteLabelLook.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -37,6 +39,7 @@ private:
     // out its beats again).
     void showFollowedValue (float value);
 
+    juce::SharedResourcePointer<PaletteLabelLook> look;
     std::atomic<float> latestValue{0.0f};
     std::atomic<bool> changedElsewhere{false};
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ChoiceButton.h"
 #include "OnOffButton.h"
-#include "PaletteMenuLook.h"
 #include "barButtonStrip.h"
 #include "beatsPerBar.h"
 #include "buttonStrip.h"
 #include "noteSelector.h"
 #include "repeatOverButton.h"
+#include "gui/controls/ChoiceButton.h"
+#include "gui/controls/PaletteMenuLook.h"
 #include "engine/PlayheadState.h"
 #include "plugin/editing/RowTools.h"
 

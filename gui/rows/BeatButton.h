@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PaletteMenuLook.h"
 #include "padButton.h"
+#include "gui/controls/PaletteMenuLook.h"
 
 // One beat of a rhythm row. A click toggles the beat; Shift-click sets its velocity by height,
 // Ctrl-click its swing by horizontal position; an Alt-click is left to the row, which opens the

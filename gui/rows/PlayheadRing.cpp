@@ -1,6 +1,6 @@
 #include "PlayheadRing.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 
 void paintPlayheadRing (juce::Graphics& g, juce::Rectangle<int> padBounds)
 {

@@ -1,6 +1,6 @@
 #include "buttonStrip.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>

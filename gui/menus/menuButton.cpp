@@ -1,7 +1,7 @@
 #include "menuButton.h"
 
-#include "AsyncPopupMenu.h"
 #include "MenuBarButtonFace.h"
+#include "gui/controls/AsyncPopupMenu.h"
 #include "plugin/EditorZoom.h"
 #include "plugin/FactoryPatterns.h"
 #include "plugin/editing/EditingSession.h"

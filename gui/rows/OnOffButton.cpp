@@ -1,6 +1,6 @@
 #include "OnOffButton.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 #include "engine/ParameterIds.h"
 
 namespace

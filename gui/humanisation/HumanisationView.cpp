@@ -1,6 +1,6 @@
 #include "HumanisationView.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 #include "engine/Humanisation.h"
 #include "engine/ParameterIds.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BarButton.h"
-#include "blankButton.h"
+#include "gui/controls/blankButton.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "noteSelector.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 #include "engine/ParameterIds.h"
 
 noteSelector::noteSelector (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& e, int r)
@@ -15,8 +15,7 @@ noteSelector::noteSelector (std::shared_ptr<juce::AudioProcessorValueTreeState> 
     addAndMakeVisible (label);
     label.setJustificationType (juce::Justification::centred);
     label.setFont (juce::Font (20.0f));
-    label.setColour (juce::Label::textColourId, Palette::plum);
-    label.setColour (juce::Label::textWhenEditingColourId, Palette::plum);
+    label.setLookAndFeel (&look.get());
     label.addMouseListener (this, false);
     showNote();
 }

@@ -1,7 +1,7 @@
 #include "beatsPerBar.h"
 
 #include "RowCaptions.h"
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 
 namespace
 {

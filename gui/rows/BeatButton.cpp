@@ -1,7 +1,7 @@
 #include "BeatButton.h"
 
-#include "AsyncPopupMenu.h"
-#include "Palette.h"
+#include "gui/controls/AsyncPopupMenu.h"
+#include "gui/controls/Palette.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "padButton.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 
 namespace
 {

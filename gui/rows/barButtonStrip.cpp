@@ -3,8 +3,8 @@
 #include "PlayheadRing.h"
 
 #include "RowCaptions.h"
-#include "Palette.h"
 #include "selectorLabel.h"
+#include "gui/controls/Palette.h"
 #include "engine/ParameterIds.h"
 
 namespace

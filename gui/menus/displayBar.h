@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/controls/PaletteLabelLook.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -18,6 +20,7 @@ public:
 
 private:
     std::function<juce::String()> presetName;
+    juce::SharedResourcePointer<PaletteLabelLook> look;
     juce::Label nameLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (displayBar)

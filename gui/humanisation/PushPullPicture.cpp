@@ -1,6 +1,6 @@
 #include "PushPullPicture.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 #include "engine/Humanisation.h"
 #include "engine/PushPullWave.h"
 

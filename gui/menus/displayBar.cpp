@@ -1,6 +1,6 @@
 #include "displayBar.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 
 displayBar::displayBar (std::function<juce::String()> name)
     : presetName (std::move (name))
@@ -8,9 +8,7 @@ displayBar::displayBar (std::function<juce::String()> name)
     nameLabel.setEditable (false);
     nameLabel.setJustificationType (juce::Justification::centred);
     nameLabel.setFont (juce::Font (20.0f));
-    nameLabel.setColour (juce::Label::textColourId, Palette::plum);
-    nameLabel.setColour (juce::Label::textWhenEditingColourId, Palette::plum);
-    nameLabel.setColour (juce::TextEditor::focusedOutlineColourId, Palette::pink);
+    nameLabel.setLookAndFeel (&look.get());
     nameLabel.setText ("untitled", juce::dontSendNotification);
     nameLabel.addListener (this);
     addAndMakeVisible (nameLabel);

@@ -1,6 +1,6 @@
 #include "menuBar.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 #include "plugin/editing/EditingSession.h"
 
 menuBar::menuBar (EditingSession& editing, std::function<juce::String()> presetName,

@@ -1,7 +1,7 @@
 #include "beatStrip.h"
 
-#include "AsyncPopupMenu.h"
 #include "PlayheadRing.h"
+#include "gui/controls/AsyncPopupMenu.h"
 #include "engine/ParameterIds.h"
 
 beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChoiceButton.h"
 #include "LevelSlider.h"
 #include "PushPullPicture.h"
+#include "gui/controls/ChoiceButton.h"
 #include "engine/PlayheadState.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PaletteMenuLook.h"
+#include "gui/controls/PaletteMenuLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
