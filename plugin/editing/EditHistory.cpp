@@ -125,8 +125,8 @@ void EditHistory::move (std::deque<Step>& from, std::deque<Step>& to, bool forwa
 
     send (step.values, forward);
 
-    // The name and the seed are no parameters: they come back with a state that carries the
-    // values just sent, so the parameters do not move again.
+    // The name and the seed are no parameters: they come back on their own, leaving the
+    // values just sent as they are.
     if (const auto& identity = forward ? step.identityAfter : step.identityBefore)
         state.setPresetNameAndSeed (identity->presetName, identity->seed);
 
