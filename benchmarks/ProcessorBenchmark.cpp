@@ -43,8 +43,8 @@ BENCHMARK (BM_MemoryPerInstance)->Unit (benchmark::kMillisecond)->Iterations (1)
 
 // The parts of the processor's construction on their own: 0 the parameter layout; 1 a plain
 // processor holding the layout in a parameter state (the bare reference plug-in: layout,
-// parameter state and the processor's parameter list); 2 the state tree's index of the
-// parameters by ID; 3 the engine's binding to the live values; 4 the copy kept as the default
+// parameter state); 2 the instance's list of its parameters and their live values by
+// position; 3 the engine's binding to the live values; 4 the copy kept as the default
 // state. The whole constructor is BM_ConstructProcessor.
 static void BM_ConstructionParts (benchmark::State& state)
 {
@@ -57,8 +57,7 @@ static void BM_ConstructionParts (benchmark::State& state)
         {
             case 0:
             {
-                std::list<juce::String> ids;
-                auto layout = ParameterLayout::create (ids);
+                auto layout = ParameterLayout::create();
                 benchmark::DoNotOptimize (&layout);
                 break;
             }
@@ -73,14 +72,14 @@ static void BM_ConstructionParts (benchmark::State& state)
             }
             case 2:
             {
-                StateTree index (*p->getParameterTree(), p->getParameterIdList());
+                InstanceParameters index (*p->getParameterTree());
                 benchmark::DoNotOptimize (&index);
                 break;
             }
             case 3:
             {
                 SequencerModule sequencer;
-                sequencer.bind (p->getLiveValues());
+                sequencer.bind (p->getInstanceParameters());
                 benchmark::DoNotOptimize (&sequencer);
                 break;
             }

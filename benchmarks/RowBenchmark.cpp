@@ -1,5 +1,5 @@
+#include "gui/rows/beatStrip.h"
 #include "engine/ParameterIds.h"
-#include "gui/beatStrip.h"
 #include "plugin/entry/OstinalPlugin.h"
 
 #include <benchmark/benchmark.h>
@@ -68,7 +68,10 @@ static void BM_PaintFiveRows (benchmark::State& state)
     {
         for (auto& row : rows.rows)
         {
-            row->barStrips.front()->shown = true;
+            for (auto* child : row->getChildren())
+                if (auto* strip = dynamic_cast<barButtonStrip*> (child); strip != nullptr && strip->getBeatNumber() == 1)
+                    strip->setShown (true);
+
             row->resized();
         }
     }

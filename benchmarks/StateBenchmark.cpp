@@ -37,7 +37,7 @@ static void BM_GetStateParts (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI framework;
     OstinalAudioProcessor p;
-    StateTree stateTree (*p.getParameterTree(), p.getParameterIdList());
+    StateTree stateTree (*p.getParameterTree(), p.getInstanceParameters());
     auto copy = stateTree.copyWithLiveValues();
     auto xml = copy.createXml();
 

@@ -1,6 +1,6 @@
 #include "ClipDragHandle.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 
 ClipDragHandle::ClipDragHandle (const EditableState& s, FileActions::MidiExport exportMidi)
     : state (s),

@@ -1,7 +1,7 @@
 #include "ControlKeysPanel.h"
 
-#include "Palette.h"
-#include "noteSelector.h"
+#include "gui/controls/Palette.h"
+#include "gui/rows/noteSelector.h"
 #include "engine/ParameterIds.h"
 
 namespace

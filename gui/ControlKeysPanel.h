@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChoiceButton.h"
-#include "blankButton.h"
+#include "gui/controls/ChoiceButton.h"
+#include "gui/controls/blankButton.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "PluginEditor.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 #include "plugin/EditorZoom.h"
 #include "plugin/PluginProcessor.h"
 

@@ -1,6 +1,6 @@
 #include "TabButton.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 
 TabButton::TabButton (const juce::String& name)
     : juce::ToggleButton (name)

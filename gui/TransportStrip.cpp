@@ -1,6 +1,6 @@
 #include "TransportStrip.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 #include "pattern/NumberText.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HumanisationView.h"
 #include "buttonBar.h"
-#include "rhythmFrame.h"
 #include "scrollBar.h"
+#include "gui/humanisation/HumanisationView.h"
+#include "gui/rows/rhythmFrame.h"
 
 // The area inside the row frame: the tab strip on the left, beside it the view of the chosen
 // tab (the rows, or the humanisation controls), and the column on the right where the scroll
@@ -27,7 +27,6 @@ public:
     EditorTab::Tab getTab() const noexcept { return tab; }
 
 private:
-    // Sized but never added to the tree, so it is never seen: nothing in the editor scrolls.
     scrollBar scroll;
     buttonBar tabs;
     rhythmFrame rhythms;

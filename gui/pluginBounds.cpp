@@ -1,7 +1,7 @@
 #include "pluginBounds.h"
 
-#include "Palette.h"
 #include "Wordmarks.h"
+#include "gui/controls/Palette.h"
 #include "engine/ParameterIds.h"
 
 pluginBounds::pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, EditingSession& editing,

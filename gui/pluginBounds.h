@@ -2,7 +2,7 @@
 
 #include "ControlKeysPanel.h"
 #include "mainFrame.h"
-#include "menuBar.h"
+#include "gui/menus/menuBar.h"
 #include "plugin/editing/EditingSession.h"
 
 #include <atomic>

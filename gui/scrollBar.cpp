@@ -1,6 +1,6 @@
 #include "scrollBar.h"
 
-#include "Palette.h"
+#include "gui/controls/Palette.h"
 
 scrollBar::scrollBar (std::shared_ptr<juce::AudioProcessorValueTreeState>)
 {

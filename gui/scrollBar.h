@@ -4,8 +4,9 @@
 
 #include <memory>
 
-// A pink scroll thumb that is built and sized by mainFrame but never added to the tree: it
-// reads no parameter and handles no mouse input.
+// A pink scroll thumb that is built and sized by mainFrame but never added to the tree, so it
+// is never seen (nothing in the editor scrolls): it reads no parameter and handles no mouse
+// input.
 class scrollBar : public juce::Component
 {
 public:

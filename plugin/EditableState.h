@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/state/InstanceParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -12,13 +14,14 @@ class EditableState
 public:
     virtual ~EditableState() = default;
 
-    // The parameters: each by ID with its live value, and through the state's processor all
-    // of them in host order.
+    // The parameters: the parameter state (each by ID with its live value), and every
+    // parameter with its live value by position in host order.
     virtual std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const = 0;
+    virtual const InstanceParameters& getInstanceParameters() const = 0;
 
     // The preset name and the seed of the probability draws, neither of them a parameter.
-    // Changing them replaces the state with one that keeps the live values and carries the
-    // new ones, and tells the host that the state changed. getPresetName: any thread.
+    // Changing them leaves the parameters as they are, saves the new ones with the state from
+    // then on and tells the host that the state changed. getPresetName: any thread.
     virtual juce::String getPresetName() const = 0;
     virtual std::uint32_t getSeed() const = 0;
     virtual void setPresetNameAndSeed (const juce::String& presetName, std::uint32_t seed) = 0;

@@ -3,7 +3,7 @@
 #include "engine/ParameterCatalogue.h"
 #include "engine/ParameterIds.h"
 
-juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayout::create (std::list<juce::String>& parameterIdList)
+juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayout::create()
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
     parameters.reserve (ParameterIds::numParameters);
@@ -21,7 +21,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayout::create (std
                         .withAutomatable (family.automatable)
                         .withDiscrete (family.discrete)
                         .withBoolean (family.boolean)));
-        parameterIdList.push_back (id);
     });
 
     return { parameters.begin(), parameters.end() };

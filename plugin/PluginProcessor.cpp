@@ -16,13 +16,13 @@ OstinalAudioProcessor::OstinalAudioProcessor()
       // automation included).
       parameterTree (std::make_shared<juce::AudioProcessorValueTreeState> (*this, nullptr,
                                                                           juce::Identifier ("state"),
-                                                                          ParameterLayout::create (parameterIdList)))
+                                                                          ParameterLayout::create()))
 {
     // The name child goes straight into the tree the parameter state has just built: replacing
     // the whole state would connect all 11,399 parameters to their children a second time.
     parameterTree->state.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
 
-    sequencer.bind (stateTree);
+    sequencer.bind (instanceParameters);
     defaultState();   // the first instance, fresh here, gives the copy every instance restores
 }
 
@@ -91,7 +91,7 @@ void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // Built from a private copy: hosts call this from threads of their own, while the message
     // thread may be changing the shared tree.
-    if (auto xml = stateTree.copyWithLiveValues().createXml())
+    if (auto xml = copyStateWithLiveValues().createXml())
     {
         const auto& clock = transportReader.getFreeClock();
         InstanceSettings { clock.getTempo(), clock.getMeter(), getEditorZoom() }.writeTo (*xml);
@@ -168,15 +168,15 @@ void OstinalAudioProcessor::replaceState (const StateTree::Restored& restored)
         const juce::ScopedLock lock (presetNameLock);
         parameterTree->replaceState (restored.tree);
         presetName = StateTree::presetNameOf (restored.tree);
+        sequencer.setSeed (restored.seed);
+        identityChangedSinceRestore = false;
     }
-
-    sequencer.setSeed (restored.seed);
 
     // The framework sets each parameter through its normalised value, which can move a value
     // by a rounding step; the live values take the stored values exactly, so that saving
     // again writes the same bytes.
     for (const auto& v : restored.values)
-        stateTree.liveValueAt (v.position)->store (v.value);
+        instanceParameters.liveValueAt (v.position).store (v.value);
 
     raiseStateReloadedSignal();
 }
@@ -188,13 +188,16 @@ void OstinalAudioProcessor::setSeed (std::uint32_t seed)
 
 void OstinalAudioProcessor::setPresetNameAndSeed (const juce::String& name, std::uint32_t seed)
 {
-    auto state = stateTree.copyWithLiveValues();
-    StateTree::setPresetName (state, name);
-    StateTree::setSeed (state, seed);
+    {
+        // The shared tree keeps the name and seed it was restored with (changing it here could
+        // race a host thread copying it): saved copies take these in their place.
+        const juce::ScopedLock lock (presetNameLock);
+        presetName = name;
+        sequencer.setSeed (juce::jmin (seed, BeatChance::maxSeed));
+        identityChangedSinceRestore = true;
+    }
 
-    if (const auto xml = state.createXml())
-        if (restoreState (*xml))
-            hostNotifier.triggerAsyncUpdate();
+    hostNotifier.triggerAsyncUpdate();
 }
 
 void OstinalAudioProcessor::rollNewSeed()
@@ -230,7 +233,17 @@ bool OstinalAudioProcessor::restoreDefaultState()
 
 juce::ValueTree OstinalAudioProcessor::copyStateWithLiveValues() const
 {
-    return stateTree.copyWithLiveValues();
+    // Under the lock, so that the copy, the name and the seed belong to one state.
+    const juce::ScopedLock lock (presetNameLock);
+    auto copy = stateTree.copyWithLiveValues();
+
+    if (identityChangedSinceRestore)
+    {
+        StateTree::setPresetName (copy, presetName);
+        StateTree::setSeed (copy, getSeed());
+    }
+
+    return copy;
 }
 
 PatternValues OstinalAudioProcessor::snapshotPattern() const

@@ -8,7 +8,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <list>
 #include <memory>
 
 // The plug-in's audio side: a MIDI effect that owns the parameters, the sequencer, the
@@ -59,16 +58,18 @@ public:
     // whether the state was replaced. Runs on the message thread or a host thread.
     bool restoreState (const juce::XmlElement& xml) override;
 
-    // The seed of the probability draws, stored with the state. setSeed replaces the state
-    // with one that carries the new seed (so it is saved with it and the editor refreshes);
-    // rollNewSeed picks a new one at random. Message thread.
+    // The seed of the probability draws, stored with the state. setSeed changes the seed the
+    // engine draws with and the state saves, and tells the host that its state changed;
+    // rollNewSeed picks a new one at random. Neither replaces the state, so neither raises
+    // the state-reloaded signal. Message thread.
     std::uint32_t getSeed() const noexcept override { return sequencer.getSeed(); }
     void setSeed (std::uint32_t seed);
     void rollNewSeed() override;
 
-    // Replaces the state with one that keeps the live values and carries this preset name
-    // and seed, and tells the host that its state changed (neither is a parameter, so no
-    // parameter change tells it). Message thread.
+    // Sets the preset name and the seed the state carries from now on (the seed no higher
+    // than BeatChance::maxSeed), and tells the host that its state changed (neither is a
+    // parameter, so no parameter change tells it). The parameters are left as they are.
+    // Message thread.
     void setPresetNameAndSeed (const juce::String& presetName, std::uint32_t seed) override;
 
     // Replaces the whole state by a new pattern's, as restoreState does.
@@ -82,10 +83,8 @@ public:
     PatternValues snapshotPattern() const;
 
     std::shared_ptr<juce::AudioProcessorValueTreeState> getParameterTree() const override { return parameterTree; }
-    const std::list<juce::String>& getParameterIdList() const noexcept { return parameterIdList; }
+    const InstanceParameters& getInstanceParameters() const noexcept override { return instanceParameters; }
     SequencerModule& getSequencer() noexcept { return sequencer; }
-    // Every live value by parameter ID (a hashed index, built once).
-    const LiveValues& getLiveValues() const noexcept { return stateTree; }
     // The last processed block as the engine's timeline placed it (tempo, time signature,
     // position, whether it played).
     const BlockTime& getBlockTime() const noexcept { return sequencer.getBlockTime(); }
@@ -129,17 +128,20 @@ private:
     // The state of a new instance, as "new beat" restores it.
     const juce::ValueTree& defaultState() const;
 
-    std::list<juce::String> parameterIdList;
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
+    InstanceParameters instanceParameters { *parameterTree };
     SequencerModule sequencer;
     TransportReader transportReader;
     std::atomic<double> lastBpm { 120.0 };
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
     std::atomic<int> editorZoom { 0 };   // 0: none set yet
     std::atomic<juce::uint32> hostRestores { 0 };
-    StateTree stateTree { *parameterTree, parameterIdList };
+    StateTree stateTree { *parameterTree, instanceParameters };
+    // The preset name and the seed, and whether setPresetNameAndSeed changed them after the
+    // shared tree was last replaced (saved copies then carry them in place of the tree's own).
     juce::CriticalSection presetNameLock;
     juce::String presetName { StateTree::untitled };
+    bool identityChangedSinceRestore = false;
 
     // Tells the host, on the message thread, that state which is no parameter changed.
     struct HostNotifier : juce::AsyncUpdater

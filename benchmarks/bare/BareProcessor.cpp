@@ -27,7 +27,7 @@ void BareProcessor::setStateInformation (const void*, int) {}
 
 BareProcessor::BareProcessor()
     : juce::AudioProcessor (BusesProperties()),
-      parameterTree (*this, nullptr, juce::Identifier ("state"), ParameterLayout::create (parameterIdList))
+      parameterTree (*this, nullptr, juce::Identifier ("state"), ParameterLayout::create())
 {
 }
 

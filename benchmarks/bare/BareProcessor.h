@@ -2,8 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <list>
-
 // Each plug-in target names its build; the benchmarks compile the bare processor by this name.
 #ifndef OSTINAL_BARE_NAME
  #define OSTINAL_BARE_NAME "Ostinal Bare"
@@ -45,7 +43,6 @@ public:
 
 private:
    #if ! OSTINAL_BARE_PARAMETERS_ONLY
-    std::list<juce::String> parameterIdList;
     juce::AudioProcessorValueTreeState parameterTree;
    #endif
 };

@@ -4,6 +4,7 @@
 
 EditHistory::EditHistory (EditableState& s)
     : state (s),
+      parameters (s.getInstanceParameters()),
       hostRestoresSeen (s.getNumHostRestores())
 {
 }
@@ -22,43 +23,22 @@ void EditHistory::forgetStepsOfReplacedState()
     }
 }
 
-const std::vector<EditHistory::Parameter>& EditHistory::getParameters()
-{
-    if (parameters.empty())
-    {
-        auto& tree = *state.getParameterTree();
-
-        // The parameter state's processor lists the parameters in host (index) order.
-        for (auto* parameter : tree.processor.getParameters())
-        {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            jassert (ranged != nullptr);
-            parameters.push_back ({ ranged, tree.getRawParameterValue (ranged->paramID) });
-        }
-    }
-
-    return parameters;
-}
-
 void EditHistory::apply (const juce::String& name, const std::vector<Change>& changes)
 {
     forgetStepsOfReplacedState();
-    const auto& all = getParameters();
-    auto& tree = *state.getParameterTree();
     Step step { name, {}, {}, {} };
 
     for (const auto& change : changes)
     {
-        auto* parameter = tree.getParameter (change.parameterId);
+        const auto index = InstanceParameters::positionOf (change.parameterId);
 
-        if (parameter == nullptr)
+        if (index < 0)
         {
             jassertfalse;
             continue;
         }
 
-        const auto index = parameter->getParameterIndex();
-        const auto before = all[(size_t) index].liveValue->load();
+        const auto before = parameters.liveValueAt (index).load();
 
         if (before != change.value)
             step.values.push_back ({ index, before, change.value });
@@ -74,12 +54,11 @@ void EditHistory::apply (const juce::String& name, const std::vector<Change>& ch
 bool EditHistory::recordReplacement (const juce::String& name, const std::function<bool()>& replace)
 {
     forgetStepsOfReplacedState();
-    const auto& all = getParameters();
     std::vector<float> before;
-    before.reserve (all.size());
+    before.reserve ((size_t) parameters.size());
 
-    for (const auto& p : all)
-        before.push_back (p.liveValue->load());
+    for (int i = 0; i < parameters.size(); ++i)
+        before.push_back (parameters.liveValueAt (i).load());
 
     const Identity identityBefore { state.getPresetName(), state.getSeed() };
 
@@ -88,16 +67,15 @@ bool EditHistory::recordReplacement (const juce::String& name, const std::functi
 
     Step step { name, {}, identityBefore, Identity { state.getPresetName(), state.getSeed() } };
 
-    for (size_t i = 0; i < all.size(); ++i)
+    // The reload signal is raised by every replacement and belongs to no pattern.
+    const auto signal = InstanceParameters::positionOf (ParameterIds::loadSaveState);
+
+    for (int i = 0; i < parameters.size(); ++i)
     {
-        // The reload signal is raised by every replacement and belongs to no pattern.
-        if (all[i].parameter->paramID == ParameterIds::loadSaveState)
-            continue;
+        const auto after = parameters.liveValueAt (i).load();
 
-        const auto after = all[i].liveValue->load();
-
-        if (after != before[i])
-            step.values.push_back ({ (int) i, before[i], after });
+        if (i != signal && after != before[(size_t) i])
+            step.values.push_back ({ i, before[(size_t) i], after });
     }
 
     const auto sameIdentity = step.identityBefore->presetName == step.identityAfter->presetName
@@ -147,8 +125,8 @@ void EditHistory::move (std::deque<Step>& from, std::deque<Step>& to, bool forwa
 
     send (step.values, forward);
 
-    // The name and the seed are no parameters: they come back with a state that carries the
-    // values just sent, so the parameters do not move again.
+    // The name and the seed are no parameters: they come back on their own, leaving the
+    // values just sent as they are.
     if (const auto& identity = forward ? step.identityAfter : step.identityBefore)
         state.setPresetNameAndSeed (identity->presetName, identity->seed);
 
@@ -164,23 +142,22 @@ void EditHistory::clear()
 
 void EditHistory::send (const std::vector<ValueChange>& values, bool forward)
 {
-    const auto& all = getParameters();
-
     for (const auto& v : values)
-        all[(size_t) v.index].parameter->beginChangeGesture();
+        parameters.parameterAt (v.index).beginChangeGesture();
 
     for (const auto& v : values)
     {
-        const auto& p = all[(size_t) v.index];
+        auto& parameter = parameters.parameterAt (v.index);
+        auto& liveValue = parameters.liveValueAt (v.index);
         const auto value = forward ? v.after : v.before;
-        p.parameter->setValueNotifyingHost (p.parameter->convertTo0to1 (value));
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
 
         // The parameter state keeps the value of the normalised round trip, which can differ
         // by a rounding step; the live value takes the exact value, as a restore does.
-        if (p.liveValue->load() != value)
-            p.liveValue->store (value);
+        if (liveValue.load() != value)
+            liveValue.store (value);
     }
 
     for (const auto& v : values)
-        all[(size_t) v.index].parameter->endChangeGesture();
+        parameters.parameterAt (v.index).endChangeGesture();
 }

@@ -5,7 +5,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -79,16 +78,6 @@ private:
         std::optional<Identity> identityBefore, identityAfter;   // set for replacements
     };
 
-    struct Parameter
-    {
-        juce::RangedAudioParameter* parameter;
-        std::atomic<float>* liveValue;
-    };
-
-    // The parameters by index, looked up the first time they are needed (not at construction,
-    // which every processor goes through).
-    const std::vector<Parameter>& getParameters();
-
     // Whether the steps were made on the state the host restored last (or on the first one).
     bool isCurrent() const noexcept;
     void forgetStepsOfReplacedState();
@@ -100,7 +89,7 @@ private:
     void send (const std::vector<ValueChange>& values, bool forward);
 
     EditableState& state;
-    std::vector<Parameter> parameters;
+    const InstanceParameters& parameters;
     std::deque<Step> undoSteps, redoSteps;
     juce::uint32 hostRestoresSeen;
     juce::ListenerList<Listener> listeners;

@@ -14,25 +14,10 @@ const juce::Identifier StateTree::valueProperty { "value" };
 const juce::Identifier StateTree::seedProperty { "seed" };
 const juce::String StateTree::untitled { "untitled" };
 
-StateTree::StateTree (juce::AudioProcessorValueTreeState& parameterState, const std::list<juce::String>& parameterIds)
-    : parameters (parameterState)
+StateTree::StateTree (juce::AudioProcessorValueTreeState& parameterState, const InstanceParameters& instanceParameters)
+    : state (parameterState),
+      parameters (instanceParameters)
 {
-    // The layout lists the parameters in the table's order (both follow the catalogue), so
-    // each ID's position is its place in the list.
-    jassert (static_cast<int> (parameterIds.size()) == ParameterTable::get().size());
-    liveValues.reserve (parameterIds.size());
-
-    for (const auto& id : parameterIds)
-    {
-        jassert (ParameterTable::get().idAt (static_cast<int> (liveValues.size())) == id);
-        liveValues.push_back (parameters.getRawParameterValue (id));
-    }
-}
-
-std::atomic<float>* StateTree::find (const juce::String& id) const
-{
-    const auto position = ParameterTable::get().positionOf (id);
-    return position >= 0 ? liveValues[(size_t) position] : nullptr;
 }
 
 juce::ValueTree StateTree::treeOf (const juce::XmlElement& xml)
@@ -45,8 +30,8 @@ juce::ValueTree StateTree::treeOf (const juce::XmlElement& xml)
 
 void StateTree::copyLiveValuesTo (PatternValues& pattern) const noexcept
 {
-    for (size_t i = 0; i < liveValues.size(); ++i)
-        pattern.setAt ((int) i, liveValues[i]->load (std::memory_order_relaxed));
+    for (int i = 0; i < parameters.size(); ++i)
+        pattern.setAt (i, parameters.liveValueAt (i).load (std::memory_order_relaxed));
 }
 
 juce::ValueTree StateTree::makeNameChild (const juce::String& presetName)
@@ -108,12 +93,12 @@ void StateTree::setSeed (juce::ValueTree& tree, std::uint32_t seed)
 
 juce::ValueTree StateTree::copyWithLiveValues() const
 {
-    auto copy = parameters.copyState();
+    auto copy = state.copyState();
 
     ParameterTable::get().forEachParameterChild (copy, [this] (juce::ValueTree child, int position)
     {
         if (child.hasType (paramType))
-            child.setProperty (valueProperty, static_cast<double> (liveValues[(size_t) position]->load()), nullptr);
+            child.setProperty (valueProperty, static_cast<double> (parameters.liveValueAt (position).load()), nullptr);
     });
 
     return copy;

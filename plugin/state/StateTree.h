@@ -1,12 +1,10 @@
 #pragma once
 
-#include "engine/LiveValues.h"
 #include "pattern/PatternValues.h"
+#include "plugin/state/InstanceParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-#include <list>
 #include <optional>
 #include <vector>
 
@@ -16,14 +14,11 @@
 // as its property "seed" once one was rolled; without it the default seed plays.
 // Finds parameters through the shared hashed index of ParameterTable, because the parameter
 // state's own lookup by ID (an ordered map of strings) would take most of the time of a full
-// save or restore; the engine binds its live values through the same index.
-class StateTree : public LiveValues
+// save or restore.
+class StateTree
 {
 public:
-    // parameterIds: every parameter's ID in host order (see ParameterLayout::create).
-    StateTree (juce::AudioProcessorValueTreeState& parameters, const std::list<juce::String>& parameterIds);
-
-    std::atomic<float>* find (const juce::String& id) const override;
+    StateTree (juce::AudioProcessorValueTreeState& state, const InstanceParameters& parameters);
 
     static const juce::Identifier rootType;
     static const juce::Identifier nameType;
@@ -92,13 +87,10 @@ public:
     // Nothing when the root is not "state" (in any letter case).
     static std::optional<PatternValues> patternOf (const juce::XmlElement& xml);
 
-    // The live value of the parameter at this position in host order.
-    std::atomic<float>* liveValueAt (int position) const noexcept { return liveValues[(size_t) position]; }
-
 private:
     static void ensureNameChildFirst (juce::ValueTree& tree);
     static void addMissingAppended (Restored& restored, const std::vector<bool>& mentioned);
 
-    juce::AudioProcessorValueTreeState& parameters;
-    std::vector<std::atomic<float>*> liveValues;   // by position in host order (ParameterTable)
+    juce::AudioProcessorValueTreeState& state;
+    const InstanceParameters& parameters;
 };

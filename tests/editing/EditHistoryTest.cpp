@@ -253,10 +253,14 @@ TEST_F (EditHistoryTest, AnUndoOrRedoQueuedBeforeAHostRestoreLeavesTheRestoredSt
     }
 }
 
-// The seed is no parameter: a new seed reaches the host as a change of the plug-in's state.
+// The seed is no parameter: a new seed reaches the host as a change of the plug-in's state
+// and moves no parameter, the reload signal included (nothing was reloaded).
 TEST_F (EditHistoryTest, ANewSeedTellsTheHostTheStateChanged)
 {
+    processor.getParameterTree()->getRawParameterValue (loadSaveState)->store (0.0f);   // as an open editor leaves it
     processor.rollNewSeed();
     dispatchPendingMessages();
     EXPECT_EQ (host.stateChanges, 1);
+    EXPECT_TRUE (host.events.empty());
+    EXPECT_EQ (live (loadSaveState), 0.0f);
 }

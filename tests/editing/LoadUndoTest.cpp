@@ -27,11 +27,8 @@ namespace
     Pattern patternOf (OstinalAudioProcessor& p)
     {
         Pattern pattern { {}, p.getPresetName(), p.getSeed() };
-        for (auto* parameter : p.getParameters())
-        {
-            const auto& id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
-            pattern.values.push_back (id == loadSaveState ? 0.0f : p.getParameterTree()->getRawParameterValue (id)->load());
-        }
+        for (const auto& parameter : p.getInstanceParameters())
+            pattern.values.push_back (parameter.id() == loadSaveState ? 0.0f : parameter.liveValue->load());
         return pattern;
     }
 

@@ -4,37 +4,15 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <vector>
-
-namespace
-{
-    struct LiveParameter
-    {
-        std::atomic<float>* value;
-        juce::NormalisableRange<float> range;
-    };
-
-    // Looked up once: the parameter state's lookup by ID is slow under the sanitizers.
-    const std::vector<LiveParameter>& liveParametersOf (OstinalAudioProcessor& processor)
-    {
-        static std::vector<LiveParameter> parameters;
-
-        if (parameters.empty())
-            for (const auto& id : processor.getParameterIdList())
-                parameters.push_back ({ processor.getParameterTree()->getRawParameterValue (id),
-                                        processor.getParameterTree()->getParameterRange (id) });
-
-        return parameters;
-    }
-}
 
 void checkStateInvariants (OstinalAudioProcessor& processor)
 {
-    for (const auto& p : liveParametersOf (processor))
+    for (const auto& [parameter, liveValue] : processor.getInstanceParameters())
     {
-        const auto value = p.value->load();
+        const auto value = liveValue->load();
+        const auto& range = parameter->getNormalisableRange();
 
-        if (! std::isfinite (value) || value < p.range.start || value > p.range.end)
+        if (! std::isfinite (value) || value < range.start || value > range.end)
             std::abort();
     }
 

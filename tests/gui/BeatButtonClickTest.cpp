@@ -104,7 +104,7 @@ TEST_F (BeatClicks, ThroughTheButtonAPlainClickTogglesAndAltCtrlOnlyOpensTheBarS
         dispatchPendingMessages();
     }
     EXPECT_EQ (fixture.live (onOffId), 0.0f);
-    EXPECT_FALSE (fixture.barStrip (2).shown);
+    EXPECT_FALSE (fixture.barStrip (2).isShown());
 
     {
         HeldModifiers held (alt + ctrl);
@@ -114,7 +114,7 @@ TEST_F (BeatClicks, ThroughTheButtonAPlainClickTogglesAndAltCtrlOnlyOpensTheBarS
     EXPECT_EQ (fixture.live (onOffId), 0.0f);
     EXPECT_EQ (fixture.live (swingId), 0.0f);
     EXPECT_EQ (fixture.live (velocityId), 0.75f);
-    EXPECT_TRUE (fixture.barStrip (2).shown);
+    EXPECT_TRUE (fixture.barStrip (2).isShown());
     EXPECT_EQ (fixture.barStrip (2).getBounds(), juce::Rectangle<int> (211, 11, 695, 81));
 }
 
@@ -127,7 +127,7 @@ TEST_F (BeatClicks, OnlyAltOpensABarStripAndItOpensThatBeatsStrip)
     }
 
     for (int b = 1; b <= 32; ++b)
-        EXPECT_FALSE (fixture.barStrip (b).shown) << "beat " << b;
+        EXPECT_FALSE (fixture.barStrip (b).isShown()) << "beat " << b;
 
     {
         // Shift+Alt sets the velocity and opens the strip.
@@ -136,7 +136,7 @@ TEST_F (BeatClicks, OnlyAltOpensABarStripAndItOpensThatBeatsStrip)
         fixture.beat (3).click (shift + alt, at (10, 4));
     }
 
-    EXPECT_TRUE (fixture.barStrip (3).shown);
+    EXPECT_TRUE (fixture.barStrip (3).isShown());
     EXPECT_EQ (fixture.live (ParameterIds::velocity (0, 3)), 1.0f);
 
     for (int b = 1; b <= 32; ++b)

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 #include "gui/EditorRoot.h"
-#include "gui/HumanisationView.h"
-#include "gui/beatStrip.h"
+#include "gui/humanisation/HumanisationView.h"
+#include "gui/rows/beatStrip.h"
 #include "gui/scrollBar.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "gui/displayBar.h"
+#include "gui/menus/displayBar.h"
 #include "engine/ParameterIds.h"
 
 #include <gtest/gtest.h>

@@ -216,7 +216,7 @@ TEST_F (EditorMenu, TypingKeepsTheUndoKeys)
     auto* peer = editor->getPeer();
     ASSERT_NE (peer, nullptr);
 
-    auto& label = findAll<beatStrip> (*editor).at (0)->beatsPerBarSelector.label;
+    auto& label = *findAll<beatsPerBarLabel> (*findAll<beatStrip> (*editor).at (0)).at (0);
     label.showEditor();
     pumpPendingMessages();
     ASSERT_NE (label.getCurrentTextEditor(), nullptr);

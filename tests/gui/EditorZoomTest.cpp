@@ -2,11 +2,11 @@
 // host state and remembered for new instances.
 
 #include "EditorTestSupport.h"
-#include "engine/ParameterIds.h"
-#include "gui/BeatButton.h"
+#include "gui/rows/BeatButton.h"
 #include "gui/EditorRoot.h"
-#include "gui/beatStrip.h"
-#include "gui/menuButton.h"
+#include "gui/rows/beatStrip.h"
+#include "gui/menus/menuButton.h"
+#include "engine/ParameterIds.h"
 #include "plugin/EditorSettings.h"
 #include "plugin/EditorZoom.h"
 #include "plugin/InstanceSettings.h"
@@ -91,7 +91,7 @@ TEST_F (EditorZoomTest, AtEachZoomTheEditorIsScaledAndAClickAtABeatsScaledCentre
         editor->setVisible (true);
         for (auto [row, beat] : { std::pair<int, int> { 0, 0 }, { 2, 3 }, { 4, 1 } })
         {
-            auto& button = *findAll<beatStrip> (*editor).at ((size_t) row)->beats.beatButtons[(size_t) beat];
+            auto& button = *findAll<BeatButton> (*findAll<beatStrip> (*editor).at ((size_t) row)).at ((size_t) beat);
             const auto atFullSize = findOne<EditorRoot> (*editor).getLocalArea (&button, button.getLocalBounds());
             const auto centre = (atFullSize.getCentre().toFloat() * scale).roundToInt();
 

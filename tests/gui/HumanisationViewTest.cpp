@@ -1,11 +1,11 @@
 #include "EditorTestSupport.h"
-#include "support/HostRecorder.h"
-#include "engine/ParameterIds.h"
-#include "gui/HumanisationView.h"
-#include "gui/Palette.h"
+#include "gui/humanisation/HumanisationView.h"
+#include "gui/controls/Palette.h"
 #include "gui/mainFrame.h"
 #include "gui/buttonBar.h"
-#include "gui/rhythmFrame.h"
+#include "gui/rows/rhythmFrame.h"
+#include "support/HostRecorder.h"
+#include "engine/ParameterIds.h"
 #include "plugin/entry/OstinalPlugin.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // marks the playing beat (or, in an open bar strip, the playing bar of the cycle).
 
 #include "EditorTestSupport.h"
+#include "gui/rows/beatStrip.h"
 #include "engine/ParameterIds.h"
-#include "gui/beatStrip.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST (Playhead, EditorMarksThePlayingBeatAcrossTheBarLineAndNothingWhenStopped)
     std::unique_ptr<juce::AudioProcessorEditor> editor (t.processor->createEditor());
     auto& ostinalEditor = static_cast<OstinalAudioProcessorEditor&> (*editor);
     auto& row = *findAll<beatStrip> (*editor).at (0);
-    auto pad = [&] (int beat) -> juce::Component& { return *row.beats.beatButtons[(size_t) beat]; };
+    auto pad = [&] (int beat) -> juce::Component& { return *findAll<BeatButton> (row).at ((size_t) beat); };
     long long block = 0;
 
     auto ringedBeats = [&] { return ringedPads (ostinalEditor, pad, 4); };
@@ -122,13 +122,13 @@ TEST (Playhead, AnOpenBarStripMarksThePlayingBarOfItsCycle)
     std::unique_ptr<juce::AudioProcessorEditor> editor (t.processor->createEditor());
     auto& ostinalEditor = static_cast<OstinalAudioProcessorEditor&> (*editor);
     auto& row = *findAll<beatStrip> (*editor).at (0);
-    auto& strip = *row.barStrips[2];
-    strip.shown = true;
+    auto& strip = *findAll<barButtonStrip> (row).at (2);
+    strip.setShown (true);
     row.resized();
     strip.resized();
     long long block = 0;
 
-    auto ringedBars = [&] { return ringedPads (ostinalEditor, [&] (int k) -> juce::Component& { return *strip.barButtons[(size_t) k]; }, 4); };
+    auto ringedBars = [&] { return ringedPads (ostinalEditor, [&] (int k) -> juce::Component& { return *findAll<BarButton> (strip).at ((size_t) k); }, 4); };
 
     EXPECT_TRUE (ringedBars().empty());
 

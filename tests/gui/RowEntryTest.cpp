@@ -21,7 +21,7 @@ TEST (RowEntry, BeatsPerBarIsStoredAsTheNearestHalfStep)
     };
 
     RowFixture f;
-    auto& label = f.row->beatsPerBarSelector.label;
+    auto& label = f.beatsPerBarEntry();
 
     for (const auto& e : entries)
     {
@@ -37,7 +37,7 @@ TEST (RowEntry, RetypingTheShownBeatsPerBarChangesNothing)
 {
     RowFixture f;
     f.setLive (ParameterIds::selectedNumberOfBeats (0), 6.0f);   // behind the label's back
-    RowFixture::type (f.row->beatsPerBarSelector.label, "4");
+    RowFixture::type (f.beatsPerBarEntry(), "4");
     dispatchPendingMessages();
 
     EXPECT_EQ (f.live (ParameterIds::selectedNumberOfBeats (0)), 6.0f);
@@ -48,7 +48,7 @@ TEST (RowEntry, BeatsFollowABeatsPerBarEntryAtOnce)
 {
     RowFixture f;
     f.snapshot();
-    RowFixture::type (f.row->beatsPerBarSelector.label, "7");
+    RowFixture::type (f.beatsPerBarEntry(), "7");
     f.snapshot();
 
     EXPECT_TRUE (f.beat (7).isVisible());
@@ -64,16 +64,16 @@ TEST (RowEntry, BarCountIsStoredAsTheNearestWholeNumber)
     };
 
     RowFixture f;
-    auto& strip = f.barStrip (5);
-    strip.setBounds (211, 11, 695, 81);
+    f.barStrip (5).setBounds (211, 11, 695, 81);
+    auto& entry = f.barCountEntry (5);
 
     for (const auto& e : entries)
     {
         f.setLive (ParameterIds::beatBarsToRepeatOver (0, 5), 9.0f);
-        strip.header.setText ("9", juce::dontSendNotification);
-        RowFixture::type (strip.header, e.typed);
+        entry.setText ("9", juce::dontSendNotification);
+        RowFixture::type (entry, e.typed);
         EXPECT_EQ (f.live (ParameterIds::beatBarsToRepeatOver (0, 5)), e.stored) << "typed \"" << e.typed << "\"";
-        EXPECT_EQ (strip.header.getText(), e.shown) << "typed \"" << e.typed << "\"";
+        EXPECT_EQ (entry.getText(), e.shown) << "typed \"" << e.typed << "\"";
 
         // The bars follow at once.
         const auto count = static_cast<int> (e.stored);
@@ -84,7 +84,7 @@ TEST (RowEntry, BarCountIsStoredAsTheNearestWholeNumber)
         }
     }
 
-    RowFixture::type (strip.header, "2.5");
+    RowFixture::type (entry, "2.5");
     EXPECT_EQ (f.bar (5, 1).getBounds(), juce::Rectangle<int> (2, 18, 228, 60));
 }
 
@@ -95,7 +95,7 @@ TEST (RowEntry, RepeatOverIsSetThroughItsParameterRoundingHalvesToEven)
     };
 
     RowFixture f (2);
-    auto& label = f.row->repeatOver.label;
+    auto& label = f.repeatOverEntry();
     const auto id = ParameterIds::rowBarsToRepeatOver (2);
 
     for (const auto& e : entries)
@@ -126,15 +126,15 @@ TEST (RowEntry, SelectorLabelsFollowHostChangesFromOtherThreads)
     host.join();
 
     // Not touched from the other thread.
-    EXPECT_EQ (f.row->repeatOver.label.getText(), "1");
-    EXPECT_EQ (f.row->beatsPerBarSelector.label.getText(), "4");
+    EXPECT_EQ (f.repeatOverEntry().getText(), "1");
+    EXPECT_EQ (f.beatsPerBarEntry().getText(), "4");
 
-    EXPECT_TRUE (dispatchMessagesUntil ([&] { return f.row->repeatOver.label.getText() == "12"; }));
-    EXPECT_TRUE (dispatchMessagesUntil ([&] { return f.row->beatsPerBarSelector.label.getText() == "6.5"; }));
+    EXPECT_TRUE (dispatchMessagesUntil ([&] { return f.repeatOverEntry().getText() == "12"; }));
+    EXPECT_TRUE (dispatchMessagesUntil ([&] { return f.beatsPerBarEntry().getText() == "6.5"; }));
 
     // On the message thread itself the label follows at once.
     beats->setValueNotifyingHost (beats->convertTo0to1 (3.0f));
-    EXPECT_EQ (f.row->beatsPerBarSelector.label.getText(), "3");
+    EXPECT_EQ (f.beatsPerBarEntry().getText(), "3");
 }
 
 TEST (RowEntry, ClosedRowsHearNoParameterChanges)
@@ -171,28 +171,28 @@ TEST (RowEntry, RefreshShowsTheLiveValuesOfUnboundLabels)
     f.setLive (ParameterIds::beatBarsToRepeatOver (4, 32), 32.0f);
     f.row->refreshUnboundLabels();
 
-    EXPECT_EQ (f.row->beatsPerBarSelector.label.getText(), "12.5");
-    EXPECT_EQ (f.barStrip (1).header.getText(), "7");
-    EXPECT_EQ (f.barStrip (2).header.getText(), "1");
-    EXPECT_EQ (f.barStrip (32).header.getText(), "32");
+    EXPECT_EQ (f.beatsPerBarEntry().getText(), "12.5");
+    EXPECT_EQ (f.barCountEntry (1).getText(), "7");
+    EXPECT_EQ (f.barCountEntry (2).getText(), "1");
+    EXPECT_EQ (f.barCountEntry (32).getText(), "32");
 }
 
 TEST (RowKeyboard, NoteButtonTogglesTheKeyboardAndClosesBarStrips)
 {
     RowFixture f;
     f.snapshot();
-    auto& keyboard = f.row->beats.keyboard;
+    auto& keyboard = f.keyboard();
     EXPECT_FALSE (keyboard.isVisible());
 
     {
         HeldModifiers held (juce::ModifierKeys (juce::ModifierKeys::altModifier));
         f.row->buttonClicked (&f.beat (3));
     }
-    ASSERT_TRUE (f.barStrip (3).shown);
+    ASSERT_TRUE (f.barStrip (3).isShown());
 
-    f.row->note.triggerClick();
+    f.part<noteSelector>().triggerClick();
     dispatchPendingMessages();
-    EXPECT_FALSE (f.barStrip (3).shown);
+    EXPECT_FALSE (f.barStrip (3).isShown());
     EXPECT_TRUE (f.barStrip (3).getBounds().isEmpty());
     EXPECT_TRUE (keyboard.isVisible());
     EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (0, 0, 695, 81));
@@ -205,12 +205,12 @@ TEST (RowKeyboard, NoteButtonTogglesTheKeyboardAndClosesBarStrips)
     const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     const juce::MouseEvent press (mouse, { 20.0f, 20.0f }, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  &f.row->note.label, &f.row->note.label, now, { 20.0f, 20.0f }, now, 1, false);
-    f.row->note.mouseDown (press);
+                                  &f.noteName(), &f.noteName(), now, { 20.0f, 20.0f }, now, 1, false);
+    f.part<noteSelector>().mouseDown (press);
     dispatchPendingMessages();
     EXPECT_FALSE (keyboard.isVisible());
     EXPECT_EQ (f.live (ParameterIds::midiNoteNumber (0)), 36.0f);
-    EXPECT_EQ (f.row->note.label.getText(), "C1");
+    EXPECT_EQ (f.noteName().getText(), "C1");
 }
 
 TEST (RowKeyboard, ReleasingAKeyChoosesTheNoteAndHidesTheKeyboard)
@@ -219,23 +219,23 @@ TEST (RowKeyboard, ReleasingAKeyChoosesTheNoteAndHidesTheKeyboard)
     const Key keys[] = { { 61, 61.0f, "C#3" }, { 60, 60.0f, "C3" }, { 127, 127.0f, "G8" }, { 0, 1.0f, "C#-2" } };
 
     RowFixture f (3);
-    auto& keyboard = f.row->beats.keyboard;
+    auto& keyboard = f.keyboard();
 
     for (const auto& key : keys)
     {
-        f.row->note.triggerClick();
+        f.part<noteSelector>().triggerClick();
         dispatchPendingMessages();
         ASSERT_TRUE (keyboard.isVisible());
 
         // A press does nothing; the release chooses.
         const auto before = f.live (ParameterIds::midiNoteNumber (3));
-        f.row->beats.keyboardState.noteOn (1, key.played, 1.0f);
+        f.beats().getKeyboardState().noteOn (1, key.played, 1.0f);
         EXPECT_EQ (f.live (ParameterIds::midiNoteNumber (3)), before);
-        f.row->beats.keyboardState.noteOff (1, key.played, 0.0f);
+        f.beats().getKeyboardState().noteOff (1, key.played, 0.0f);
         dispatchPendingMessages();
 
         EXPECT_EQ (f.live (ParameterIds::midiNoteNumber (3)), key.stored) << "key " << key.played;
-        EXPECT_EQ (f.row->note.label.getText(), key.shown) << "key " << key.played;
+        EXPECT_EQ (f.noteName().getText(), key.shown) << "key " << key.played;
         EXPECT_FALSE (keyboard.isVisible()) << "key " << key.played;
     }
 }
@@ -245,7 +245,7 @@ TEST (RowKeyboard, NoteNameFollowsTheLiveValueAtPaint)
     RowFixture f;
     f.setLive (ParameterIds::midiNoteNumber (0), 72.0f);
     f.snapshot();
-    EXPECT_EQ (f.row->note.label.getText(), "C4");
+    EXPECT_EQ (f.noteName().getText(), "C4");
 }
 
 TEST (RowOnOff, SwitchAndParameterFollowEachOther)
@@ -253,13 +253,34 @@ TEST (RowOnOff, SwitchAndParameterFollowEachOther)
     RowFixture f;
     auto* onOff = f.state->getParameter (ParameterIds::rhythmOnOff (0));
 
-    f.row->onOff.triggerClick();
+    f.part<OnOffButton>().triggerClick();
     dispatchPendingMessages();
     EXPECT_EQ (f.live (ParameterIds::rhythmOnOff (0)), 0.0f);
     EXPECT_GT (f.host.parameterChanges, 0);
 
     onOff->setValueNotifyingHost (1.0f);
     dispatchPendingMessages();
-    EXPECT_TRUE (f.row->onOff.getToggleState());
+    EXPECT_TRUE (f.part<OnOffButton>().getToggleState());
     EXPECT_TRUE (coloursMatch (f.snapshot().getPixelAt (17 + 25, 28 + 25), juce::Colour (0xffe8607c)));
+}
+
+// The typed numbers are plum on pink, also while typed in: the editor a label opens takes the
+// label's colours.
+TEST (RowEntry, TypedNumbersArePlumWhileTypedIn)
+{
+    const juce::Colour plum (0xff5c3959), pink (0xfff76684);
+    RowFixture f;
+
+    for (auto* label : { &f.beatsPerBarEntry(), &f.repeatOverEntry() })
+    {
+        EXPECT_EQ (label->findColour (juce::Label::textColourId), plum);
+        label->showEditor();
+        auto* editor = label->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->findColour (juce::TextEditor::textColourId), plum);
+        EXPECT_EQ (editor->findColour (juce::TextEditor::highlightColourId), pink);
+        EXPECT_EQ (editor->findColour (juce::TextEditor::highlightedTextColourId), plum);
+        EXPECT_EQ (editor->findColour (juce::TextEditor::focusedOutlineColourId), pink);
+        label->hideEditor (true);
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "EditorTestSupport.h"
+#include "gui/rows/beatStrip.h"
 #include "engine/ParameterIds.h"
-#include "gui/beatStrip.h"
 #include "plugin/entry/OstinalPlugin.h"
 #include "support/HostRecorder.h"
 #include "support/SystemMessageQueue.h"
@@ -78,17 +79,41 @@ struct RowFixture
     std::vector<float> allLive() const
     {
         std::vector<float> values;
-        for (auto* parameter : processor->getParameters())
-            values.push_back (live (dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID));
+        for (const auto& parameter : processor->getInstanceParameters())
+            values.push_back (parameter.liveValue->load());
         return values;
     }
 
     // Paints the row as the editor would; the beat strip lays its beats out while painting.
     juce::Image snapshot() { return row->createComponentSnapshot (row->getLocalBounds(), true, 1.0f); }
 
-    BeatButton& beat (int b) { return *row->beats.beatButtons[static_cast<size_t> (b - 1)]; }
-    barButtonStrip& barStrip (int b) { return *row->barStrips[static_cast<size_t> (b - 1)]; }
-    BarButton& bar (int b, int k) { return *barStrip (b).barButtons[static_cast<size_t> (k - 1)]; }
+    // The row's parts, found in its component tree (the n-th of a kind in child order).
+    template <typename Part>
+    static Part& part (juce::Component& in, int n = 0) { return *EditorTestSupport::findAll<Part> (in).at (static_cast<size_t> (n)); }
+
+    template <typename Part>
+    Part& part (int n = 0) { return part<Part> (*row, n); }
+
+    BeatButton& beat (int b) { return part<BeatButton> (b - 1); }
+    barButtonStrip& barStrip (int b) { return part<barButtonStrip> (b - 1); }
+    BarButton& bar (int b, int k) { return part<BarButton> (barStrip (b), k - 1); }
+
+    // The typed numbers: beats per bar, repeat over and a bar strip's bar count.
+    juce::Label& beatsPerBarEntry() { return part<beatsPerBarLabel>(); }
+    juce::Label& repeatOverEntry() { return part<repeatOverButtonLabel>(); }
+    juce::Label& barCountEntry (int b) { return part<juce::Label> (barStrip (b)); }
+    blankButton& barStripHeader (int b) { return part<blankButton> (barStrip (b)); }
+
+    juce::Label& noteName() { return part<juce::Label> (part<noteSelector>()); }
+    buttonStrip& beats() { return part<buttonStrip>(); }
+    juce::MidiKeyboardComponent& keyboard() { return part<juce::MidiKeyboardComponent>(); }
+
+    // Plays a key on the row's keyboard, as a click on it would.
+    void playKey (int note)
+    {
+        beats().getKeyboardState().noteOn (1, note, 1.0f);
+        beats().getKeyboardState().noteOff (1, note, 0.0f);
+    }
 
     // Commits a typed entry through the label's own editor, as a user's Return would.
     static void type (juce::Label& label, const juce::String& text)

@@ -47,19 +47,21 @@ namespace
           [] { return ParameterIds::barOnOff (0, 1, 1); }, [] (RowFixture&) { return 0.0f; } },
         { "bar velocity", [] (RowFixture& f) { f.barStrip (1).setSize (695, 81); f.bar (1, 1).click (shift, at (10, 30)); },
           [] { return ParameterIds::barVelocity (0, 1, 1); }, [] (RowFixture& f) { return *padButton::velocityAt (30, f.bar (1, 1).getHeight()); } },
-        { "beats per bar", [] (RowFixture& f) { RowFixture::type (f.row->beatsPerBarSelector.label, "5.5"); },
+        { "beats per bar", [] (RowFixture& f) { RowFixture::type (f.beatsPerBarEntry(), "5.5"); },
           [] { return ParameterIds::selectedNumberOfBeats (0); }, [] (RowFixture&) { return 5.5f; } },
-        { "bar count", [] (RowFixture& f) { RowFixture::type (f.barStrip (4).header, "6"); },
+        { "repeat over", [] (RowFixture& f) { RowFixture::type (f.repeatOverEntry(), "5"); },
+          [] { return ParameterIds::rowBarsToRepeatOver (0); }, [] (RowFixture&) { return 5.0f; } },
+        { "bar count", [] (RowFixture& f) { RowFixture::type (f.barCountEntry (4), "6"); },
           [] { return ParameterIds::beatBarsToRepeatOver (0, 4); }, [] (RowFixture&) { return 6.0f; } },
-        { "note", [] (RowFixture& f) { f.row->beats.keyboardState.noteOn (1, 50, 1.0f); f.row->beats.keyboardState.noteOff (1, 50, 0.0f); },
+        { "note", [] (RowFixture& f) { f.playKey (50); },
           [] { return ParameterIds::midiNoteNumber (0); }, [] (RowFixture&) { return 50.0f; } },
-        { "row on/off", [] (RowFixture& f) { f.row->onOff.triggerClick(); },
+        { "row on/off", [] (RowFixture& f) { f.part<OnOffButton>().triggerClick(); },
           [] { return ParameterIds::rhythmOnOff (0); }, [] (RowFixture&) { return 0.0f; } },
         { "probability", [] (RowFixture& f) { f.beat (3).chanceMenuItemChosen (BeatButton::firstProbabilityItem + 4); },
           [] { return ParameterIds::probability (0, 3); }, [] (RowFixture&) { return 0.33f; } },
         { "ratchet", [] (RowFixture& f) { f.beat (3).chanceMenuItemChosen (BeatButton::firstRatchetItem + 2); },
           [] { return ParameterIds::ratchet (0, 3); }, [] (RowFixture&) { return 3.0f; } },
-        { "row channel", [] (RowFixture& f) { f.row->channel.menuItemChosen (10); },
+        { "row channel", [] (RowFixture& f) { f.part<ChoiceButton>().menuItemChosen (10); },
           [] { return ParameterIds::midiChannel (0); }, [] (RowFixture&) { return 10.0f; } },
 
         // The control keys' panel, on the same processor.
@@ -149,13 +151,13 @@ TEST (RowHost, UndoShowsTheUndoneEntriesInAnOpenEditor)
     auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
     auto* row = EditorTestSupport::findAll<beatStrip> (*editor).at (0);
 
-    RowFixture::type (row->barStrips[1]->header, "7");
-    RowFixture::type (row->beatsPerBarSelector.label, "9");
+    RowFixture::type (RowFixture::part<juce::Label> (RowFixture::part<barButtonStrip> (*row, 1)), "7");
+    RowFixture::type (RowFixture::part<beatsPerBarLabel> (*row), "9");
     processor.getEditing().getHistory().undo();
     processor.getEditing().getHistory().undo();
 
-    EXPECT_EQ (row->barStrips[1]->header.getText(), "1");
-    EXPECT_EQ (row->beatsPerBarSelector.label.getText(), "4");
+    EXPECT_EQ (RowFixture::part<juce::Label> (RowFixture::part<barButtonStrip> (*row, 1)).getText(), "1");
+    EXPECT_EQ (RowFixture::part<beatsPerBarLabel> (*row).getText(), "4");
 }
 
 TEST (RowHost, ClicksThatChangeNothingTellTheHostNothing)
@@ -166,11 +168,11 @@ TEST (RowHost, ClicksThatChangeNothingTellTheHostNothing)
     f.beat (1).click (shift, at (3, 3));
     f.beat (1).click (ctrl, at (3, 3));
     f.beat (1).chanceMenuItemChosen (BeatButton::firstProbabilityItem);   // 100 %, as it is
-    f.row->channel.menuItemChosen (1);                                    // channel 1, as it is
-    f.row->channel.menuItemChosen (0);                                    // dismissed
-    f.row->channel.menuItemChosen (17);                                   // past channel 16
-    RowFixture::type (f.row->beatsPerBarSelector.label, "4");
-    RowFixture::type (f.barStrip (2).header, "1");
+    f.part<ChoiceButton>().menuItemChosen (1);                            // channel 1, as it is
+    f.part<ChoiceButton>().menuItemChosen (0);                            // dismissed
+    f.part<ChoiceButton>().menuItemChosen (17);                           // past channel 16
+    RowFixture::type (f.beatsPerBarEntry(), "4");
+    RowFixture::type (f.barCountEntry (2), "1");
     dispatchPendingMessages();
 
     EXPECT_TRUE (f.host.events.empty());
@@ -182,10 +184,9 @@ TEST (RowHost, ClicksThatChangeNothingTellTheHostNothing)
 TEST (RowHost, EnteredValuesAreWhatARestorePlays)
 {
     RowFixture f;
-    RowFixture::type (f.row->beatsPerBarSelector.label, "4.3");
-    RowFixture::type (f.barStrip (2).header, "2.5");
-    f.row->beats.keyboardState.noteOn (1, 0, 1.0f);
-    f.row->beats.keyboardState.noteOff (1, 0, 0.0f);
+    RowFixture::type (f.beatsPerBarEntry(), "4.3");
+    RowFixture::type (f.barCountEntry (2), "2.5");
+    f.playKey (0);
 
     const auto beats = f.live (ParameterIds::selectedNumberOfBeats (0));
     const auto bars = f.live (ParameterIds::beatBarsToRepeatOver (0, 2));

@@ -27,22 +27,22 @@ namespace
     // The beat button under a point of the beat strip, if any.
     BeatButton* beatButtonAt (RowFixture& f, int x, int y)
     {
-        return dynamic_cast<BeatButton*> (f.row->beats.getComponentAt (x, y));
+        return dynamic_cast<BeatButton*> (f.beats().getComponentAt (x, y));
     }
 }
 
 TEST (RowLayout, RowChildrenSitWhereTheRowPutsThem)
 {
     RowFixture f;
-    EXPECT_EQ (f.row->onOff.getBounds(), juce::Rectangle<int> (17, 28, 48, 48));
-    EXPECT_EQ (f.row->beatsPerBarSelector.getBounds(), juce::Rectangle<int> (78, 14, 64, 75));
-    EXPECT_EQ (f.row->note.getBounds(), juce::Rectangle<int> (156, 31, 42, 42));
-    EXPECT_EQ (f.row->channel.getBounds(), juce::Rectangle<int> (156, 76, 42, 14));
-    EXPECT_EQ (f.row->beats.getBounds(), juce::Rectangle<int> (211, 11, 695, 81));
-    EXPECT_EQ (f.row->beatsPerBarSelector.label.getBounds(), juce::Rectangle<int> (3, 3, 57, 52));
-    EXPECT_TRUE (f.row->repeatOver.getBounds().isEmpty());
+    EXPECT_EQ (f.part<OnOffButton>().getBounds(), juce::Rectangle<int> (17, 28, 48, 48));
+    EXPECT_EQ (f.part<beatsPerBar>().getBounds(), juce::Rectangle<int> (78, 14, 64, 75));
+    EXPECT_EQ (f.part<noteSelector>().getBounds(), juce::Rectangle<int> (156, 31, 42, 42));
+    EXPECT_EQ (f.part<ChoiceButton>().getBounds(), juce::Rectangle<int> (156, 76, 42, 14));
+    EXPECT_EQ (f.beats().getBounds(), juce::Rectangle<int> (211, 11, 695, 81));
+    EXPECT_EQ (f.beatsPerBarEntry().getBounds(), juce::Rectangle<int> (3, 3, 57, 52));
+    EXPECT_TRUE (f.part<repeatOverButton>().getBounds().isEmpty());
 
-    for (auto& strip : f.row->barStrips)
+    for (auto* strip : EditorTestSupport::findAll<barButtonStrip> (*f.row))
         EXPECT_TRUE (strip->getBounds().isEmpty());
 }
 
@@ -114,8 +114,8 @@ TEST (RowLayout, BarStripShowsTheBeatsBarCount)
         }
     }
 
-    EXPECT_EQ (f.barStrip (7).closeBar.getBounds(), juce::Rectangle<int> (0, 0, 694, 15));
-    EXPECT_EQ (f.barStrip (7).header.getBounds(), juce::Rectangle<int> (304, 0, 24, 17));
+    EXPECT_EQ (f.barStripHeader (7).getBounds(), juce::Rectangle<int> (0, 0, 694, 15));
+    EXPECT_EQ (f.barCountEntry (7).getBounds(), juce::Rectangle<int> (304, 0, 24, 17));
 }
 
 TEST (RowLayout, FreshRowsShowTheDefaults)
@@ -128,11 +128,11 @@ TEST (RowLayout, FreshRowsShowTheDefaults)
         RowFixture f (r);
         const auto image = f.snapshot();
 
-        EXPECT_TRUE (f.row->onOff.getToggleState()) << "row " << r;
-        EXPECT_EQ (f.row->note.label.getText(), noteNames[r]);
-        EXPECT_EQ (f.row->channel.shownText(), "ch 1");
-        EXPECT_EQ (f.row->beatsPerBarSelector.label.getText(), "4");
-        EXPECT_EQ (f.row->repeatOver.label.getText(), "1");
+        EXPECT_TRUE (f.part<OnOffButton>().getToggleState()) << "row " << r;
+        EXPECT_EQ (f.noteName().getText(), noteNames[r]);
+        EXPECT_EQ (f.part<ChoiceButton>().shownText(), "ch 1");
+        EXPECT_EQ (f.beatsPerBarEntry().getText(), "4");
+        EXPECT_EQ (f.repeatOverEntry().getText(), "1");
 
         for (int b = 1; b <= 4; ++b)
         {
@@ -167,7 +167,7 @@ TEST (RowLayout, OffBeatsAndOffSwitchDrawFaintly)
     f.state->getParameter (ParameterIds::rhythmOnOff (0))->setValueNotifyingHost (0.0f);
     const auto image = f.snapshot();
 
-    EXPECT_FALSE (f.row->onOff.getToggleState());
+    EXPECT_FALSE (f.part<OnOffButton>().getToggleState());
 
     // The off beat is its frame in pink at 20 % over nothing, with no face.
     const auto faint = juce::Colour (0xfff76684).withAlpha ((juce::uint8) 51);
@@ -198,11 +198,11 @@ TEST (RowLayout, ShownBarStripCoversTheBeatsAndItsCloseBarUncoversThem)
     EXPECT_TRUE (coloursMatch (image.getPixelAt (211 + 350, 11 + 78), plum));
     EXPECT_TRUE (coloursMatch (image.getPixelAt (211 + 350, 11 + 40), plum.interpolatedWith (pink, 0.2f)));
     EXPECT_TRUE (coloursMatch (image.getPixelAt (211 + 400, 11 + 10), pink));
-    EXPECT_EQ (strip.header.getText(), "1");
-    EXPECT_EQ (strip.header.findColour (juce::Label::textColourId), juce::Colour (0xff5c3959));
+    EXPECT_EQ (f.barCountEntry (2).getText(), "1");
+    EXPECT_EQ (f.barCountEntry (2).findColour (juce::Label::textColourId), juce::Colour (0xff5c3959));
 
-    strip.closeBar.triggerClick();
+    f.barStripHeader (2).triggerClick();
     dispatchPendingMessages();
-    EXPECT_FALSE (strip.shown);
+    EXPECT_FALSE (strip.isShown());
     EXPECT_TRUE (strip.getBounds().isEmpty());
 }

@@ -89,8 +89,8 @@ TEST (RowMenu, RightClicksOnTheNoteAndOnOffButtonsOpenTheMenuInsteadOfActing)
 {
     RowFixture f;
     int opened = 0;
-    f.row->note.onPopupMenu = [&] { ++opened; };
-    f.row->onOff.onPopupMenu = [&] { ++opened; };
+    f.part<noteSelector>().onPopupMenu = [&] { ++opened; };
+    f.part<OnOffButton>().onPopupMenu = [&] { ++opened; };
 
     const auto rightClick = [] (juce::Component& c)
     {
@@ -102,14 +102,14 @@ TEST (RowMenu, RightClicksOnTheNoteAndOnOffButtonsOpenTheMenuInsteadOfActing)
         c.mouseUp (press);
     };
 
-    rightClick (f.row->note);
-    rightClick (f.row->onOff);
+    rightClick (f.part<noteSelector>());
+    rightClick (f.part<OnOffButton>());
     dispatchPendingMessages();
 
     EXPECT_EQ (opened, 2);
-    EXPECT_FALSE (f.row->beats.keyboardShown);
+    EXPECT_FALSE (f.beats().isKeyboardShown());
     EXPECT_EQ (f.live (ParameterIds::rhythmOnOff (0)), 1.0f);
-    EXPECT_TRUE (f.row->onOff.getToggleState());
+    EXPECT_TRUE (f.part<OnOffButton>().getToggleState());
 }
 
 // Each row tool is one undo step, and reaches the host as one gesture on every parameter it
@@ -159,7 +159,7 @@ TEST (RowMenu, EveryRowToolIsOneStepAndOneGesturePerChangedParameter)
 
         for (size_t i = 0; i < after.size(); ++i)
         {
-            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[(int) i]);
+            auto* parameter = &processor.getInstanceParameters().parameterAt ((int) i);
             const auto expected = after[i] != before[i] ? oneGesture ((int) i, parameter->convertTo0to1 (after[i]))
                                                         : std::vector<HostRecorder::Event>();
             EXPECT_EQ (byParameter[(int) i], expected) << parameter->paramID;

@@ -17,8 +17,9 @@ TEST (ParameterTable, HoldsThePlugInsParametersInHostOrderWithTheirDefaults)
 
     int position = 0;
 
-    for (const auto& id : processor.getParameterIdList())
+    for (const auto& parameter : processor.getInstanceParameters())
     {
+        const auto& id = parameter.id();
         ASSERT_EQ (table.idAt (position), id);
         ASSERT_EQ (table.positionOf (id), position);
         ASSERT_EQ (table.defaultValue (position), processor.getParameterTree()->getRawParameterValue (id)->load()) << id;

@@ -54,12 +54,11 @@ TEST (FactoryPatterns, EachLoadsOverTheDefaultsAndPlays)
             mentioned.insert (id);
         }
 
-        for (const auto& id : processor.getParameterIdList())
+        for (const auto& [p, liveValue] : processor.getInstanceParameters())
         {
-            if (mentioned.count (id) == 0 && id != ParameterIds::loadSaveState)
+            if (mentioned.count (p->paramID) == 0 && p->paramID != ParameterIds::loadSaveState)
             {
-                auto* p = tree.getParameter (id);
-                ASSERT_EQ (live (processor, id), p->convertFrom0to1 (p->getDefaultValue())) << id;
+                ASSERT_EQ (liveValue->load(), p->convertFrom0to1 (p->getDefaultValue())) << p->paramID;
             }
         }
 

@@ -35,11 +35,15 @@ namespace
 TEST_F (ParameterLayoutTest, HoldsEveryParameterOnceInRegistrationOrder)
 {
     ASSERT_EQ (processor.getParameters().size(), 11411);
-    ASSERT_EQ (processor.getParameterIdList().size(), 11411u);
+    ASSERT_EQ (processor.getInstanceParameters().size(), 11411);
 
     int index = 0;
-    for (const auto& id : processor.getParameterIdList())
-        ASSERT_EQ (idAt (index++), id) << "at index " << index - 1;
+    for (const auto& parameter : processor.getInstanceParameters())
+    {
+        ASSERT_EQ (idAt (index), parameter.id()) << "at index " << index;
+        ASSERT_EQ (parameter.liveValue, processor.getParameterTree()->getRawParameterValue (parameter.id())) << "at index " << index;
+        ++index;
+    }
 }
 
 TEST_F (ParameterLayoutTest, FixedIndices)

@@ -21,11 +21,11 @@ namespace
     {
         auto& tree = *p.getParameterTree();
 
-        for (const auto& id : p.getParameterIdList())
+        for (const auto& [parameter, liveValue] : p.getInstanceParameters())
         {
-            const auto value = tree.getRawParameterValue (id)->load();
-            const auto& range = tree.getParameterRange (id);
-            ASSERT_TRUE (std::isfinite (value) && value >= range.start && value <= range.end) << id << " = " << value;
+            const auto value = liveValue->load();
+            const auto& range = parameter->getNormalisableRange();
+            ASSERT_TRUE (std::isfinite (value) && value >= range.start && value <= range.end) << parameter->paramID << " = " << value;
         }
 
         EXPECT_TRUE (tree.state.getChild (0).hasType ("nameTree"));

@@ -45,8 +45,10 @@ TEST (OlderState, LoadsTheNewParametersAtTheirDefaultsAndPlaysTheNotesItPlayedBe
         SCOPED_TRACE (older.name);
         OstinalAudioProcessor processor;
         auto& tree = *processor.getParameterTree();
-        const auto& ids = processor.getParameterIdList();
-        const std::vector<juce::String> newer (std::next (ids.begin(), older.numParameters), ids.end());
+        const auto& parameters = processor.getInstanceParameters();
+        std::vector<juce::String> newer;
+        for (auto p = std::next (parameters.begin(), older.numParameters); p != parameters.end(); ++p)
+            newer.push_back (p->id());
 
         // Whatever the processor held before, the older preset brings the defaults.
         for (const auto& id : newer)

@@ -58,8 +58,9 @@ TEST (StateBlock, RoundTripOfEveryParameterIsExact)
     std::mt19937 random (20261215);
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
 
-    for (const auto& id : original.getParameterIdList())
+    for (const auto& parameter : original.getInstanceParameters())
     {
+        const auto& id = parameter.id();
         const auto& range = tree.getParameterRange (id);
         const auto value = range.interval > 0.0f
                              ? range.start + range.interval * (float) std::uniform_int_distribution<int> (0, (int) std::round ((range.end - range.start) / range.interval)) (random)
@@ -85,8 +86,8 @@ TEST (StateBlock, RoundTripOfEveryParameterIsExact)
 
     int different = 0;
 
-    for (const auto& id : original.getParameterIdList())
-        if (live (original, id) != live (restored, id))
+    for (const auto& parameter : original.getInstanceParameters())
+        if (live (original, parameter.id()) != live (restored, parameter.id()))
             ++different;
 
     EXPECT_EQ (different, 0);
@@ -127,7 +128,11 @@ TEST (StateBlock, ByteLayoutOfAFreshInstance)
         ids.insert (param->getStringAttribute ("id"));
     }
 
-    EXPECT_EQ (ids, std::set<juce::String> (p.getParameterIdList().begin(), p.getParameterIdList().end()));
+    std::set<juce::String> expected;
+    for (const auto& parameter : p.getInstanceParameters())
+        expected.insert (parameter.id());
+
+    EXPECT_EQ (ids, expected);
 }
 
 TEST (StateBlock, GetStateLeavesTheSharedTreeAlone)
