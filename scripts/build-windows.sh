@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Cross-builds Ostinal for 64-bit Windows with Debian's MinGW-w64 compiler: the VST3 bundle
+# build-windows/Ostinal.vst3, the standalone app build-windows/Ostinal.exe, the scripted test
+# host build-windows/ostinal-scripted-host.exe, and the zip out/Ostinal-windows-x64.zip.
+#
+# Debian's framework package leaves out its bundled libpng and libjpeg and Debian has no
+# MinGW build of either, so their Debian source packages are fetched with apt-get source
+# (through an apt configuration of this folder's own: the machine's sources stay as they are)
+# and cross-built as static libraries once; later runs reuse them.
+#
+# Everything is written under build-windows/ and out/: a failure here leaves the Linux build
+# as it was. Jobs: OSTINAL_JOBS (default 2).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT="$PWD"
+BUILD="$ROOT/build-windows"
+TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
+JOBS="${OSTINAL_JOBS:-2}"
+
+fail()
+{
+  echo "build-windows: $*" >&2
+  exit 1
+}
+
+bash scripts/install-deps.sh
+
+mkdir -p "$BUILD"
+
+# ---------------------------------------------------------------------------------------------
+# The image libraries: libpng and libjpeg-turbo, static, installed under deps/.
+DEPS="$BUILD/deps"
+SOURCES="$DEPS/sources"
+APT_DIR="$DEPS/apt"
+
+# An apt configuration of our own: the machine's Debian entries as source entries, with lists
+# and caches in this folder. apt checks the downloaded files against the signed index as it
+# does for binary packages; nothing here turns that off.
+apt_private()
+{
+  apt-get -q \
+    -o Dir::Etc::sourcelist="$APT_DIR/sources.list" \
+    -o Dir::Etc::sourceparts="$APT_DIR/sources.list.d" \
+    -o Dir::State::Lists="$APT_DIR/lists" \
+    -o Dir::Cache="$APT_DIR/cache" \
+    "$@"
+}
+
+configure_private_apt()
+{
+  mkdir -p "$APT_DIR/sources.list.d" "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial"
+  : > "$APT_DIR/sources.list"
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list > "$APT_DIR/sources.list"
+  fi
+  rm -f "$APT_DIR/sources.list.d/"*
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    sed 's/^Types:.*$/Types: deb-src/' "$f" > "$APT_DIR/sources.list.d/$(basename "$f")"
+  done
+  for f in /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^deb \(.*\)$/deb-src \1/p' "$f" > "$APT_DIR/sources.list.d/$(basename "$f")"
+  done
+  apt_private update -qq || fail "apt-get update of the source entries failed (see above)"
+}
+
+# Fetches and unpacks a source package into $SOURCES/<package>; prints the unpacked folder.
+fetch_source()
+{
+  local package="$1"
+  local into="$SOURCES/$package"
+  rm -rf "$into"
+  mkdir -p "$into"
+  # The newest version first; where the archive lists an update whose files it does not serve
+  # (seen here with the security suite), the release's own version.
+  if ! (cd "$into" && apt_private source --only-source "$package" >&2); then
+    local release
+    release="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+    echo "build-windows: the newest $package could not be fetched; trying the one of $release" >&2
+    rm -rf "${into:?}/"*
+    [ -n "$release" ] && (cd "$into" && apt_private source --only-source "$package/$release" >&2) \
+      || fail "could not fetch the source package $package with apt-get source"
+  fi
+  local unpacked
+  unpacked="$(find "$into" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+  [ -n "$unpacked" ] || fail "apt-get source $package unpacked nothing"
+  echo "$unpacked"
+}
+
+cross_build_library()
+{
+  local name="$1" source="$2"
+  shift 2
+  cmake -S "$source" -B "$DEPS/build/$name" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$DEPS/prefix" \
+    "$@" > "$DEPS/build-$name.log" 2>&1 \
+    || fail "configuring $name for Windows failed: see $DEPS/build-$name.log"
+  nice ninja -C "$DEPS/build/$name" -j"$JOBS" install >> "$DEPS/build-$name.log" 2>&1 \
+    || fail "cross-building $name failed: see $DEPS/build-$name.log"
+}
+
+build_image_libraries()
+{
+  configure_private_apt
+  local png jpeg
+  png="$(fetch_source libpng1.6)"
+  jpeg="$(fetch_source libjpeg-turbo)"
+  rm -rf "$DEPS/build" "$DEPS/prefix"
+
+  cross_build_library libpng "$png" \
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF
+  cross_build_library libjpeg-turbo "$jpeg" \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+
+  # The framework's JPEG loader includes the library's internal header too.
+  cp "$jpeg/jpegint.h" "$DEPS/prefix/include/"
+  # It also includes jpeglib.h inside a namespace of its own, after the Windows headers have
+  # defined `boolean` outside it: the library's guard would leave that namespace without one.
+  sed -i 's/^#ifndef __RPCNDR_H__.*$/#if 1 \/* boolean is needed inside the framework'"'"'s namespace *\//' \
+    "$DEPS/prefix/include/jconfig.h"
+  grep -q 'typedef unsigned char boolean' "$DEPS/prefix/include/jconfig.h" \
+    || fail "jconfig.h of libjpeg-turbo has no boolean typedef to make unconditional"
+
+  echo "$(basename "$png") $(basename "$jpeg")" > "$DEPS/prefix/built-from"
+}
+
+if [ -f "$DEPS/prefix/built-from" ] && [ -f "$DEPS/prefix/lib/libpng16.a" ] && [ -f "$DEPS/prefix/lib/libjpeg.a" ]; then
+  echo "build-windows: image libraries cached ($(cat "$DEPS/prefix/built-from"))"
+else
+  echo "build-windows: fetching and cross-building libpng and libjpeg-turbo"
+  build_image_libraries
+fi
+
+# ---------------------------------------------------------------------------------------------
+# The plug-in, the standalone app and the scripted host: the framework compiles once for them.
+CMAKE_BUILD="$BUILD/cmake"
+JUCE_PACKAGE="$(dirname "$(find /usr/lib -path '*/cmake/JUCE-*/JUCEConfig.cmake' | head -n 1)")"
+[ -d "$JUCE_PACKAGE" ] || fail "the framework's CMake package is not installed (juce-modules-source)"
+
+cmake -S . -B "$CMAKE_BUILD" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DJUCE_DIR="$JUCE_PACKAGE" \
+  -DOSTINAL_WINDOWS_DEPS="$DEPS/prefix" > "$BUILD/configure.log" 2>&1 \
+  || { tail -n 30 "$BUILD/configure.log" >&2; fail "configuring the Windows build failed: see $BUILD/configure.log"; }
+
+nice ninja -C "$CMAKE_BUILD" -j"$JOBS" Ostinal_VST3 Ostinal_Standalone ostinal-scripted-host \
+  || fail "the Windows cross-build failed (see above)"
