@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds Ostinal for 64-bit Windows with Debian's MinGW-w64 compiler: the VST3 bundle
-# build-windows/Ostinal.vst3, the standalone app build-windows/Ostinal.exe, the scripted test
-# host build-windows/ostinal-scripted-host.exe, and the zip out/Ostinal-windows-x64.zip.
+# build-windows/Ostinal.vst3, the standalone app build-windows/Ostinal.exe, the zip
+# out/Ostinal-windows-x64.zip, and what scripts/run-windows-tests.sh runs under Wine: the
+# scripted host build-windows/ostinal-scripted-host.exe and the file checks
+# build-windows/ostinal-windows-file-checks.exe.
 #
 # Debian's framework package leaves out its bundled libpng and libjpeg and Debian has no
 # MinGW build of either, so their Debian source packages are fetched with apt-get source
@@ -147,5 +149,39 @@ cmake -S . -B "$CMAKE_BUILD" -G Ninja \
   -DOSTINAL_WINDOWS_DEPS="$DEPS/prefix" > "$BUILD/configure.log" 2>&1 \
   || { tail -n 30 "$BUILD/configure.log" >&2; fail "configuring the Windows build failed: see $BUILD/configure.log"; }
 
-nice ninja -C "$CMAKE_BUILD" -j"$JOBS" Ostinal_VST3 Ostinal_Standalone ostinal-scripted-host \
+nice ninja -C "$CMAKE_BUILD" -j"$JOBS" Ostinal_VST3 Ostinal_Standalone ostinal-scripted-host ostinal-windows-file-checks \
   || fail "the Windows cross-build failed (see above)"
+
+# ---------------------------------------------------------------------------------------------
+# The products beside the build, and the zip for users.
+ARTEFACTS="$CMAKE_BUILD/Ostinal_artefacts/Release"
+MODULE="$ARTEFACTS/VST3/Ostinal.vst3/Contents/x86_64-win/Ostinal.vst3"
+[ -f "$MODULE" ] || fail "the build made no VST3 module at $MODULE"
+[ -f "$ARTEFACTS/Standalone/Ostinal.exe" ] || fail "the build made no standalone app"
+
+rm -rf "$BUILD/Ostinal.vst3"
+cp -r "$ARTEFACTS/VST3/Ostinal.vst3" "$BUILD/Ostinal.vst3"
+cp "$ARTEFACTS/Standalone/Ostinal.exe" "$BUILD/Ostinal.exe"
+cp "$CMAKE_BUILD/tools/scriptedHost/ostinal-scripted-host.exe" "$BUILD/ostinal-scripted-host.exe"
+cp "$CMAKE_BUILD/tests/windows/ostinal-windows-file-checks.exe" "$BUILD/ostinal-windows-file-checks.exe"
+
+PACKAGE="$BUILD/package/Ostinal-windows-x64"
+rm -rf "$BUILD/package"
+mkdir -p "$PACKAGE" "$ROOT/out"
+cp -r "$BUILD/Ostinal.vst3" "$BUILD/Ostinal.exe" "$PACKAGE/"
+cat > "$PACKAGE/README.txt" <<'README'
+Ostinal for Windows (64-bit)
+
+Ostinal.vst3  The VST3 plug-in (a MIDI effect). Copy the whole Ostinal.vst3 folder into
+              C:\Program Files\Common Files\VST3
+              and let your host scan its plug-ins again.
+Ostinal.exe   The standalone app: plays its patterns to a MIDI output of your choice.
+
+Presets and the editor's settings are kept in %APPDATA%\Kelderwickor\Ostinal.
+Nothing else needs installing: the program carries its own runtime.
+README
+# Windows line ends for the README that Notepad opens.
+sed -i 's/$/\r/' "$PACKAGE/README.txt"
+rm -f "$ROOT/out/Ostinal-windows-x64.zip"
+(cd "$BUILD/package" && zip -qr "$ROOT/out/Ostinal-windows-x64.zip" Ostinal-windows-x64)
+echo "build-windows: $BUILD/Ostinal.vst3, $BUILD/Ostinal.exe and out/Ostinal-windows-x64.zip"

@@ -151,20 +151,12 @@ juce::Result RegularFile::read (const juce::File& file, juce::MemoryBlock& bytes
 {
     const auto fullPath = file.getFullPathName();
 
-    // Looked at before opening, for the reasons a missing file or a folder gives.
+    // A folder is told apart before opening: opening one fails with a less telling reason.
+    // Devices have no attributes to look at everywhere; they are refused by type once open.
     const auto attributes = GetFileAttributesW (pathOf (fullPath));
 
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-    {
-        const auto error = GetLastError();
-
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY)
-            return juce::Result::fail ("no such file");
-    }
-    else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    {
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return juce::Result::fail ("a folder, not a file");
-    }
 
     Handle opened (CreateFileW (pathOf (fullPath), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -172,7 +164,8 @@ juce::Result RegularFile::read (const juce::File& file, juce::MemoryBlock& bytes
     if (! opened.isOpen())
     {
         const auto error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? juce::Result::fail ("no such file") : systemError (error);
+        const auto missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY;
+        return missing ? juce::Result::fail ("no such file") : systemError (error);
     }
 
     juce::uint64 size = 0;
