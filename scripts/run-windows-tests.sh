@@ -33,6 +33,11 @@ for needed in "$LINUX_HOST" "$LINUX_BUNDLE" "$WINDOWS_HOST" "$MODULE" "$WINDOWS_
   fi
 done
 
+# Everything runs in a virtual display of its own: Wine's programs, and the editors shown.
+if [ -z "${OSTINAL_WINDOWS_TESTS_DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" env OSTINAL_WINDOWS_TESTS_DISPLAY=1 bash "$0" "$@"
+fi
+
 rm -rf "$WORK"
 mkdir -p "$WORK/linux" "$WORK/windows"
 
@@ -54,6 +59,11 @@ linux_host()
   env -u DISPLAY "$LINUX_HOST" "$LINUX_BUNDLE" "$@"
 }
 
+linux_host_on_display()
+{
+  "$LINUX_HOST" "$LINUX_BUNDLE" "$@"
+}
+
 # Output without the carriage returns of the Windows C library's text mode.
 windows_host()
 {
@@ -64,14 +74,13 @@ windows_host()
   wine "$WINDOWS_HOST" "$(windows_path "$WINDOWS_BUNDLE")" "${arguments[@]}" | tr -d '\r'
 }
 
-# The first start makes the prefix (about 15 s); a server kept running spares each later
-# start its own.
+# The first start makes the prefix (about 15 s). The Wine server of this prefix is ended
+# when the tests end.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "run-windows-tests: making the Wine prefix"
 fi
-wineboot --init > "$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; echo "run-windows-tests: wineboot failed" >&2; exit 1; }
-wineserver -p
 trap 'wineserver -k 2> /dev/null || true' EXIT
+wineboot --init > "$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; echo "run-windows-tests: wineboot failed" >&2; exit 1; }
 
 passed=0
 failed=0
@@ -130,10 +139,14 @@ describes_itself_as_on_linux()
 }
 
 # A pattern's state as the Linux build saves it, restored and saved again by the Windows build.
+# The Linux state is the one saved after restoring the pattern's first saved state: a restore
+# raises the reload signal (a parameter of the state), so a state saves the same bytes again
+# only from its second save on.
 state_bytes_as_on_linux()
 {
   local name="$1" pattern="$2"
-  linux_host resave "$pattern" "$WORK/linux/$name.state" || { echo "the Linux host failed"; return 1; }
+  linux_host resave "$pattern" "$WORK/linux/$name.first-state" || { echo "the Linux host failed"; return 1; }
+  linux_host resave "$WORK/linux/$name.first-state" "$WORK/linux/$name.state" || { echo "the Linux host failed"; return 1; }
   windows_host resave "$WORK/linux/$name.state" "$WORK/windows/$name.state" || { echo "the Windows host failed under Wine"; return 1; }
   same_output "$name.state"
 }
@@ -155,6 +168,47 @@ file_checks()
   (cd "$WORK" && wine "$WINDOWS_BUILD/ostinal-windows-file-checks.exe" | tr -d '\r')
 }
 
+# Shows the editor with the host command given ("linux_host" or "windows_host") and takes a
+# screenshot of it into $WORK/<side>/editor.png once the host says it is up.
+shoot_editor()
+{
+  local side="$1" host="$2" ready="$WORK/$1/editor.ready"
+  "$host" editor "$ready" > "$WORK/$side/editor.log" 2>&1 &
+  local pid=$!
+  for _ in $(seq 1 600); do
+    [ -s "$ready" ] && break
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$ready" ]; then
+    echo "the $side editor did not come up:"
+    wait "$pid" || true
+    cat "$WORK/$side/editor.log"
+    return 1
+  fi
+  import -window root -crop "$(cat "$ready")+0+0" +repage "$WORK/$side/editor.png"
+  rm -f "$ready"
+  wait "$pid"
+}
+
+# The Windows editor under Wine looks like the Linux one: the same size, and at least 90 % of
+# its pixels within 10 % of the colour (text is drawn by other font engines on the two).
+editor_as_on_linux()
+{
+  shoot_editor linux linux_host_on_display || return 1
+  shoot_editor windows windows_host || return 1
+  local linux_size windows_size
+  linux_size="$(identify -format '%wx%h' "$WORK/linux/editor.png")"
+  windows_size="$(identify -format '%wx%h' "$WORK/windows/editor.png")"
+  echo "editor: $linux_size on Linux, $windows_size under Wine"
+  [ "$linux_size" = "$windows_size" ] || return 1
+  local differing total
+  differing="$(compare -metric AE -fuzz 10% "$WORK/linux/editor.png" "$WORK/windows/editor.png" null: 2>&1 || true)"
+  total=$(( ${linux_size%x*} * ${linux_size#*x} ))
+  echo "pixels differing by more than 10 %: $differing of $total"
+  [[ "$differing" =~ ^[0-9]+$ ]] && [ $(( differing * 10 )) -le "$total" ]
+}
+
 check windows.ModuleImportsOnlySystemDlls imports_only_system_dlls
 sed -n 1p "$WORK/windows.ModuleImportsOnlySystemDlls.log"
 check windows.FileRulesAndPresetFolder file_checks
@@ -166,6 +220,8 @@ for pattern in "$ROOT"/presets/factory/*.ostnl "$ROOT"/tests/windows/*.ostnl; do
   check "windows.StateOf.$name" state_bytes_as_on_linux "$name" "$pattern"
   check "windows.Plays.$name" midi_as_on_linux "$name"
 done
+
+check windows.EditorLooksAsOnLinux editor_as_on_linux
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,5 +1,6 @@
 #include "HostedBundle.h"
 #include "PlayScript.h"
+#include "tests/support/SystemMessageQueue.h"
 
 #include <cstring>
 #include <iomanip>
@@ -16,6 +17,10 @@
 //       restores the state IN (a state block or a preset's XML) and saves the state to OUT
 //   ostinal-scripted-host BUNDLE play SCRIPT [IN]
 //       restores IN when given, plays the script (PlayScript.h) and prints every MIDI event
+//   ostinal-scripted-host BUNDLE editor READY
+//       opens the editor in a window at the screen's top left; once it has been up for three
+//       seconds, writes its size ("986x623") to the file READY, and closes when READY is
+//       removed (a screenshot taken) or after a minute
 //
 // Relative paths are taken from the current folder. Exits with 1 and a reason on stderr when
 // the bundle does not load or an argument is wrong.
@@ -23,7 +28,7 @@ namespace
 {
     int usage()
     {
-        std::cerr << "usage: ostinal-scripted-host BUNDLE describe | resave IN OUT | play SCRIPT [IN]\n";
+        std::cerr << "usage: ostinal-scripted-host BUNDLE describe | resave IN OUT | play SCRIPT [IN] | editor READY\n";
         return 2;
     }
 
@@ -104,6 +109,34 @@ namespace
         script.play (plugin, std::cout);
         return 0;
     }
+
+    int showEditor (juce::AudioPluginInstance& plugin, const juce::File& ready)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+
+        if (editor == nullptr)
+            return fail ("the plug-in made no editor");
+
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        const auto start = juce::Time::getMillisecondCounter();
+        const auto elapsed = [start] { return juce::Time::getMillisecondCounter() - start; };
+        bool announced = false;
+
+        while (elapsed() < 60000 && ! (announced && ! ready.existsAsFile()))
+        {
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (10);
+
+            if (! announced && elapsed() > 3000)
+                announced = ready.replaceWithText (juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()));
+        }
+
+        editor = nullptr;
+        return announced ? 0 : fail ("cannot write " + ready.getFullPathName());
+    }
 }
 
 int main (int argc, char** argv)
@@ -115,7 +148,7 @@ int main (int argc, char** argv)
     const auto arguments = argc - 3;
 
     if (! ((command == "describe" && arguments == 0) || (command == "resave" && arguments == 2)
-           || (command == "play" && (arguments == 1 || arguments == 2))))
+           || (command == "play" && (arguments == 1 || arguments == 2)) || (command == "editor" && arguments == 1)))
         return usage();
 
     juce::ScopedJuceInitialiser_GUI framework;
@@ -130,6 +163,9 @@ int main (int argc, char** argv)
 
     if (command == "resave")
         return resave (*hosted.plugin, argumentFile (argv[3]), argumentFile (argv[4]));
+
+    if (command == "editor")
+        return showEditor (*hosted.plugin, argumentFile (argv[3]));
 
     const auto state = arguments == 2 ? argumentFile (argv[4]) : juce::File();
     return play (*hosted.plugin, argumentFile (argv[3]), arguments == 2 ? &state : nullptr);
