@@ -139,14 +139,10 @@ describes_itself_as_on_linux()
 }
 
 # A pattern's state as the Linux build saves it, restored and saved again by the Windows build.
-# The Linux state is the one saved after restoring the pattern's first saved state: a restore
-# raises the reload signal (a parameter of the state), so a state saves the same bytes again
-# only from its second save on.
 state_bytes_as_on_linux()
 {
   local name="$1" pattern="$2"
-  linux_host resave "$pattern" "$WORK/linux/$name.first-state" || { echo "the Linux host failed"; return 1; }
-  linux_host resave "$WORK/linux/$name.first-state" "$WORK/linux/$name.state" || { echo "the Linux host failed"; return 1; }
+  linux_host resave "$pattern" "$WORK/linux/$name.state" || { echo "the Linux host failed"; return 1; }
   windows_host resave "$WORK/linux/$name.state" "$WORK/windows/$name.state" || { echo "the Windows host failed under Wine"; return 1; }
   same_output "$name.state"
 }
@@ -159,6 +155,11 @@ midi_as_on_linux()
   linux_host play "$SCRIPT" "${state[@]}" > "$WORK/linux/$name.midi" || { echo "the Linux host failed"; return 1; }
   windows_host play "$SCRIPT" "${state[@]}" > "$WORK/windows/$name.midi" || { echo "the Windows host failed under Wine"; return 1; }
   [ -s "$WORK/linux/$name.midi" ] || { echo "the Linux build played no MIDI"; return 1; }
+  # A pattern that plays as the default does was not restored.
+  if [ "$name" != default ] && cmp -s "$WORK/linux/$name.midi" "$WORK/linux/default.midi"; then
+    echo "the pattern plays as the default pattern does: its state was not restored"
+    return 1
+  fi
   echo "$(wc -l < "$WORK/linux/$name.midi") events"
   same_output "$name.midi"
 }

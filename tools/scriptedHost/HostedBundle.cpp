@@ -94,15 +94,21 @@ bool restoreState (juce::AudioPluginInstance& plugin, const juce::File& from)
     if (! from.loadFileAsData (bytes))
         return false;
 
-    if (bytes.getSize() >= 4 && std::memcmp (bytes.getData(), "VC2!", 4) != 0)
+    if (bytes.getSize() < 4 || std::memcmp (bytes.getData(), "VC2!", 4) != 0)
     {
-        const auto xml = juce::parseXML (bytes.toString());
+        // A preset: its XML becomes the plug-in's own state block, which the framework's VST3
+        // hosting takes inside its state XML as the component's state.
+        const auto preset = juce::parseXML (bytes.toString());
 
-        if (xml == nullptr)
+        if (preset == nullptr)
             return false;
 
+        juce::MemoryBlock pluginState;
+        juce::AudioProcessor::copyXmlToBinary (*preset, pluginState);
+        juce::XmlElement hostState ("VST3PluginState");
+        hostState.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
         bytes.reset();
-        juce::AudioProcessor::copyXmlToBinary (*xml, bytes);
+        juce::AudioProcessor::copyXmlToBinary (hostState, bytes);
     }
 
     plugin.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));

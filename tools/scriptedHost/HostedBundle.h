@@ -17,7 +17,7 @@ struct HostedBundle
     static HostedBundle load (const juce::File& bundle, juce::String& error);
 };
 
-// Restores a state into the plug-in: a host state block as getStateInformation writes it, or
-// the XML text of a preset file, which is first put into a block the way the framework's
-// plug-ins store XML. Returns false when the file cannot be read.
+// Restores a state into the plug-in: a state as the hosted plug-in's getStateInformation
+// writes it, or the XML text of a preset file, which is first put into a state block the way
+// the framework's plug-ins store XML. Returns false when the file cannot be read.
 bool restoreState (juce::AudioPluginInstance& plugin, const juce::File& from);
