@@ -74,6 +74,10 @@ fetch_source()
   local into="$SOURCES/$package"
   rm -rf "$into"
   mkdir -p "$into"
+  # apt downloads as its unprivileged user when that user may write the folder.
+  if [ "$(id -u)" -eq 0 ] && id _apt > /dev/null 2>&1; then
+    chown _apt "$into"
+  fi
   # The newest version first; where the archive lists an update whose files it does not serve
   # (seen here with the security suite), the release's own version.
   if ! (cd "$into" && apt_private source --only-source "$package" >&2); then
