@@ -8,7 +8,8 @@
 #   - a state saved by the Linux build, restored into the Windows build and saved again, is
 #     the same bytes;
 #   - the default pattern, every factory pattern and a push-pull sine pattern, played from
-#     the same script (tests/windows/*.script), send byte-identical MIDI events on both.
+#     the same script (tests/windows/*.script), send byte-identical MIDI events on both;
+#   - the editor under Wine looks like the Linux one, and the standalone app opens its window.
 # A bundle that does not load under Wine fails with the system loader's message.
 #
 # Usage: scripts/run-windows-tests.sh [LINUX_BUILD_FOLDER]   (default: build)
@@ -210,6 +211,30 @@ editor_as_on_linux()
   [[ "$differing" =~ ^[0-9]+$ ]] && [ $(( differing * 10 )) -le "$total" ]
 }
 
+# The standalone app starts under Wine and shows its window (no sound card here: it runs
+# without an audio device), then is ended.
+standalone_app_opens_its_window()
+{
+  wine "$WINDOWS_BUILD/Ostinal.exe" > "$WORK/windows/standalone.log" 2>&1 &
+  local pid=$! window=""
+  for _ in $(seq 1 120); do
+    window="$(xdotool search --onlyvisible --name '^Ostinal$' 2> /dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.5
+  done
+  if [ -z "$window" ]; then
+    echo "no window named Ostinal appeared:"
+    cat "$WORK/windows/standalone.log"
+    kill "$pid" 2> /dev/null || true
+    return 1
+  fi
+  xwininfo -id "$window" | grep -E 'Width|Height'
+  import -window "$window" "$WORK/windows/standalone.png"
+  kill "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+}
+
 check windows.ModuleImportsOnlySystemDlls imports_only_system_dlls
 sed -n 1p "$WORK/windows.ModuleImportsOnlySystemDlls.log"
 check windows.FileRulesAndPresetFolder file_checks
@@ -223,6 +248,7 @@ for pattern in "$ROOT"/presets/factory/*.ostnl "$ROOT"/tests/windows/*.ostnl; do
 done
 
 check windows.EditorLooksAsOnLinux editor_as_on_linux
+check windows.StandaloneAppOpensItsWindow standalone_app_opens_its_window
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,5 +1,7 @@
 #include "HostedBundle.h"
 
+#include <cstring>
+
 #if JUCE_WINDOWS
  #ifndef NOMINMAX
   #define NOMINMAX

@@ -21,7 +21,7 @@ public:
     {
         enum class Kind { tempo, play, locate };
 
-        Kind kind;
+        Kind kind = Kind::play;
         double value = 0.0;
         int numerator = 0, denominator = 0;   // for a tempo step that sets the meter
     };
