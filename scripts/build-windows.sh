@@ -35,8 +35,8 @@ DEPS="$BUILD/deps"
 SOURCES="$DEPS/sources"
 APT_DIR="$DEPS/apt"
 
-# An apt configuration of our own: the machine's Debian entries as source entries, with lists
-# and caches in this folder. apt checks the downloaded files against the signed index as it
+# An apt configuration of our own: the machine's entries for Debian's archive as source
+# entries (other archives may publish no sources), with lists and caches in this folder. apt checks the downloaded files against the signed index as it
 # does for binary packages; nothing here turns that off.
 apt_private()
 {
@@ -53,17 +53,21 @@ configure_private_apt()
   mkdir -p "$APT_DIR/sources.list.d" "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial"
   : > "$APT_DIR/sources.list"
   if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list > "$APT_DIR/sources.list"
+    sed -n '/debian/s/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list > "$APT_DIR/sources.list"
   fi
   rm -f "$APT_DIR/sources.list.d/"*
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
-    sed 's/^Types:.*$/Types: deb-src/' "$f" > "$APT_DIR/sources.list.d/$(basename "$f")"
+    # Stanzas are separated by blank lines; those whose URIs lead to Debian's archive are kept.
+    awk -v RS= -v ORS='\n\n' '/URIs:[^\n]*debian/' "$f" | sed 's/^Types:.*$/Types: deb-src/' \
+      > "$APT_DIR/sources.list.d/$(basename "$f")"
   done
   for f in /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] || continue
-    sed -n 's/^deb \(.*\)$/deb-src \1/p' "$f" > "$APT_DIR/sources.list.d/$(basename "$f")"
+    sed -n '/debian/s/^deb \(.*\)$/deb-src \1/p' "$f" > "$APT_DIR/sources.list.d/$(basename "$f")"
   done
+  grep -rqs '^Types: deb-src\|^deb-src ' "$APT_DIR/sources.list" "$APT_DIR/sources.list.d" \
+    || fail "no entry for Debian's archive in the machine's apt sources to fetch source packages from"
   apt_private update -qq || fail "apt-get update of the source entries failed (see above)"
 }
 
@@ -130,7 +134,8 @@ build_image_libraries()
   grep -q 'typedef unsigned char boolean' "$DEPS/prefix/include/jconfig.h" \
     || fail "jconfig.h of libjpeg-turbo has no boolean typedef to make unconditional"
 
-  echo "$(basename "$png") $(basename "$jpeg")" > "$DEPS/prefix/built-from"
+  # The Debian versions built, as their .dsc files name them.
+  (cd "$SOURCES" && ls -1 ./*/*.dsc | xargs -n 1 basename | tr '\n' ' ') > "$DEPS/prefix/built-from"
 }
 
 if [ -f "$DEPS/prefix/built-from" ] && [ -f "$DEPS/prefix/lib/libpng16.a" ] && [ -f "$DEPS/prefix/lib/libjpeg.a" ]; then
