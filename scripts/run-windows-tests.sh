@@ -10,7 +10,8 @@
 #   - the default pattern, every factory pattern and a push-pull sine pattern, played from
 #     the same script (tests/windows/*.script), send byte-identical MIDI events on both;
 #   - the editor under Wine looks like the Linux one, and the standalone app opens its window.
-# A bundle that does not load under Wine fails with the system loader's message.
+# A bundle that does not load under Wine fails with the system loader's message (a module cut
+# short is refused so).
 #
 # Usage: scripts/run-windows-tests.sh [LINUX_BUILD_FOLDER]   (default: build)
 set -euo pipefail
@@ -211,6 +212,21 @@ editor_as_on_linux()
   [[ "$differing" =~ ^[0-9]+$ ]] && [ $(( differing * 10 )) -le "$total" ]
 }
 
+# A module Windows cannot load (here cut short) fails with the system loader's own message.
+broken_module_fails_with_the_loaders_message()
+{
+  local broken="$WORK/broken/Ostinal.vst3" output
+  mkdir -p "$WORK/broken"
+  cp -r "$WINDOWS_BUNDLE" "$broken"
+  truncate -s 100000 "$broken/Contents/x86_64-win/Ostinal.vst3"
+  if output="$(wine "$WINDOWS_HOST" "$(windows_path "$broken")" describe 2>&1)"; then
+    echo "the host loaded a broken module"
+    return 1
+  fi
+  echo "$output"
+  grep -q "the system loader refused" <<< "$output"
+}
+
 # The standalone app starts under Wine and shows its window (no sound card here: it runs
 # without an audio device), then is ended.
 standalone_app_opens_its_window()
@@ -238,6 +254,7 @@ standalone_app_opens_its_window()
 check windows.ModuleImportsOnlySystemDlls imports_only_system_dlls
 sed -n 1p "$WORK/windows.ModuleImportsOnlySystemDlls.log"
 check windows.FileRulesAndPresetFolder file_checks
+check windows.ABrokenModuleFailsWithTheLoadersMessage broken_module_fails_with_the_loaders_message
 check windows.DescribesItselfAsOnLinux describes_itself_as_on_linux
 check windows.PlaysTheDefaultPatternAsOnLinux midi_as_on_linux default
 
