@@ -1,12 +1,12 @@
 #include "PushPullWave.h"
 
+#include "TurnSine.h"
+
 #include <algorithm>
-#include <cmath>
 
 double PushPullWave::valueAt (const Humanisation& h, double phase) noexcept
 {
-    constexpr double twoPi = 6.283185307179586;
-    const auto value = h.sineWave ? std::sin (twoPi * phase) : 2.0 * phase - 1.0;
+    const auto value = h.sineWave ? TurnSine::of (phase) : 2.0 * phase - 1.0;
     return h.inverted ? -value : value;
 }
 

@@ -16,6 +16,8 @@ PACKAGES=(
   matchbox-window-manager
   xdotool jackd2
   ardour
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev dpkg-dev zip
+  wine wine64
 )
 
 missing=()

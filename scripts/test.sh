@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the Release build (unit, engine, state, editor, render and hosted-bundle
-# tests, the bundles recorded in Ardour, then the standalone app in a virtual display), and the
+# tests, the bundles recorded in Ardour, then the standalone app in a virtual display), the
+# Windows build under Wine compared with the Release build (scripts/run-windows-tests.sh), and the
 # same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (a crash in a plug-in
 # takes the host down); the bundles are loaded by hosts only in the Release build. Last, each
 # fuzz target runs for a minute on its corpus (scripts/run-fuzz.sh).
@@ -16,6 +17,10 @@ ninja -C build
 # Headless: the tests that need a real window skip here and run in the window check below.
 (cd build && env -u DISPLAY ctest --output-on-failure -j2)
 bash scripts/check-standalone-window.sh build
+
+# The Windows build, cross-compiled and run under Wine against this Linux build.
+bash scripts/build-windows.sh
+bash scripts/run-windows-tests.sh build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTINAL_SANITIZE=ON
 ninja -C build-asan ostinal_engine_tests ostinal_tests ostinal_realtime_tests

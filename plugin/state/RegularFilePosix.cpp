@@ -1,5 +1,8 @@
 #include "plugin/state/RegularFile.h"
 
+// The POSIX form; RegularFileWindows.cpp is the Windows one.
+#if ! JUCE_WINDOWS
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -198,3 +201,5 @@ juce::Result RegularFile::replace (const juce::File& target, const void* data, s
 
     return result;
 }
+
+#endif
