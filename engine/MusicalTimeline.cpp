@@ -345,8 +345,9 @@ void MusicalTimeline::changeGridFrom (std::int64_t bar, double line, TimeSignatu
 {
     grid.changeFrom (bar, line, signature);
 
-    // A line the run already passed: the bars from it were played on the old grid.
-    if (line < quarterAt (clock) - BarGrid::lineSlack)
+    // A line whose sample an earlier block played: the bars from it were played on the old
+    // grid (a block that starts on the line's nearest sample played nothing of them).
+    if (sampleAt (line) < clock)
     {
         block.regridded = true;
         block.regridFromBar = bar;
