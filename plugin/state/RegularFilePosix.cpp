@@ -1,4 +1,5 @@
 #include "plugin/state/RegularFile.h"
+#include "plugin/state/BoundedRead.h"
 
 // The POSIX form; RegularFileWindows.cpp is the Windows one.
 #if ! JUCE_WINDOWS
@@ -18,11 +19,6 @@ namespace
         return juce::Result::fail (std::strerror (error));
     }
 
-    juce::String tooLarge()
-    {
-        return "larger than " + juce::String (RegularFile::maxBytes / (1024 * 1024)) + " MB";
-    }
-
     // What keeps a file of this type and size from being read, or nothing.
     juce::String problemWith (const struct stat& info)
     {
@@ -33,7 +29,7 @@ namespace
             return "not a regular file";
 
         if (static_cast<juce::uint64> (info.st_size) > RegularFile::maxBytes)
-            return tooLarge();
+            return BoundedRead::tooLarge();
 
         return {};
     }
@@ -143,42 +139,22 @@ juce::Result RegularFile::read (const juce::File& file, juce::MemoryBlock& bytes
     if (const auto problem = problemWith (info); problem.isNotEmpty())
         return juce::Result::fail (problem);
 
-    // One byte more than allowed is read, to notice a file that grew past the limit.
-    const auto limit = maxBytes + 1;
-    bytes.setSize (juce::jmin (static_cast<size_t> (info.st_size) + 1, limit));
-    size_t filled = 0;
-
-    for (;;)
+    return BoundedRead::readAll (static_cast<size_t> (info.st_size), bytes, [&opened] (char* into, size_t room, size_t& got)
     {
-        if (filled == bytes.getSize())
+        for (;;)
         {
-            if (filled == limit)
-                break;
+            const auto count = ::read (opened.fd, into, room);
 
-            bytes.setSize (juce::jmin (limit, filled * 2), false);
+            if (count >= 0)
+            {
+                got = static_cast<size_t> (count);
+                return juce::Result::ok();
+            }
+
+            if (errno != EINTR)
+                return systemError (errno);
         }
-
-        const auto got = ::read (opened.fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled);
-
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-
-            return systemError (errno);
-        }
-
-        if (got == 0)
-            break;
-
-        filled += static_cast<size_t> (got);
-    }
-
-    if (filled > maxBytes)
-        return juce::Result::fail (tooLarge());
-
-    bytes.setSize (filled);
-    return juce::Result::ok();
+    });
 }
 
 juce::Result RegularFile::replace (const juce::File& target, const void* data, size_t size)

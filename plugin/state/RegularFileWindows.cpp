@@ -1,4 +1,5 @@
 #include "plugin/state/RegularFile.h"
+#include "plugin/state/BoundedRead.h"
 
 // The Windows form; RegularFilePosix.cpp is the POSIX one. The same rules through Win32: only
 // a file on a disk is read (a device such as NUL or CON, or a pipe, is refused by its type
@@ -30,11 +31,6 @@ namespace
     }
 
     juce::Result lastError() { return systemError (GetLastError()); }
-
-    juce::String tooLarge()
-    {
-        return "larger than " + juce::String (RegularFile::maxBytes / (1024 * 1024)) + " MB";
-    }
 
     const wchar_t* pathOf (const juce::String& fullPath) { return fullPath.toWideCharPointer(); }
 
@@ -68,7 +64,7 @@ namespace
             return "a folder, not a file";
 
         size = (static_cast<juce::uint64> (info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-        return size > RegularFile::maxBytes ? tooLarge() : juce::String();
+        return size > RegularFile::maxBytes ? BoundedRead::tooLarge() : juce::String();
     }
 
     juce::Result writeAll (HANDLE file, const char* data, size_t size)
@@ -173,37 +169,16 @@ juce::Result RegularFile::read (const juce::File& file, juce::MemoryBlock& bytes
     if (const auto problem = problemWith (opened.handle, size); problem.isNotEmpty())
         return juce::Result::fail (problem);
 
-    // One byte more than allowed is read, to notice a file that grew past the limit.
-    const auto limit = maxBytes + 1;
-    bytes.setSize (juce::jmin (static_cast<size_t> (size) + 1, limit));
-    size_t filled = 0;
-
-    for (;;)
+    return BoundedRead::readAll (static_cast<size_t> (size), bytes, [&opened] (char* into, size_t room, size_t& got)
     {
-        if (filled == bytes.getSize())
-        {
-            if (filled == limit)
-                break;
+        DWORD read = 0;
 
-            bytes.setSize (juce::jmin (limit, filled * 2), false);
-        }
-
-        DWORD got = 0;
-
-        if (! ReadFile (opened.handle, static_cast<char*> (bytes.getData()) + filled, static_cast<DWORD> (bytes.getSize() - filled), &got, nullptr))
+        if (! ReadFile (opened.handle, into, static_cast<DWORD> (room), &read, nullptr))
             return lastError();
 
-        if (got == 0)
-            break;
-
-        filled += got;
-    }
-
-    if (filled > maxBytes)
-        return juce::Result::fail (tooLarge());
-
-    bytes.setSize (filled);
-    return juce::Result::ok();
+        got = read;
+        return juce::Result::ok();
+    });
 }
 
 juce::Result RegularFile::replace (const juce::File& target, const void* data, size_t size)
