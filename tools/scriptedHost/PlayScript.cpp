@@ -1,5 +1,7 @@
 #include "PlayScript.h"
 
+#include "tests/support/ScriptedPlayHead.h"
+
 #include <cmath>
 #include <iomanip>
 
@@ -14,14 +16,7 @@ namespace
 
         juce::Optional<PositionInfo> getPosition() const override
         {
-            PositionInfo info;
-            const auto ppq = position();
-            const auto barLength = numerator * 4.0 / denominator;
-            info.setIsPlaying (true);
-            info.setBpm (bpm);
-            info.setTimeSignature (TimeSignature { numerator, denominator });
-            info.setPpqPosition (ppq);
-            info.setPpqPositionOfLastBarStart (std::floor (ppq / barLength + 1.0e-9) * barLength);
+            auto info = ScriptedPlayHead::playing (position(), bpm, numerator, denominator);
             info.setTimeInSamples (timeInSamples);
             info.setTimeInSeconds (static_cast<double> (timeInSamples) / sampleRate);
             return info;
