@@ -465,10 +465,22 @@ namespace
     // Blocks in which a host reports a map change late (a tempo or meter change inside the
     // block shows from the next block on; a meter reported a block late): the notes from such
     // a block to the end of the next one may lie elsewhere (the block played by the map it was
-    // told), none lost or doubled, each key's notes in order with their velocities. Each as
-    // [first, last] sample: up to the next block's end, and as far as the block reached in
-    // musical time at the tempo it was reported at.
-    using Windows = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    // told), none doubled, each key's notes in order with their velocities. A note the true map
+    // puts before the report that is over by then (by its own end or its row's next beat) may
+    // be missing: the block that should have played it played by the old map, and the report
+    // comes after its end (as a missed cycle's notes go). Where the transport stops or jumps before the place the block reached, the
+    // notes it played beyond the true map's last ones are heard too. Each window runs from the late block's first sample up to the next block's
+    // end, and as far as the block reached in musical time at the tempo it was reported at.
+    struct LateWindow
+    {
+        std::int64_t first, last;
+        std::int64_t report;   // the first sample of the block that brings the true map
+        // The transport stops or jumps before the place the block reached by the map it was
+        // told: it played notes the true map never comes to.
+        bool cutShort;
+    };
+
+    using Windows = std::vector<LateWindow>;
 
     Windows lateReports (const HostScript& script, const std::vector<HostBlock>& blocks)
     {
@@ -484,11 +496,23 @@ namespace
             auto last = b + 1 < blocks.size() ? blocks[b + 1].start + blocks[b + 1].length : block.start + block.length;
             const auto reachedAtReportedTempo = block.ppq + block.length * block.bpm / 60.0 / script.sampleRate;
 
+            // On the bars of the meter it was told: a beat the block played at a fraction of
+            // such a bar lies at the same fraction of the true bar, counted from the change.
+            const auto& truth = script.meter.sectionOf (script.meter.barAt (reachedAtReportedTempo));
+            const auto toldBarLength = block.numerator * 4.0 / block.denominator;
+            const auto reachedOnTrueBars = truth.start + std::max (0.0, reachedAtReportedTempo - truth.start) * truth.barLength() / toldBarLength;
+
+            auto cutShort = false;
+
             for (const auto& span : spans)
                 if (span.startSample <= block.start && block.start < span.endSample)
-                    last = std::max (last, span.sampleOf (script, reachedAtReportedTempo));
+                {
+                    const auto reached = std::max (span.sampleOf (script, reachedAtReportedTempo), span.sampleOf (script, reachedOnTrueBars));
+                    last = std::max (last, reached);
+                    cutShort = reached > span.endSample;
+                }
 
-            windows.push_back ({ block.start, last });
+            windows.push_back ({ block.start, last, block.start + block.length, cutShort });
         }
 
         return windows;
@@ -497,10 +521,36 @@ namespace
     int windowOf (const Windows& windows, std::int64_t sample)
     {
         for (size_t i = 0; i < windows.size(); ++i)
-            if (windows[i].first <= sample && sample <= windows[i].second)
+            if (windows[i].first <= sample && sample <= windows[i].last)
                 return static_cast<int> (i);
         return -1;
     }
+
+    // One key's notes in a late report's window.
+    struct LateNotes
+    {
+        std::vector<std::pair<int, bool>> expected;   // velocity, and whether it may be missing
+        std::vector<int> heard;                       // velocities
+
+        // The notes heard are the ones expected, in order, but for some that may be missing,
+        // and then (where `moreMayFollow`) any others.
+        bool agree (bool moreMayFollow) const
+        {
+            // reachable[h]: the expected notes so far can give the first h heard ones.
+            std::vector<bool> reachable (heard.size() + 1, false);
+            reachable[0] = true;
+
+            for (const auto& [velocity, mayBeMissing] : expected)
+            {
+                for (auto h = heard.size(); h > 0; --h)
+                    reachable[h] = (mayBeMissing && reachable[h]) || (reachable[h - 1] && heard[h - 1] == velocity);
+
+                reachable[0] = mayBeMissing && reachable[0];
+            }
+
+            return moreMayFollow ? std::find (reachable.begin(), reachable.end(), true) != reachable.end() : reachable[heard.size()];
+        }
+    };
 
     // The first differences between the reference's notes and the ones heard, in time order.
     std::string differences (const std::vector<ReferenceNote>& allExpected, const std::vector<HeardNote>& allHeard,
@@ -516,14 +566,14 @@ namespace
         };
 
         // Notes that start in a late report's block: the same notes of each key, in order.
-        std::map<std::tuple<int, int, int>, std::pair<std::vector<int>, std::vector<int>>> late;
+        std::map<std::tuple<int, int, int>, LateNotes> late;
         std::vector<ReferenceNote> expected;
         std::vector<HeardNote> heard;
 
         for (const auto& n : allExpected)
         {
             if (const auto w = windowOf (windows, n.start); w >= 0)
-                late[{ w, n.channel, n.key }].first.push_back (n.velocity);
+                late[{ w, n.channel, n.key }].expected.push_back ({ n.velocity, n.endBeforeLengthened <= windows[(size_t) w].report });
             else
                 expected.push_back (n);
         }
@@ -531,17 +581,17 @@ namespace
         for (const auto& n : allHeard)
         {
             if (const auto w = windowOf (windows, n.start); w >= 0)
-                late[{ w, n.channel, n.key }].second.push_back (n.velocity);
+                late[{ w, n.channel, n.key }].heard.push_back (n.velocity);
             else
                 heard.push_back (n);
         }
 
-        for (const auto& [where, velocities] : late)
-            if (velocities.first != velocities.second)
+        for (const auto& [where, notes] : late)
+            if (! notes.agree (windows[(size_t) std::get<0> (where)].cutShort))
                 line ("in the block of samples " + std::to_string (windows[(size_t) std::get<0> (where)].first) + " to "
-                      + std::to_string (windows[(size_t) std::get<0> (where)].second) + " (a late report), ch " + std::to_string (std::get<1> (where))
-                      + " key " + std::to_string (std::get<2> (where)) + ": " + std::to_string (velocities.first.size()) + " notes expected, "
-                      + std::to_string (velocities.second.size()) + " heard or of other velocities");
+                      + std::to_string (windows[(size_t) std::get<0> (where)].last) + " (a late report), ch " + std::to_string (std::get<1> (where))
+                      + " key " + std::to_string (std::get<2> (where)) + ": " + std::to_string (notes.expected.size()) + " notes expected, "
+                      + std::to_string (notes.heard.size()) + " heard or of other velocities");
 
         size_t e = 0, h = 0;
 

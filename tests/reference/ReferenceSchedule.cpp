@@ -391,6 +391,8 @@ std::vector<ReferenceNote> referenceSchedule (const ReferencePattern& pattern, c
                 note.endedByJumpOrStop = false;
             }
 
+            note.endBeforeLengthened = note.end;
+
             if (note.end - note.start < shortest)
             {
                 note.end = std::max (note.start + 1, std::min ({ note.start + shortest, next, merged[i].chainEnd }));

@@ -50,6 +50,7 @@ struct ReferenceNote
     double endQuarter = 0.0;
     std::int64_t start = 0;      // samples
     std::int64_t end = 0;
+    std::int64_t endBeforeLengthened = 0;   // where it ends had no note a shortest length
     bool endedByJumpOrStop = false;
 
     std::string describe() const;
