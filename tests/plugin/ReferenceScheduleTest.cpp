@@ -471,13 +471,23 @@ namespace
     // comes after its end (as a missed cycle's notes go). Where the transport stops or jumps before the place the block reached, the
     // notes it played beyond the true map's last ones are heard too. Each window runs from the late block's first sample up to the next block's
     // end, and as far as the block reached in musical time at the tempo it was reported at.
+    // Windows that overlap (a ramp makes every block late) are one.
     struct LateWindow
     {
         std::int64_t first, last;
-        std::int64_t report;   // the first sample of the block that brings the true map
-        // The transport stops or jumps before the place the block reached by the map it was
+        // Each late block's first sample and the first of the block that brings the true map.
+        std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+        // The transport stops or jumps before the place a block reached by the map it was
         // told: it played notes the true map never comes to.
         bool cutShort;
+
+        // Whether a note of the true map may be missing: a late block played instead of it,
+        // and its report came after the note's end.
+        bool mayBeMissing (const ReferenceNote& n) const
+        {
+            return std::any_of (reports.begin(), reports.end(), [&n] (const auto& late)
+                                { return late.first <= n.start && n.endBeforeLengthened <= late.second; });
+        }
     };
 
     using Windows = std::vector<LateWindow>;
@@ -512,7 +522,19 @@ namespace
                     cutShort = reached > span.endSample;
                 }
 
-            windows.push_back ({ block.start, last, block.start + block.length, cutShort });
+            const std::pair<std::int64_t, std::int64_t> report { block.start, block.start + block.length };
+
+            if (! windows.empty() && block.start <= windows.back().last)
+            {
+                auto& joined = windows.back();
+                joined.last = std::max (joined.last, last);
+                joined.reports.push_back (report);
+                joined.cutShort = joined.cutShort || cutShort;
+            }
+            else
+            {
+                windows.push_back ({ block.start, last, { report }, cutShort });
+            }
         }
 
         return windows;
@@ -573,7 +595,7 @@ namespace
         for (const auto& n : allExpected)
         {
             if (const auto w = windowOf (windows, n.start); w >= 0)
-                late[{ w, n.channel, n.key }].expected.push_back ({ n.velocity, n.endBeforeLengthened <= windows[(size_t) w].report });
+                late[{ w, n.channel, n.key }].expected.push_back ({ n.velocity, windows[(size_t) w].mayBeMissing (n) });
             else
                 expected.push_back (n);
         }
