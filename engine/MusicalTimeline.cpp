@@ -153,6 +153,7 @@ void MusicalTimeline::start (const Transport& report) noexcept
     grid.reset (0, barStart, timeSignature);
     ++mappingVersion;
     previousStart = blockBeforePreviousStart = clock;
+    tempoChangedAtLastReport = false;
     block.started = true;
 }
 
@@ -161,6 +162,11 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
     const auto expected = quarterAt (clock);
     const auto tempo = report.bpm.value_or (bpm);
     const auto tempoChanged = tempo != bpm;
+
+    // A tempo that changed at the previous report too: the previous block lay in a ramp.
+    const auto ramping = tempoChanged && tempoChangedAtLastReport;
+    if (report.ppqPosition.has_value())
+        tempoChangedAtLastReport = tempoChanged;   // a host's report, not a slice of one
 
     // The host's position for this block: its own, unless it repeats the previous block's
     // after a block that moved while its sample count moved on (a host that did not update
@@ -208,7 +214,7 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
         // Where the run stands if the tempo changed on the last whole quarter note inside the
         // previous block (tempo maps put changes on beats: one DAW moves every change to a
         // whole quarter note, and hosts report the tempo in force at a block's start).
-        const auto afterChange = positionAfterTempoChange (tempo, expected);
+        const auto afterChange = positionAfterTempoChange (tempo, expected, ramping);
 
         // Where the previous block would have ended had the new tempo held all through it;
         // a change anywhere inside that block puts the host between that and `expected`.
@@ -216,17 +222,27 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
         const auto explained = *host >= std::min (expected, atNewTempo) - positionJitter
                                && *host <= std::max (expected, atNewTempo) + positionJitter;
 
-        if (! report.ppqPosition.has_value() && std::abs (offBy) <= positionJitter)
+        // A ramp that ends on a whole quarter where the host splits its block: the host
+        // reports that quarter at the sample nearest the ramp's end, a fraction of a sample
+        // after it; the run goes on from the exact time, found along the ramp.
+        const auto rampEnd = ramping && report.ppqPosition.has_value() && *host == std::floor (*host)
+                                 ? sampleOfChange (*host, tempo, true)
+                                 : -1.0;
+
+        if (rampEnd >= 0.0 && std::abs (rampEnd - static_cast<double> (clock)) <= 0.5)
+            anchorAt (clock, *host + (static_cast<double> (clock) - rampEnd) * (tempo / 60.0 / sampleRate), tempo);
+        else if (! report.ppqPosition.has_value() && std::abs (offBy) <= positionJitter)
             anchorAt (clock, afterChange, tempo);   // only a sample position: the change on the beat
         else if (isContinuation)
         {
-            // Within half a sample of the run: the host's own position, or a change on the last
-            // whole quarter inside the previous block where that agrees with it (exact where a
-            // host rounds its positions).
-            const auto onTheQuarter = afterChange != expected && std::abs (*host - afterChange) <= 0.5 * tempo / 60.0 / sampleRate;
+            // Within half a sample of the run: the host's own position, or, where that lies on
+            // the grid a host may round its positions to, the change on a whole quarter that
+            // agrees with it (exact where the host rounds, or put the change on a sample).
+            const auto onTheQuarter = afterChange != expected && isOnRoundingGrid (*host)
+                                      && std::abs (*host - afterChange) <= 0.5 * tempo / 60.0 / sampleRate;
             anchorAt (clock, onTheQuarter ? afterChange : *host, tempo);
         }
-        else if (afterChange != expected && std::abs (*host - afterChange) <= positionJitter)
+        else if (afterChange != expected && isOnRoundingGrid (*host) && std::abs (*host - afterChange) <= positionJitter)
             anchorAt (clock, afterChange, tempo);   // a rounded position that agrees with it: exact
         else if (explained || std::abs (offBy) <= jumpTolerance || skippedOneCycle)
         {
@@ -279,22 +295,31 @@ bool MusicalTimeline::isOnRoundingGrid (double position) noexcept
     return std::abs (steps - std::round (steps)) <= 1.0e-6;
 }
 
-double MusicalTimeline::positionAfterTempoChange (double tempo, double expected) const noexcept
+double MusicalTimeline::positionAfterTempoChange (double tempo, double expected, bool ramping) const noexcept
 {
-    // A whole quarter less than half a sample ahead: a host that puts the change on its
-    // nearest sample reports it here; it falls that fraction of a sample later.
-    const auto nextQuarter = std::ceil (expected);
-    if (nextQuarter > expected && nextQuarter - expected < 0.5 * quartersPerSample)
-        return nextQuarter + (expected - nextQuarter) * tempo / bpm;
+    // The whole quarter the change fell on: one less than half a sample ahead (a host that puts
+    // a change on the sample nearest it reports it here, that fraction of a sample early), else
+    // the last one inside the previous block.
+    auto changeQuarter = std::ceil (expected);
+    if (! (changeQuarter > expected && changeQuarter - expected < 0.5 * quartersPerSample))
+        changeQuarter -= 1.0;
 
-    const auto previousStartQuarter = quarterAt (previousStart);
-    const auto lastQuarter = nextQuarter - 1.0;
-
-    if (! (lastQuarter > previousStartQuarter))
+    if (! (changeQuarter > quarterAt (previousStart)))
         return expected;
 
-    const auto changeSample = static_cast<double> (previousStart) + (lastQuarter - previousStartQuarter) / quartersPerSample;
-    return lastQuarter + (static_cast<double> (clock) - changeSample) * (tempo / 60.0 / sampleRate);
+    const auto changeSample = sampleOfChange (changeQuarter, tempo, ramping);
+    return changeQuarter + (static_cast<double> (clock) - changeSample) * (tempo / 60.0 / sampleRate);
+}
+
+double MusicalTimeline::sampleOfChange (double changeQuarter, double tempo, bool ramping) const noexcept
+{
+    // From the previous block's start: at that block's tempo, or, where the tempo was changing
+    // from block to block (a ramp), along a ramp linear in quarter notes from that tempo to the
+    // new one (hosts report the tempo at a block's first sample).
+    const auto quarters = changeQuarter - quarterAt (previousStart);
+    const auto seconds = ramping && tempo != bpm ? 60.0 * quarters / (tempo - bpm) * std::log (tempo / bpm)
+                                                 : quarters * 60.0 / bpm;
+    return static_cast<double> (previousStart) + seconds * sampleRate;
 }
 
 void MusicalTimeline::jumpTo (double position, double tempo, const Transport& report) noexcept

@@ -108,7 +108,9 @@ private:
     void start (const Transport& report) noexcept;
     void follow (const Transport& report, int numSamples) noexcept;
     static bool isOnRoundingGrid (double position) noexcept;
-    double positionAfterTempoChange (double tempo, double expected) const noexcept;
+    double positionAfterTempoChange (double tempo, double expected, bool ramping) const noexcept;
+    // The sample, with its fraction, at which the run reached a tempo change at `changeQuarter`.
+    double sampleOfChange (double changeQuarter, double tempo, bool ramping) const noexcept;
     void jumpTo (double quarter, double tempo, const Transport& report) noexcept;
     std::int64_t samplesSkipped (const Transport& report, double offBy, double tempo) const noexcept;
     void followTimeSignature (const Transport& report) noexcept;
@@ -140,6 +142,7 @@ private:
     std::int64_t blockBeforePreviousStart = 0;
     int previousLength = 0;
     int longestCycle = 0;   // the host's longest block, prepared or sent
+    bool tempoChangedAtLastReport = false;
     std::optional<double> previousHostPosition;
     std::optional<std::int64_t> expectedHostSamples;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -362,4 +363,47 @@ TEST (MusicalTimeline, TempoChangesLeaveNoLastingOffset)
         EXPECT_NEAR (block.ppqPosition, ppqAtSample[(size_t) block.startSample], 1.0e-7);
         EXPECT_EQ (timeline.sampleAt (wholeQuarter), std::llround (exact));
     }
+}
+
+TEST (MusicalTimeline, ARampEndingWhereTheHostSplitsItsBlockGoesOnFromTheExactTime)
+{
+    // 48 kHz: 120 BPM to quarter 4, then a ramp linear in quarter notes to 160 BPM at quarter
+    // 8, then 160 BPM. The ramp reaches quarter 8 at 2 s + 6 ln(4/3) s, sample 178,852.4; the
+    // host splits its block at the sample nearest it and reports quarter 8 there, 0.4 sample
+    // early. Blocks of 4,096 otherwise, each reporting the exact position and the tempo at its
+    // first sample: long enough that the ramp runs samples ahead of the tempo a block reports.
+    constexpr double sampleRate = 48000.0;
+    const auto rampEnd = sampleRate * (2.0 + 6.0 * std::log (160.0 / 120.0));
+    const auto splitAt = std::llround (rampEnd);
+
+    const auto positionAt = [&] (double sample)
+    {
+        const auto seconds = sample / sampleRate;
+        if (seconds <= 2.0)
+            return seconds * 2.0;
+        if (sample < rampEnd)
+            return 4.0 + 12.0 * (std::exp ((seconds - 2.0) / 6.0) - 1.0);
+        return 8.0 + (sample - rampEnd) / sampleRate * 160.0 / 60.0;
+    };
+    const auto tempoAt = [] (double position) { return 120.0 + 10.0 * std::clamp (position - 4.0, 0.0, 4.0); };
+
+    MusicalTimeline timeline;
+    timeline.prepare (sampleRate);
+
+    for (std::int64_t sample = 0; sample < 200000;)
+    {
+        auto length = std::int64_t { 4096 };
+        if (sample < splitAt && sample + length > splitAt)
+            length = splitAt - sample;
+
+        const auto position = sample == splitAt ? 8.0 : positionAt (static_cast<double> (sample));
+        timeline.advance (report (position, tempoAt (position)), static_cast<int> (length));
+        sample += length;
+    }
+
+    // A seventh of a quarter after the ramp's end lies 2,571.43 samples on: from the exact end,
+    // sample 181,423.8; from the host's rounded one, 181,423.4.
+    printf ("DEBUG %.6f %.9f %lld\n", rampEnd, timeline.quarterAt (splitAt), (long long) timeline.sampleAt (8.0 + 1.0 / 7.0));
+    for (const auto quarter : { 8.0 + 1.0 / 7.0, 9.0 + 3.0 / 7.0, 10.0 + 5.0 / 7.0 })
+        EXPECT_EQ (timeline.sampleAt (quarter), std::llround (rampEnd + (quarter - 8.0) * 60.0 / 160.0 * sampleRate)) << quarter;
 }
