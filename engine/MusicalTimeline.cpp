@@ -224,7 +224,7 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
 
         // A ramp that ends on a whole quarter where the host splits its block: the host
         // reports that quarter at the sample nearest the ramp's end, a fraction of a sample
-        // after it; the run goes on from the exact time, found along the ramp.
+        // off; the run goes on from the exact time, found along the ramp.
         const auto rampEnd = ramping && report.ppqPosition.has_value() && *host == std::floor (*host)
                                  ? sampleOfChange (*host, tempo, true)
                                  : -1.0;

@@ -468,8 +468,9 @@ namespace
     // told), none doubled, each key's notes in order with their velocities. A note the true map
     // puts before the report that is over by then (by its own end or its row's next beat) may
     // be missing: the block that should have played it played by the old map, and the report
-    // comes after its end (as a missed cycle's notes go). Where the transport stops or jumps before the place the block reached, the
-    // notes it played beyond the true map's last ones are heard too. Each window runs from the late block's first sample up to the next block's
+    // comes after its end (as a missed cycle's notes go). Where the transport stops or jumps
+    // before the place the block reached, the notes it played beyond the true map's last ones
+    // are heard too. Each window runs from the late block's first sample up to the next block's
     // end, and as far as the block reached in musical time at the tempo it was reported at.
     // Windows that overlap (a ramp makes every block late) are one.
     struct LateWindow
