@@ -141,8 +141,10 @@ void RhythmController::placeCursor (std::int64_t fromSample, const MusicalTimeli
 {
     cursor = 0;
 
+    // The groups passed over count as played in this bar (the run landed after them): a bar
+    // walked again after its bar lines moved does not play them.
     while (cursor < numGroups && timeline.sampleAt (quarterOf (cursor, bar, timeline)) < fromSample)
-        ++cursor;
+        playedInBar |= 1u << groups[(std::size_t) cursor++].beat;
 }
 
 void RhythmController::restart (std::int64_t newBar, std::int64_t fromSample, const MusicalTimeline& timeline) noexcept
@@ -264,6 +266,15 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
         }
 
         const auto quarter = quarterOf (cursor, bar, timeline);
+
+        // A bar cut short (a host's bar line fell inside it): its groups from the next bar's
+        // line on never play.
+        if (quarter >= timeline.getGrid().start (bar + 1) - BarGrid::lineSlack)
+        {
+            cursor = numGroups;
+            continue;
+        }
+
         const auto sample = timeline.sampleAt (quarter);
 
         if (sample >= end)

@@ -482,6 +482,16 @@ namespace
         // told: it played notes the true map never comes to.
         bool cutShort;
 
+        // Where a late block runs past a loop end the host does not split at, into bars whose
+        // lines the meter it reports does not give (another meter, or the same one on other
+        // lines): what it plays there is not judged note by note (the stream check still is).
+        std::vector<std::pair<std::int64_t, std::int64_t>> landedBlind;
+
+        bool isBlind (std::int64_t sample) const
+        {
+            return std::any_of (landedBlind.begin(), landedBlind.end(), [sample] (const auto& r) { return r.first <= sample && sample < r.second; });
+        }
+
         // Whether a note of the true map may be missing: a late block played instead of it,
         // and its report came after the note's end.
         bool mayBeMissing (const ReferenceNote& n) const
@@ -505,22 +515,39 @@ namespace
                 continue;
 
             auto last = b + 1 < blocks.size() ? blocks[b + 1].start + blocks[b + 1].length : block.start + block.length;
-            const auto reachedAtReportedTempo = block.ppq + block.length * block.bpm / 60.0 / script.sampleRate;
-
-            // On the bars of the meter it was told: a beat the block played at a fraction of
-            // such a bar lies at the same fraction of the true bar, counted from the change.
-            const auto& truth = script.meter.sectionOf (script.meter.barAt (reachedAtReportedTempo));
-            const auto toldBarLength = block.numerator * 4.0 / block.denominator;
-            const auto reachedOnTrueBars = truth.start + std::max (0.0, reachedAtReportedTempo - truth.start) * truth.barLength() / toldBarLength;
-
+            const auto blockEnd = block.start + block.length;
             auto cutShort = false;
+            std::vector<std::pair<std::int64_t, std::int64_t>> blind;
 
+            // Each span the block plays (more than one where it runs past a loop end the host
+            // does not split at), from where the block enters it, at the tempo reported.
             for (const auto& span : spans)
-                if (span.startSample <= block.start && block.start < span.endSample)
+                if (span.startSample < blockEnd && block.start < span.endSample)
                 {
+                    const auto enteredAt = std::max (span.startSample, block.start);
+                    const auto enteredQuarter = span.startSample <= block.start ? block.ppq : span.startQuarter;
+                    const auto leftAt = std::min (blockEnd, span.endSample);
+                    const auto reachedAtReportedTempo = enteredQuarter + static_cast<double> (leftAt - enteredAt) * block.bpm / 60.0 / script.sampleRate;
+
+                    // On the bars of the meter it was told: a beat the block played at a
+                    // fraction of such a bar lies at the same fraction of the true bar, counted
+                    // from the change.
+                    const auto& truth = script.meter.sectionOf (script.meter.barAt (reachedAtReportedTempo));
+                    const auto toldBarLength = block.numerator * 4.0 / block.denominator;
+                    const auto reachedOnTrueBars = truth.start + std::max (0.0, reachedAtReportedTempo - truth.start) * truth.barLength() / toldBarLength;
+
                     const auto reached = std::max (span.sampleOf (script, reachedAtReportedTempo), span.sampleOf (script, reachedOnTrueBars));
                     last = std::max (last, reached);
-                    cutShort = reached > span.endSample;
+                    cutShort = cutShort || (leftAt == blockEnd && reached > span.endSample);
+
+                    if (span.startSample > block.start)
+                    {
+                        const auto& landed = script.meter.sectionOf (script.meter.barAt (span.startQuarter));
+                        const auto trueLine = script.meter.barStart (script.meter.barAt (span.startQuarter));
+                        const auto toldLine = block.barStart + std::floor ((span.startQuarter - block.barStart) / toldBarLength + 1.0e-9) * toldBarLength;
+                        if (landed.numerator != block.numerator || landed.denominator != block.denominator || std::abs (trueLine - toldLine) > 1.0e-6)
+                            blind.push_back ({ span.startSample, blockEnd });
+                    }
                 }
 
             const std::pair<std::int64_t, std::int64_t> report { block.start, block.start + block.length };
@@ -531,10 +558,11 @@ namespace
                 joined.last = std::max (joined.last, last);
                 joined.reports.push_back (report);
                 joined.cutShort = joined.cutShort || cutShort;
+                joined.landedBlind.insert (joined.landedBlind.end(), blind.begin(), blind.end());
             }
             else
             {
-                windows.push_back ({ block.start, last, { report }, cutShort });
+                windows.push_back ({ block.start, last, { report }, cutShort, blind });
             }
         }
 
@@ -604,7 +632,10 @@ namespace
         for (const auto& n : allHeard)
         {
             if (const auto w = windowOf (windows, n.start); w >= 0)
-                late[{ w, n.channel, n.key }].heard.push_back (n.velocity);
+            {
+                if (! windows[(size_t) w].isBlind (n.start))
+                    late[{ w, n.channel, n.key }].heard.push_back (n.velocity);
+            }
             else
                 heard.push_back (n);
         }
@@ -861,6 +892,17 @@ TEST (ReferenceSchedule, CasesAMusicianWouldNotice)
         { "meter 4/4 -> 5/4: the new bar's first note as long as its own step",
           [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 5.0f; },
           [] { auto s = host (0.0, 216000, 3000); s.sampleRate = 96000.0; s.tempo.initialBpm = 269.343; s.meter = MeterMap (2, 2); s.meter.changeAt (1, 5, 4); return s; } },
+        { "a loop not split at its end lands in a bar of another meter than the one reported: the bar the engine placed there "
+          "is cut at the host's line, and beats before the landing do not play",
+          [] (ReferencePattern& p)
+          {
+              p.rows[0].beatsPerBar = 18.0f;
+              p.rows[0].length = 0.9f;
+              beatOf (p, 0).ratchet = 7;
+              for (int b = 0; b < 18; ++b)
+                  beatOf (p, b).velocity = 0.3f + 0.035f * static_cast<float> (b);
+          },
+          [] { auto s = host (0.0, 240000, 4096); s.meter = MeterMap (5, 8); s.meter.changeAt (1, 5, 4); s.loop = { true, 0.0, 7.0, false }; return s; } },
         { "a loop of 3 quarters not split at its end, row of 3 beats",
           [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 3.0f; },
           [] { auto s = host (0.0, 288000, 700); s.loop = { true, 0.0, 3.0, false }; return s; } },

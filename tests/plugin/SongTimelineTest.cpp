@@ -262,7 +262,9 @@ namespace
         { "meter 4/4 to 3/4 at bar 3, sample time only", { 120.0, {}, { 4, 4 }, { { 8.0, { 3, 4 } } }, 6 }, 1024, samplesOnlyHost, 1 },
         { "meter 2/4 to 4/4 inside a 4,096-sample block", { 120.0, {}, { 2, 4 }, { { 4.0, { 4, 4 } } }, 6 }, 4096, blockStartValues, 4096 },
         { "meter 4/4 to 2/4 inside a 4,096-sample block", { 120.0, {}, { 4, 4 }, { { 8.0, { 2, 4 } } }, 8 }, 4096, blockStartValues, 4096 },
-        { "meter 3/4 from quarter 14 (a partial bar)", { 120.0, {}, { 4, 4 }, { { 14.0, { 3, 4 } } }, 7 }, 512, blockStartValues, 512 },
+        // The change on a block's first sample (336,000 = 750 x 448): a host that reported it
+        // a block late would have played the cut bar's later beats by the meter it told.
+        { "meter 3/4 from quarter 14 (a partial bar)", { 120.0, {}, { 4, 4 }, { { 14.0, { 3, 4 } } }, 7 }, 448, blockStartValues, 448 },
         { "bar start in every other block, 3/4", { 120.0, {}, { 3, 4 }, {}, 6 }, 512, sometimesBarStart, 0 },
     };
 

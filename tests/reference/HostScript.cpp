@@ -213,12 +213,23 @@ std::vector<HostBlock> blocksOf (const HostScript& script)
                 block.bpm = script.tempo.initialBpm;
             }
 
-            // A ramp, or a step inside a block the host does not split there.
-            if (stretch.playing)
+            // A ramp, a step inside a block the host does not split there, or a loop end it does
+            // not split at, where the loop's start lies at another tempo or meter than the one
+            // the block reports, or a change lies between the loop's start and the block's end.
+            for (auto p = span; stretch.playing && p < spans.size() && spans[p].startSample < at + n; ++p)
             {
-                const auto& s = spans[span];
-                const auto endQuarter = s.quarterAt (script, at + n);
-                block.reportsLate = block.reportsLate || script.tempo.bpmAt (block.ppq + onTheLine) != script.tempo.bpmAt (endQuarter - onTheLine);
+                const auto& s = spans[p];
+                const auto from = p == span ? block.ppq : s.startQuarter;
+                const auto to = s.quarterAt (script, std::min (at + n, s.endSample));
+                block.reportsLate = block.reportsLate || script.tempo.bpmAt (from + onTheLine) != block.bpm
+                                    || script.tempo.bpmAt (to - onTheLine) != block.bpm;
+
+                if (p != span)
+                {
+                    const auto& meterThere = script.meter.sectionOf (script.meter.barAt (from + onTheLine));
+                    block.reportsLate = block.reportsLate || meterThere.numerator != block.numerator || meterThere.denominator != block.denominator
+                                        || std::any_of (changes.begin(), changes.end(), [&] (double c) { return c > from + onTheLine && c < to; });
+                }
             }
 
             block.length = static_cast<int> (n);

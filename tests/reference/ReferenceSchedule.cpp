@@ -57,7 +57,10 @@ namespace
 
             for (auto bar : { expectedBar, expectedBar + 1, expectedBar - 1 })
             {
-                const auto& from = meter.sectionOf (bar);
+                // From a bar line onto one: the meter of the bar the run completes there (a
+                // change on that line was never played).
+                const auto lineToLine = placeTo <= samePlace && std::abs (meter.barStart (bar) - expected) <= samePlace;
+                const auto& from = meter.sectionOf (lineToLine ? bar - 1 : bar);
                 if (! samePlaceFound && from.numerator == to.numerator && from.denominator == to.denominator
                     && std::abs (meter.barStart (bar) + placeTo - expected) <= samePlace)
                 {
