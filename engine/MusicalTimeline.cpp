@@ -46,6 +46,7 @@ void MusicalTimeline::anchorAt (std::int64_t sample, double quarter, double temp
     anchorSample = sample;
     anchorQuarter = quarter;
     bpm = tempo;
+    rampPerQuarter = 0.0;
     quartersPerSample = sampleRate > 0.0 ? tempo / 60.0 / sampleRate : 0.0;
 }
 
@@ -54,15 +55,29 @@ std::int64_t MusicalTimeline::sampleAt (double quarter) const noexcept
     if (! (quartersPerSample > 0.0))
         return anchorSample;
 
+    // Along a ramp, tempo(q) = bpm + rampPerQuarter * (q - anchorQuarter): the time to a
+    // position is 60 / rampPerQuarter * ln (tempo(q) / bpm) seconds. A position the ramp never
+    // reaches (its tempo would fall to 0) lies as far as the clock goes.
+    const auto quarters = quarter - anchorQuarter;
+    const auto growth = rampPerQuarter * quarters / bpm;
+    const auto exact = rampPerQuarter == 0.0 ? quarters * samplesPerQuarter (bpm)
+                       : growth > -1.0     ? sampleRate * 60.0 / rampPerQuarter * std::log1p (growth)
+                                           : maxSampleDistance;
+
     // The nearest sample; an exact half rounds up (later). Within a millionth of a sample of a
     // half counts as exact: the arithmetic of doubles decides no closer than that.
-    const auto distance = std::clamp ((quarter - anchorQuarter) * samplesPerQuarter (bpm), -maxSampleDistance, maxSampleDistance);
+    const auto distance = std::clamp (exact, -maxSampleDistance, maxSampleDistance);
     return anchorSample + static_cast<std::int64_t> (std::floor (distance + 0.5 + 1.0e-6));
 }
 
 double MusicalTimeline::quarterAt (std::int64_t sample) const noexcept
 {
-    return anchorQuarter + static_cast<double> (sample - anchorSample) * quartersPerSample;
+    const auto samples = static_cast<double> (sample - anchorSample);
+
+    if (rampPerQuarter == 0.0 || ! (sampleRate > 0.0))
+        return anchorQuarter + samples * quartersPerSample;
+
+    return anchorQuarter + bpm / rampPerQuarter * std::expm1 (rampPerQuarter * samples / sampleRate / 60.0);
 }
 
 const BlockTime& MusicalTimeline::advance (const Transport& report, int numSamples) noexcept
@@ -115,6 +130,7 @@ const BlockTime& MusicalTimeline::advance (const Transport& report, int numSampl
         previousStart = clock;
         previousLength = n;
         previousHostPosition = report.ppqPosition;
+        previousTempo = bpm;
     }
 
     expectedHostSamples.reset();
@@ -251,19 +267,40 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
         }
         else
             return jumpTo (*host, tempo, report);
-    }
-    else if (isContinuation || (isOnRoundingGrid (*host) && std::abs (offBy) <= positionJitter && ! hostSamplesJumped))
-    {
-        // The continuation, or a host's rounding of it: the run stays on the exact timeline.
-    }
-    else if (std::abs (offBy) <= jumpTolerance || skippedOneCycle)
-    {
-        anchorAt (clock, *host, tempo);   // a drift (a tempo ramp) or a missed cycle: followed
-        block.skippedSamples = samplesSkipped (report, offBy, tempo);
+
+        // Inside a ramp (the tempo changed at this report and the one before), the tempo goes
+        // on changing at the rate the host's last two reports show, per quarter note: notes
+        // inside the block land where the ramp puts them, not where the block's first tempo
+        // would. The host's next report corrects the rate, or ends the ramp. A block that
+        // starts on a whole quarter (within half a sample), where tempo maps put their points,
+        // may start a new stretch of the map (the ramp ended there): its rate only the next
+        // report shows.
+        const auto startsOnAQuarter = std::abs (*host - std::round (*host)) <= 0.5 * tempo / 60.0 / sampleRate;
+
+        if (ramping && ! startsOnAQuarter && report.ppqPosition.has_value() && previousHostPosition.has_value() && *host > *previousHostPosition)
+            rampPerQuarter = (tempo - previousTempo) / (*host - *previousHostPosition);
     }
     else
     {
-        return jumpTo (*host, tempo, report);
+        // A ramp the previous block went on along has ended (somewhere in that block): the
+        // tempo holds from here, from the host's own position where it is exact (a later part
+        // of one host block goes on along the ramp).
+        if (rampPerQuarter != 0.0 && ! report.continuesBlock)
+            anchorAt (clock, std::abs (offBy) <= jumpTolerance && ! isOnRoundingGrid (*host) ? *host : expected, tempo);
+
+        if (isContinuation || (isOnRoundingGrid (*host) && std::abs (offBy) <= positionJitter && ! hostSamplesJumped))
+        {
+            // The continuation, or a host's rounding of it: the run stays on the exact timeline.
+        }
+        else if (std::abs (offBy) <= jumpTolerance || skippedOneCycle)
+        {
+            anchorAt (clock, *host, tempo);   // a drift (a tempo ramp) or a missed cycle: followed
+            block.skippedSamples = samplesSkipped (report, offBy, tempo);
+        }
+        else
+        {
+            return jumpTo (*host, tempo, report);
+        }
     }
 
     followTimeSignature (report);

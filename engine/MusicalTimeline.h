@@ -57,7 +57,9 @@ struct BlockTime
 // - a missed processing cycle: a position up to one block ahead continues the run from there;
 // - a locate or another loop: a jump; the run goes on from the host's position;
 // - drifts below jumpTolerance (hosts that ramp tempo): followed without a jump, so a ramp
-//   leaves no lasting offset.
+//   leaves no lasting offset;
+// - a ramp: where the tempo changed at two reports in a row, it goes on changing inside the
+//   block at the rate per quarter note they show, until a report shows it steady.
 // Hosts that give only a sample position (one DAW's LV2 positions reach the plug-in so) count
 // from where the previous block ended, so a tempo change never recomputes the past. A missing
 // or repeated position continues the run. A report that starts here (a live start) starts a
@@ -126,10 +128,12 @@ private:
     BarGrid grid;
     std::int64_t clock = 0;
 
-    // The musical position of sample anchorSample, and the tempo from there on.
+    // The musical position of sample anchorSample, and the tempo from there on: bpm there,
+    // changing by rampPerQuarter each quarter note (0: steady).
     std::int64_t anchorSample = 0;
     double anchorQuarter = 0.0;
     double bpm = 120.0;
+    double rampPerQuarter = 0.0;
     double quartersPerSample = 0.0;
     TimeSignature timeSignature;
 
@@ -144,6 +148,7 @@ private:
     int longestCycle = 0;   // the host's longest block, prepared or sent
     bool tempoChangedAtLastReport = false;
     std::optional<double> previousHostPosition;
+    double previousTempo = 120.0;   // the tempo the previous host block reported
     std::optional<std::int64_t> expectedHostSamples;
 
     bool hostBarStartTrusted = true;

@@ -403,7 +403,47 @@ TEST (MusicalTimeline, ARampEndingWhereTheHostSplitsItsBlockGoesOnFromTheExactTi
 
     // A seventh of a quarter after the ramp's end lies 2,571.43 samples on: from the exact end,
     // sample 181,423.8; from the host's rounded one, 181,423.4.
-    printf ("DEBUG %.6f %.9f %lld\n", rampEnd, timeline.quarterAt (splitAt), (long long) timeline.sampleAt (8.0 + 1.0 / 7.0));
     for (const auto quarter : { 8.0 + 1.0 / 7.0, 9.0 + 3.0 / 7.0, 10.0 + 5.0 / 7.0 })
         EXPECT_EQ (timeline.sampleAt (quarter), std::llround (rampEnd + (quarter - 8.0) * 60.0 / 160.0 * sampleRate)) << quarter;
+}
+
+TEST (MusicalTimeline, InsideARampNotesLandWhereTheRampPutsThem)
+{
+    // 48 kHz: 120 BPM to quarter 4, then a ramp linear in quarter notes to 160 BPM at quarter 8
+    // (sample 178,852.4), in blocks of 4,096 that each report the exact position and the tempo
+    // at their first sample. Where a block lies in the ramp after two reports that show it, a
+    // position late in the block maps to its own sample; at the block's first tempo it would
+    // lie about 14 samples late.
+    constexpr double sampleRate = 48000.0;
+    const auto rampEnd = sampleRate * (2.0 + 6.0 * std::log (160.0 / 120.0));
+
+    const auto positionAt = [&] (double sample)
+    {
+        const auto seconds = sample / sampleRate;
+        if (seconds <= 2.0)
+            return seconds * 2.0;
+        if (sample < rampEnd)
+            return 4.0 + 12.0 * (std::exp ((seconds - 2.0) / 6.0) - 1.0);
+        return 8.0 + (sample - rampEnd) / sampleRate * 160.0 / 60.0;
+    };
+    const auto tempoAt = [] (double position) { return 120.0 + 10.0 * std::clamp (position - 4.0, 0.0, 4.0); };
+
+    MusicalTimeline timeline;
+    timeline.prepare (sampleRate);
+    auto checked = 0;
+
+    for (std::int64_t sample = 0; sample + 4096 < static_cast<std::int64_t> (rampEnd); sample += 4096)
+    {
+        const auto position = positionAt (static_cast<double> (sample));
+        timeline.advance (report (position, tempoAt (position)), 4096);
+
+        if (sample >= 96000 + 2 * 4096)
+        {
+            const auto late = sample + 2867;
+            EXPECT_EQ (timeline.sampleAt (positionAt (static_cast<double> (late))), late) << "block at " << sample;
+            ++checked;
+        }
+    }
+
+    EXPECT_GT (checked, 15);
 }

@@ -946,7 +946,7 @@ TEST (ReferenceSchedule, TempoAndMeterChanges)
     playRandomCases ("tempo and meter changes", habits);
 }
 
-TEST (ReferenceSchedule, DISABLED_TempoRamps)
+TEST (ReferenceSchedule, TempoRamps)
 {
     HostHabits habits;
     habits.tempoSteps = habits.tempoRamps = true;
