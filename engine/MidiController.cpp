@@ -313,14 +313,17 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
 
 std::int64_t MidiController::endOfEarlyNote (int index, const MusicalTimeline& timeline) const noexcept
 {
-    // Its own end, or the row's next beat if that comes first; only requests up to the
-    // block's first sample can come first.
+    // Its own end, or the row's next beat, or the next note of its key (which ends it), if that
+    // comes first; only requests up to the block's first sample can come first.
     const auto& request = requests[(std::size_t) index];
     auto endSample = timeline.sampleAt (request.offQuarter);
 
     for (int j = index + 1; j < numRequests && requests[(std::size_t) j].sample < std::min (endSample, blockStart + 1); ++j)
-        if (requests[(std::size_t) j].row == request.row && requests[(std::size_t) j].sample > request.sample)
-            endSample = requests[(std::size_t) j].sample;
+    {
+        const auto& later = requests[(std::size_t) j];
+        if ((later.row == request.row || (later.slot == request.slot && later.kind == Request::start)) && later.sample > request.sample)
+            endSample = later.sample;
+    }
 
     return endSample;
 }

@@ -95,6 +95,8 @@ const BlockTime& MusicalTimeline::advance (const Transport& report, int numSampl
         block.stopped = playing;
         playing = false;
         bpm = report.bpm.value_or (bpm);
+        reportedTempo = bpm;
+        shownTempo.reset();
         timeSignature = report.timeSignature.value_or (timeSignature);
 
         block.isPlaying = false;
@@ -130,7 +132,7 @@ const BlockTime& MusicalTimeline::advance (const Transport& report, int numSampl
         previousStart = clock;
         previousLength = n;
         previousHostPosition = report.ppqPosition;
-        previousTempo = bpm;
+        reportedTempo = report.bpm.value_or (reportedTempo);
     }
 
     expectedHostSamples.reset();
@@ -176,8 +178,14 @@ void MusicalTimeline::start (const Transport& report) noexcept
 void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
 {
     const auto expected = quarterAt (clock);
-    const auto tempo = report.bpm.value_or (bpm);
-    const auto tempoChanged = tempo != bpm;
+    const auto tempo = report.bpm.value_or (reportedTempo);
+    const auto tempoChanged = tempo != reportedTempo;
+
+    // What the host's positions showed over the block before (see followShownTempo); kept
+    // only while the run goes on following them.
+    const auto lastShown = shownTempo;
+    if (! report.continuesBlock)
+        shownTempo.reset();
 
     // A tempo that changed at the previous report too: the previous block lay in a ramp.
     const auto ramping = tempoChanged && tempoChangedAtLastReport;
@@ -278,7 +286,11 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
         const auto startsOnAQuarter = std::abs (*host - std::round (*host)) <= 0.5 * tempo / 60.0 / sampleRate;
 
         if (ramping && ! startsOnAQuarter && report.ppqPosition.has_value() && previousHostPosition.has_value() && *host > *previousHostPosition)
-            rampPerQuarter = (tempo - previousTempo) / (*host - *previousHostPosition);
+            rampPerQuarter = (tempo - reportedTempo) / (*host - *previousHostPosition);
+    }
+    else if (followShownTempo (report, tempo, *host, offBy, isContinuation, lastShown))
+    {
+        // The host's positions move at another tempo than it reports: followed.
     }
     else
     {
@@ -304,6 +316,46 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
     }
 
     followTimeSignature (report);
+}
+
+bool MusicalTimeline::followShownTempo (const Transport& report, double tempo, double host, double offBy, bool isContinuation,
+                                        std::optional<ShownTempo> lastShown) noexcept
+{
+    // A host whose positions move at another tempo than it reports (one DAW reports a ramp's
+    // first tempo all through the ramp): its own sample count moved on by exactly the previous
+    // block, so nothing was skipped and nothing located, yet its position lies off the run by
+    // more than its rounding (or the run already follows its positions). The tempo is the one
+    // its positions show over the previous block, going on changing at the rate the last two
+    // blocks show; a position of the 1/1920 grid leaves that tempo a rounding step off at most
+    // by the end of a block.
+    const auto samplesContinued = report.timeInSamples.has_value() && expectedHostSamples.has_value()
+                                  && *report.timeInSamples == *expectedHostSamples;
+    const auto offTheRun = ! isContinuation && ! (isOnRoundingGrid (host) && std::abs (offBy) <= positionJitter);
+
+    if (report.continuesBlock || ! samplesContinued || ! report.ppqPosition.has_value() || ! previousHostPosition.has_value()
+        || previousLength <= 0 || ! (host > *previousHostPosition) || ! (offTheRun || lastShown.has_value()))
+        return false;
+
+    const auto quarters = host - *previousHostPosition;
+    const auto shown = quarters * 60.0 * sampleRate / static_cast<double> (previousLength);
+
+    // Positions that show a tempo far from the one reported are a locate (a host whose sample
+    // count runs on through one); ones within their rounding of it need nothing followed.
+    const auto rounding = 1.0 / roundingGrid / quarters;
+    if (! (shown > tempo / maxShownRatio && shown < tempo * maxShownRatio) || std::abs (shown - tempo) <= tempo * rounding)
+        return false;
+
+    // The rate from blocks of a few rounding steps would be mostly rounding: only longer ones
+    // show it.
+    const auto middle = host - 0.5 * quarters;
+    const auto rate = lastShown.has_value() && middle > lastShown->at && quarters * roundingGrid >= 32.0
+                          ? (shown - lastShown->bpm) / (middle - lastShown->at)
+                          : 0.0;
+
+    anchorAt (clock, host, std::max (shown + rate * (host - middle), tempo / maxShownRatio));
+    rampPerQuarter = rate;
+    shownTempo = ShownTempo { shown, middle };
+    return true;
 }
 
 std::int64_t MusicalTimeline::samplesSkipped (const Transport& report, double offBy, double tempo) const noexcept

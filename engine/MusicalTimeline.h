@@ -107,6 +107,18 @@ public:
     bool trustsHostBarStart() const noexcept { return hostBarStartTrusted; }
 
 private:
+    // The tempo a host's positions showed over its previous block (their quarters over its
+    // samples), and the quarter in the middle of that block.
+    struct ShownTempo
+    {
+        double bpm = 120.0;
+        double at = 0.0;
+    };
+
+    // How far from the tempo a host reports its positions may show another and still be
+    // taken for it, not for a locate.
+    static constexpr double maxShownRatio = 4.0;
+
     void start (const Transport& report) noexcept;
     void follow (const Transport& report, int numSamples) noexcept;
     static bool isOnRoundingGrid (double position) noexcept;
@@ -114,6 +126,8 @@ private:
     // The sample, with its fraction, at which the run reached a tempo change at `changeQuarter`.
     double sampleOfChange (double changeQuarter, double tempo, bool ramping) const noexcept;
     void jumpTo (double quarter, double tempo, const Transport& report) noexcept;
+    bool followShownTempo (const Transport& report, double tempo, double host, double offBy, bool isContinuation,
+                           std::optional<ShownTempo> lastShown) noexcept;
     std::int64_t samplesSkipped (const Transport& report, double offBy, double tempo) const noexcept;
     void followTimeSignature (const Transport& report) noexcept;
     void changeGridFrom (std::int64_t bar, double line, TimeSignature signature) noexcept;
@@ -148,7 +162,9 @@ private:
     int longestCycle = 0;   // the host's longest block, prepared or sent
     bool tempoChangedAtLastReport = false;
     std::optional<double> previousHostPosition;
-    double previousTempo = 120.0;   // the tempo the previous host block reported
+    double reportedTempo = 120.0;   // the tempo the previous host block reported
+
+    std::optional<ShownTempo> shownTempo;
     std::optional<std::int64_t> expectedHostSamples;
 
     bool hostBarStartTrusted = true;

@@ -30,12 +30,17 @@ namespace
     {
         const char* name;
         int bpm;
-        juce::String change; // as the script takes it
+        juce::StringArray changes; // as the script takes them
+        bool insideABlock = true;  // a single change the host reports only from the next block on
+
+        // Through a ramp Ardour reports the ramp's first tempo; its LV2 gives a plug-in no
+        // position but the sample, so no plug-in can place beats by the ramp there.
+        bool lv2FollowsIt = true;
     };
 
     void PrintTo (const MapChangeCase& c, std::ostream* os)
     {
-        *os << "4/4 at " << c.bpm << " BPM, " << c.change;
+        *os << "4/4 at " << c.bpm << " BPM, " << c.changes.joinIntoString (" ");
     }
 
     juce::String sampleOfQuarter (int quarter, int bpm)
@@ -99,20 +104,30 @@ namespace
         ASSERT_TRUE (recorder.prepare());
 
         const auto& c = GetParam();
-        const auto run = recorder.record ({ juce::String (c.bpm), "4", "4", juce::String (recordedBars), c.change });
+        juce::StringArray arguments { juce::String (c.bpm), "4", "4", juce::String (recordedBars) };
+        arguments.addArray (c.changes);
+        const auto run = recorder.record (arguments);
         ASSERT_TRUE (run.started);
         ASSERT_EQ (run.exitCode, 0) << "ardour7-lua failed (124: timed out):\n" << run.text.getLastCharacters (4000);
 
         const auto barLines = run.barLines();
         ASSERT_EQ (barLines.size(), static_cast<size_t> (recordedBars + 1)) << run.mapReport();
 
-        // The session is about a change the host reports only from the next block on.
+        auto mapChanges = c.changes;
+        for (int i = mapChanges.size(); --i >= 0;)
+            if (mapChanges[i].startsWith ("BLOCK="))
+                mapChanges.remove (i);
+
         const auto changes = run.changeSamples();
-        ASSERT_EQ (changes.size(), 1u) << run.mapReport();
-        ASSERT_NE (changes.front() % ArdourSession::blockSize, 0) << "the change falls on a block boundary:\n" << run.mapReport();
+        ASSERT_EQ (changes.size(), static_cast<size_t> (mapChanges.size())) << run.mapReport();
+        if (c.insideABlock)
+            ASSERT_NE (changes.front() % ArdourSession::blockSize, 0) << "the change falls on a block boundary:\n" << run.mapReport();
 
         for (const auto* format : { "VST3", "LV2" })
         {
+            if (juce::String (format) == "LV2" && ! c.lv2FollowsIt)
+                continue;
+
             SCOPED_TRACE (format);
             juce::String path;
             ASSERT_TRUE (run.recordedFile (format, path));
@@ -130,7 +145,7 @@ namespace
             const auto faults = placementFaults (recording->noteOns, expected, lines, ticksPerQuarter, slack);
 
             EXPECT_TRUE (faults.isEmpty())
-                << format << ", 4/4 at " << c.bpm << " BPM, " << c.change << "; the session's map:\n" << run.mapReport() << "\n"
+                << format << ", 4/4 at " << c.bpm << " BPM, " << c.changes.joinIntoString (" ") << "; the session's map:\n" << run.mapReport() << "\n"
                 << "wrong count or a note more than " << slack << " ticks (of " << ticksPerQuarter << " per quarter) from its beat in:\n  "
                 << faults.joinIntoString ("\n  ") << "\n"
                 << "recorded (note-ons per row and bar [positions in quarter notes]):\n"
@@ -141,9 +156,15 @@ namespace
 
     // 1,024-sample blocks (the script's). The meter change lies at quarter 8, sample 192,000, in
     // the middle of a block. Ardour moves the tempo change from sample 60,100 to quarter 2, sample
-    // 57,600: still 256 samples into a block.
+    // 57,600: still 256 samples into a block. The ramp runs from 60 BPM at quarter 2 to 180 BPM
+    // at quarter 10, linearly in quarter notes, in blocks of 8,192 samples; Ardour's VST3
+    // reports 60 BPM all through it, and only its positions show the ramp (the script's map
+    // report finds the ramp's point under the session's first one, of the same tempo).
     INSTANTIATE_TEST_SUITE_P (Sessions, ArdourMapChange,
-                              ::testing::Values (MapChangeCase { "meter_4_4_to_3_4_at_bar_3", 120, "METER=3/4@" + sampleOfQuarter (8, 120) },
-                                                 MapChangeCase { "tempo_100_to_140_inside_a_block", 100, "TEMPO=140@60100" }),
+                              ::testing::Values (MapChangeCase { "meter_4_4_to_3_4_at_bar_3", 120, { "METER=3/4@" + sampleOfQuarter (8, 120) } },
+                                                 MapChangeCase { "tempo_100_to_140_inside_a_block", 100, { "TEMPO=140@60100" } },
+                                                 MapChangeCase { "tempo_ramp_60_to_180_in_8192_sample_blocks", 60,
+                                                                 { "BLOCK=8192", "RAMP=60@" + sampleOfQuarter (2, 60), "TEMPO=180@" + sampleOfQuarter (10, 60) },
+                                                                 false, false }),
                               [] (const ::testing::TestParamInfo<MapChangeCase>& test) { return std::string (test.param.name); });
 }

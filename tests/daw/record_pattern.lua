@@ -6,9 +6,11 @@
 -- FORMAT is VST3 or LV2, ID the plug-in's name (VST3) or URI (LV2). Each plug-in goes on a
 -- MIDI track of its own, whose MIDI output feeds a record-armed MIDI track named after the
 -- format ("RecordedVST3", "RecordedLV2"). The session starts with the given tempo and meter;
--- each CHANGE adds a point to its tempo map at a sample position: TEMPO=BPM@SAMPLE or
+-- each CHANGE adds a point to its tempo map at a sample position: TEMPO=BPM@SAMPLE,
+-- RAMP=BPM@SAMPLE (a tempo that ramps, linearly in quarter notes, to the next tempo point) or
 -- METER=NUMERATOR/DENOMINATOR@SAMPLE (Ardour 7.3 moves a tempo change to a whole quarter note
--- and a meter change to a bar line). The transport rolls from the session start for BARS bars of
+-- and a meter change to a bar line); BLOCK=SAMPLES sets the engine's block size (1,024 if not
+-- given). The transport rolls from the session start for BARS bars of
 -- that map and a little more (it stops on a block boundary), so the capture holds every note of
 -- those bars.
 --
@@ -39,17 +41,19 @@ for i = 6, #arg do
 	local key, value = string.match (arg[i], "^(%w+)=(.+)$")
 	if key == "VST3" or key == "LV2" then
 		plugins[#plugins + 1] = { format = key, id = value }
-	elseif key == "TEMPO" then
+	elseif key == "TEMPO" or key == "RAMP" then
 		local change_bpm, sample = string.match (value, "^([%d.]+)@(%d+)$")
-		assert (change_bpm, "expected TEMPO=BPM@SAMPLE, got " .. arg[i])
-		tempo_changes[#tempo_changes + 1] = { bpm = tonumber (change_bpm), sample = math.tointeger (tonumber (sample)) }
+		assert (change_bpm, "expected " .. key .. "=BPM@SAMPLE, got " .. arg[i])
+		tempo_changes[#tempo_changes + 1] = { bpm = tonumber (change_bpm), sample = math.tointeger (tonumber (sample)), ramped = key == "RAMP" }
+	elseif key == "BLOCK" then
+		tools.block_size = assert (math.tointeger (tonumber (value)), "expected BLOCK=SAMPLES, got " .. arg[i])
 	elseif key == "METER" then
 		local n, d, sample = string.match (value, "^(%d+)/(%d+)@(%d+)$")
 		assert (n, "expected METER=NUMERATOR/DENOMINATOR@SAMPLE, got " .. arg[i])
 		meter_changes[#meter_changes + 1] = { numerator = math.tointeger (tonumber (n)), denominator = math.tointeger (tonumber (d)),
 		                                      sample = math.tointeger (tonumber (sample)) }
 	else
-		error ("expected VST3=NAME, LV2=URI, TEMPO=BPM@SAMPLE or METER=N/D@SAMPLE, got " .. arg[i])
+		error ("expected VST3=NAME, LV2=URI, TEMPO=BPM@SAMPLE, RAMP=BPM@SAMPLE, METER=N/D@SAMPLE or BLOCK=SAMPLES, got " .. arg[i])
 	end
 end
 assert (#plugins > 0, "no plug-in given")

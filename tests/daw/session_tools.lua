@@ -19,8 +19,9 @@ function tools.start_engine ()
 end
 
 -- Starts the engine and a new session of the given name in a folder, with a tempo map that
--- starts at the given tempo and meter and holds the given changes, each { bpm = , sample = } or
--- { numerator = , denominator = , sample = }.
+-- starts at the given tempo and meter and holds the given changes, each { bpm = , sample = }
+-- (with ramped = true: ramping to the next tempo point) or { numerator = , denominator = ,
+-- sample = }.
 function tools.new_session (folder, name, bpm, numerator, denominator, changes)
 	tools.start_engine ()
 	assert (create_session (folder, name, tools.sample_rate), "could not create the session")
@@ -28,12 +29,18 @@ function tools.new_session (folder, name, bpm, numerator, denominator, changes)
 	local map = Temporal.TempoMap.fetch_writable ()
 	map:set_tempo (Temporal.Tempo (bpm, bpm, 4), Temporal.timepos_t (0))
 	map:set_meter (Temporal.Meter (numerator, denominator), Temporal.timepos_t (0))
+	local ramps = {}
 	for _, c in ipairs (changes or {}) do
 		if c.bpm then
-			map:set_tempo (Temporal.Tempo (c.bpm, c.bpm, 4), Temporal.timepos_t (c.sample))
+			local point = map:set_tempo (Temporal.Tempo (c.bpm, c.bpm, 4), Temporal.timepos_t (c.sample))
+			if c.ramped then ramps[#ramps + 1] = point end
 		else
 			map:set_meter (Temporal.Meter (c.numerator, c.denominator), Temporal.timepos_t (c.sample))
 		end
+	end
+	-- Ardour 7.3 ramps a constant tempo point to the next one once every point is there.
+	for _, point in ipairs (ramps) do
+		assert (map:set_ramped (point, true), "the tempo ramp was not set")
 	end
 	Temporal.TempoMap.update (map)
 end

@@ -447,3 +447,45 @@ TEST (MusicalTimeline, InsideARampNotesLandWhereTheRampPutsThem)
 
     EXPECT_GT (checked, 15);
 }
+
+TEST (MusicalTimeline, AHostThatReportsARampsFirstTempoIsFollowedByItsPositions)
+{
+    // One DAW reports a ramp's first tempo all through the ramp; only its positions (rounded to
+    // 1/1920 quarter) and its sample count show it. 48 kHz: a ramp linear in quarter notes from
+    // 60 BPM at quarter 0 to 180 BPM at quarter 8, then 180 BPM; the host reports 60 BPM until
+    // quarter 8. At every block size the run goes on without a jump, and from the third block
+    // on (two blocks' positions show the tempo, three its rate) a position late in each block
+    // maps within three rounding steps of its sample (75 samples at 60 BPM, 25 at 180): the
+    // host's position is a step off at most, the tempo and rate it shows over one block a step
+    // or two by the block's end. At the first tempo reported it would lie thousands of samples
+    // off by the ramp's end.
+    const auto rampEnd = rate * 60.0 / 15.0 * std::log (3.0);
+    const auto positionAt = [&] (double sample)
+    {
+        if (sample < rampEnd)
+            return 4.0 * (std::exp (15.0 * sample / rate / 60.0) - 1.0);
+        return 8.0 + (sample - rampEnd) / rate * 3.0;
+    };
+
+    for (const auto blockSize : { 256, 1024, 8192 })
+    {
+        SCOPED_TRACE (blockSize);
+        MusicalTimeline timeline;
+        timeline.prepare (rate, blockSize);
+
+        for (std::int64_t sample = 0; sample < static_cast<std::int64_t> (rampEnd) + 4 * 8192; sample += blockSize)
+        {
+            const auto position = positionAt (static_cast<double> (sample));
+            auto r = report (std::round (position * 1920.0) / 1920.0, position < 8.0 ? 60.0 : 180.0);
+            r.timeInSamples = sample;
+            const auto& block = timeline.advance (r, blockSize);
+            ASSERT_FALSE (block.jumped || block.started != (sample == 0)) << "at sample " << sample;
+
+            const auto late = sample + blockSize * 7 / 8;
+            const auto lateQuarter = positionAt (static_cast<double> (late));
+            const auto threeSteps = 3.0 * rate * 60.0 / 1920.0 / std::min (60.0 + 15.0 * lateQuarter, 180.0);
+            if (sample >= 2 * blockSize)
+                EXPECT_LE (std::abs (timeline.sampleAt (lateQuarter) - late), threeSteps) << "block at " << sample;
+        }
+    }
+}

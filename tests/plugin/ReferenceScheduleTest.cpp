@@ -903,6 +903,21 @@ TEST (ReferenceSchedule, CasesAMusicianWouldNotice)
                   beatOf (p, b).velocity = 0.3f + 0.035f * static_cast<float> (b);
           },
           [] { auto s = host (0.0, 240000, 4096); s.meter = MeterMap (5, 8); s.meter.changeAt (1, 5, 4); s.loop = { true, 0.0, 7.0, false }; return s; } },
+        { "a missed cycle held a loud long note and a later soft one of its key: only the soft one, still sounding, starts after it",
+          [] (ReferencePattern& p)
+          {
+              p.rows[0].beatsPerBar = 1.0f;
+              p.rows[0].length = 1.0f;
+              beatOf (p, 0).velocity = 1.0f;
+              p.rows[1].on = true;
+              p.rows[1].note = 36;
+              p.rows[1].beatsPerBar = 8.0f;
+              p.rows[1].length = 1.0f;
+              for (int b = 0; b < 8; ++b)
+                  beatOf (p, b, 1).on = b == 1;
+              beatOf (p, 1, 1).velocity = 0.3f;
+          },
+          [] { auto s = host (0.0, 288000, 16000); s.skippedBlocks = { 6 }; return s; } },
         { "a loop of 3 quarters not split at its end, row of 3 beats",
           [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 3.0f; },
           [] { auto s = host (0.0, 288000, 700); s.loop = { true, 0.0, 3.0, false }; return s; } },

@@ -352,8 +352,7 @@ std::vector<ReferenceNote> referenceSchedule (const ReferencePattern& pattern, c
                     note.endedByJumpOrStop = false;
                 }
 
-                if (heardAfterSkips (note, skippedSpans))
-                    byKey[{ note.channel, note.key }].push_back ({ note, occurrences[o].chainEnds[p] });
+                byKey[{ note.channel, note.key }].push_back ({ note, occurrences[o].chainEnds[p] });
             }
     }
 
@@ -364,9 +363,27 @@ std::vector<ReferenceNote> referenceSchedule (const ReferencePattern& pattern, c
     {
         std::stable_sort (planned.begin(), planned.end(), [] (const auto& a, const auto& b) { return a.note.start < b.note.start; });
 
+        // A note of the key ends where the next one starts; one due in a skipped block is heard
+        // from the next block's first sample, if it still sounds there.
+        std::vector<Planned> heard;
+        for (size_t i = 0; i < planned.size(); ++i)
+        {
+            auto endedByKey = planned[i].note;
+            for (auto j = i + 1; j < planned.size(); ++j)
+                if (planned[j].note.start > endedByKey.start)
+                {
+                    endedByKey.end = std::min (endedByKey.end, planned[j].note.start);
+                    break;
+                }
+
+            auto p = planned[i];
+            if (heardAfterSkips (endedByKey, skippedSpans) && heardAfterSkips (p.note, skippedSpans))
+                heard.push_back (p);
+        }
+
         // Two note-ons at one sample: one note.
         std::vector<Planned> merged;
-        for (const auto& p : planned)
+        for (const auto& p : heard)
         {
             if (! merged.empty() && merged.back().note.start == p.note.start)
             {
