@@ -59,10 +59,13 @@ std::int64_t MusicalTimeline::sampleAt (double quarter) const noexcept
     // position is 60 / rampPerQuarter * ln (tempo(q) / bpm) seconds. A position the ramp never
     // reaches (its tempo would fall to 0) lies as far as the clock goes.
     const auto quarters = quarter - anchorQuarter;
-    const auto growth = rampPerQuarter * quarters / bpm;
-    const auto exact = rampPerQuarter == 0.0 ? quarters * samplesPerQuarter (bpm)
-                       : growth > -1.0     ? sampleRate * 60.0 / rampPerQuarter * std::log1p (growth)
-                                           : maxSampleDistance;
+    auto exact = quarters * samplesPerQuarter (bpm);
+
+    if (rampPerQuarter != 0.0)
+    {
+        const auto growth = rampPerQuarter * quarters / bpm;
+        exact = growth > -1.0 ? sampleRate * 60.0 / rampPerQuarter * std::log1p (growth) : maxSampleDistance;
+    }
 
     // The nearest sample; an exact half rounds up (later). Within a millionth of a sample of a
     // half counts as exact: the arithmetic of doubles decides no closer than that.
@@ -172,6 +175,7 @@ void MusicalTimeline::start (const Transport& report) noexcept
     ++mappingVersion;
     previousStart = blockBeforePreviousStart = clock;
     tempoChangedAtLastReport = false;
+    shownTempo.reset();
     block.started = true;
 }
 
@@ -181,11 +185,6 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
     const auto tempo = report.bpm.value_or (reportedTempo);
     const auto tempoChanged = tempo != reportedTempo;
 
-    // What the host's positions showed over the block before (see followShownTempo); kept
-    // only while the run goes on following them.
-    const auto lastShown = shownTempo;
-    if (! report.continuesBlock)
-        shownTempo.reset();
 
     // A tempo that changed at the previous report too: the previous block lay in a ramp.
     const auto ramping = tempoChanged && tempoChangedAtLastReport;
@@ -235,6 +234,8 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
 
     if (tempoChanged)
     {
+        shownTempo.reset();   // the host reports the tempo again
+
         // Where the run stands if the tempo changed on the last whole quarter note inside the
         // previous block (tempo maps put changes on beats: one DAW moves every change to a
         // whole quarter note, and hosts report the tempo in force at a block's start).
@@ -288,7 +289,7 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
         if (ramping && ! startsOnAQuarter && report.ppqPosition.has_value() && previousHostPosition.has_value() && *host > *previousHostPosition)
             rampPerQuarter = (tempo - reportedTempo) / (*host - *previousHostPosition);
     }
-    else if (followShownTempo (report, tempo, *host, offBy, isContinuation, lastShown))
+    else if ((! isContinuation || shownTempo.has_value()) && followShownTempo (report, tempo, *host, offBy, isContinuation))
     {
         // The host's positions move at another tempo than it reports: followed.
     }
@@ -318,9 +319,13 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
     followTimeSignature (report);
 }
 
-bool MusicalTimeline::followShownTempo (const Transport& report, double tempo, double host, double offBy, bool isContinuation,
-                                        std::optional<ShownTempo> lastShown) noexcept
+bool MusicalTimeline::followShownTempo (const Transport& report, double tempo, double host, double offBy, bool isContinuation) noexcept
 {
+    // What the host's positions showed over the block before, while the run follows them.
+    const auto lastShown = shownTempo;
+    if (! report.continuesBlock)
+        shownTempo.reset();
+
     // A host whose positions move at another tempo than it reports (one DAW reports a ramp's
     // first tempo all through the ramp): its own sample count moved on by exactly the previous
     // block, so nothing was skipped and nothing located, yet its position lies off the run by
@@ -413,6 +418,8 @@ double MusicalTimeline::sampleOfChange (double changeQuarter, double tempo, bool
 
 void MusicalTimeline::jumpTo (double position, double tempo, const Transport& report) noexcept
 {
+    shownTempo.reset();
+
     const auto expected = quarterAt (clock);
     const auto expectedBar = grid.barAt (expected);
     const auto newSignature = report.timeSignature.value_or (timeSignature);

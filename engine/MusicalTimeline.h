@@ -126,8 +126,8 @@ private:
     // The sample, with its fraction, at which the run reached a tempo change at `changeQuarter`.
     double sampleOfChange (double changeQuarter, double tempo, bool ramping) const noexcept;
     void jumpTo (double quarter, double tempo, const Transport& report) noexcept;
-    bool followShownTempo (const Transport& report, double tempo, double host, double offBy, bool isContinuation,
-                           std::optional<ShownTempo> lastShown) noexcept;
+    // Follows a host whose positions show another tempo than it reports; false if it is none.
+    bool followShownTempo (const Transport& report, double tempo, double host, double offBy, bool isContinuation) noexcept;
     std::int64_t samplesSkipped (const Transport& report, double offBy, double tempo) const noexcept;
     void followTimeSignature (const Transport& report) noexcept;
     void changeGridFrom (std::int64_t bar, double line, TimeSignature signature) noexcept;

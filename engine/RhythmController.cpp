@@ -246,12 +246,13 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
         return false;
 
     nextSampleKnown = false;
+    auto nextBarLine = timeline.getGrid().start (bar + 1);
 
     for (int guard = 0; guard < maxGroupsPerBlock; ++guard)
     {
         if (cursor >= numGroups)
         {
-            const auto barLine = timeline.sampleAt (timeline.getGrid().start (bar + 1));
+            const auto barLine = timeline.sampleAt (nextBarLine);
 
             if (barLine >= end)
             {
@@ -262,6 +263,7 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
 
             enterNextBar();
             enteredBar = true;
+            nextBarLine = timeline.getGrid().start (bar + 1);
             continue;
         }
 
@@ -269,7 +271,7 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
 
         // A bar cut short (a host's bar line fell inside it): its groups from the next bar's
         // line on never play.
-        if (quarter >= timeline.getGrid().start (bar + 1) - BarGrid::lineSlack)
+        if (quarter >= nextBarLine - BarGrid::lineSlack)
         {
             cursor = numGroups;
             continue;

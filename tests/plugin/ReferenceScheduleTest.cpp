@@ -951,8 +951,9 @@ TEST (ReferenceSchedule, HumanisedVelocities)
     playRandomCases ("humanised velocities", {}, features);
 }
 
-// The host habits marked DISABLED_ below still differ from the reference in a share of random
-// cases (tempo and meter changes, ramps, late reports); they stay runnable with
+// The host habits marked DISABLED_ below still differ from the reference in a few random cases
+// (changes inside blocks and meters reported late: one in a thousand each; all habits at once:
+// about three in a hundred, each with a ramp); they stay runnable with
 // --gtest_also_run_disabled_tests until the engine agrees with the reference.
 TEST (ReferenceSchedule, TempoAndMeterChanges)
 {
