@@ -185,7 +185,6 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
     const auto tempo = report.bpm.value_or (reportedTempo);
     const auto tempoChanged = tempo != reportedTempo;
 
-
     // A tempo that changed at the previous report too: the previous block lay in a ramp.
     const auto ramping = tempoChanged && tempoChangedAtLastReport;
     if (report.ppqPosition.has_value())

@@ -365,6 +365,28 @@ TEST (MusicalTimeline, TempoChangesLeaveNoLastingOffset)
     }
 }
 
+namespace
+{
+    // At 48 kHz: 120 BPM to quarter 4, then a ramp linear in quarter notes to 160 BPM at
+    // quarter 8 (2 s + 6 ln(4/3) s, sample 178,852.4), then 160 BPM.
+    struct RampTo160
+    {
+        static inline const double end = rate * (2.0 + 6.0 * std::log (160.0 / 120.0));
+
+        static double positionAt (double sample)
+        {
+            const auto seconds = sample / rate;
+            if (seconds <= 2.0)
+                return seconds * 2.0;
+            if (sample < end)
+                return 4.0 + 12.0 * (std::exp ((seconds - 2.0) / 6.0) - 1.0);
+            return 8.0 + (sample - end) / rate * 160.0 / 60.0;
+        }
+
+        static double tempoAt (double position) { return 120.0 + 10.0 * std::clamp (position - 4.0, 0.0, 4.0); }
+    };
+}
+
 TEST (MusicalTimeline, ARampEndingWhereTheHostSplitsItsBlockGoesOnFromTheExactTime)
 {
     // 48 kHz: 120 BPM to quarter 4, then a ramp linear in quarter notes to 160 BPM at quarter
@@ -372,20 +394,11 @@ TEST (MusicalTimeline, ARampEndingWhereTheHostSplitsItsBlockGoesOnFromTheExactTi
     // host splits its block at the sample nearest it and reports quarter 8 there, 0.4 sample
     // early. Blocks of 4,096 otherwise, each reporting the exact position and the tempo at its
     // first sample: long enough that the ramp runs samples ahead of the tempo a block reports.
-    constexpr double sampleRate = 48000.0;
-    const auto rampEnd = sampleRate * (2.0 + 6.0 * std::log (160.0 / 120.0));
+    constexpr auto sampleRate = rate;
+    const auto rampEnd = RampTo160::end;
     const auto splitAt = std::llround (rampEnd);
-
-    const auto positionAt = [&] (double sample)
-    {
-        const auto seconds = sample / sampleRate;
-        if (seconds <= 2.0)
-            return seconds * 2.0;
-        if (sample < rampEnd)
-            return 4.0 + 12.0 * (std::exp ((seconds - 2.0) / 6.0) - 1.0);
-        return 8.0 + (sample - rampEnd) / sampleRate * 160.0 / 60.0;
-    };
-    const auto tempoAt = [] (double position) { return 120.0 + 10.0 * std::clamp (position - 4.0, 0.0, 4.0); };
+    const auto positionAt = RampTo160::positionAt;
+    const auto tempoAt = RampTo160::tempoAt;
 
     MusicalTimeline timeline;
     timeline.prepare (sampleRate);
@@ -414,19 +427,10 @@ TEST (MusicalTimeline, InsideARampNotesLandWhereTheRampPutsThem)
     // at their first sample. Where a block lies in the ramp after two reports that show it, a
     // position late in the block maps to its own sample; at the block's first tempo it would
     // lie about 14 samples late.
-    constexpr double sampleRate = 48000.0;
-    const auto rampEnd = sampleRate * (2.0 + 6.0 * std::log (160.0 / 120.0));
-
-    const auto positionAt = [&] (double sample)
-    {
-        const auto seconds = sample / sampleRate;
-        if (seconds <= 2.0)
-            return seconds * 2.0;
-        if (sample < rampEnd)
-            return 4.0 + 12.0 * (std::exp ((seconds - 2.0) / 6.0) - 1.0);
-        return 8.0 + (sample - rampEnd) / sampleRate * 160.0 / 60.0;
-    };
-    const auto tempoAt = [] (double position) { return 120.0 + 10.0 * std::clamp (position - 4.0, 0.0, 4.0); };
+    constexpr auto sampleRate = rate;
+    const auto rampEnd = RampTo160::end;
+    const auto positionAt = RampTo160::positionAt;
+    const auto tempoAt = RampTo160::tempoAt;
 
     MusicalTimeline timeline;
     timeline.prepare (sampleRate);
