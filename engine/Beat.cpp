@@ -27,6 +27,8 @@ void Beat::bind (const LiveValues& values)
     barsToRepeatOver = values.find (ParameterIds::beatBarsToRepeatOver (r, b));
     probability = values.find (ParameterIds::probability (r, b));
     ratchet = values.find (ParameterIds::ratchet (r, b));
+    length = values.find (ParameterIds::userSetBeatLength (r, b));
+    condition = values.find (ParameterIds::condition (r, b));
 }
 
 void Beat::advanceCycle() noexcept

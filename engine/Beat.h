@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BeatCondition.h"
 #include "LiveValues.h"
 #include "ParameterIds.h"
 
@@ -32,6 +33,10 @@ public:
     float getVelocity() const noexcept { return velocity->load(); }
     float getBarsToRepeatOver() const noexcept { return barsToRepeatOver->load(); }
     float getProbability() const noexcept { return probability->load(); }
+    float getLength() const noexcept { return length->load(); }
+
+    // The condition as a whole number of 0 to 8 whatever was stored (0, always, for anything else).
+    BeatCondition getCondition() const noexcept { return BeatConditions::of (condition->load (std::memory_order_relaxed)); }
 
     // The ratchet as a count of 1 to 8 whatever was stored.
     int getRatchet() const noexcept;
@@ -48,4 +53,6 @@ private:
     std::atomic<float>* barsToRepeatOver = nullptr;
     std::atomic<float>* probability = nullptr;
     std::atomic<float>* ratchet = nullptr;
+    std::atomic<float>* length = nullptr;
+    std::atomic<float>* condition = nullptr;
 };

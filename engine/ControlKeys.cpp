@@ -21,7 +21,10 @@ void ControlKeys::reset() noexcept
     transposition = 0;
     transposingNote = -1;
     forgetHeldKeys();
+    fillHeld.reset();
+    numFillHeld = 0;
     events.count = 0;
+    events.fillCount = 0;
     givenSettings = unfollowed;
 }
 
@@ -34,18 +37,20 @@ ControlKeys::Settings ControlKeys::clamped (const Settings& s) noexcept
     c.channel = juce::jlimit (0, 16, s.channel);
     c.lowNote = juce::jlimit (0, 127, juce::jmin (s.lowNote, s.highNote));
     c.highNote = juce::jlimit (0, 127, juce::jmax (s.lowNote, s.highNote));
+    c.fillNote = s.fillNote >= 0 && s.fillNote <= 127 ? s.fillNote : -1;
     return c;
 }
 
 bool ControlKeys::Settings::operator== (const Settings& other) const noexcept
 {
     return mode == other.mode && transpose == other.transpose && rootNote == other.rootNote
-        && channel == other.channel && lowNote == other.lowNote && highNote == other.highNote;
+        && channel == other.channel && lowNote == other.lowNote && highNote == other.highNote && fillNote == other.fillNote;
 }
 
 const ControlKeys::Events& ControlKeys::process (juce::MidiBuffer& midi, const Settings& newSettings)
 {
     events.count = 0;
+    events.fillCount = 0;
 
     // Settings already followed and no MIDI: nothing can happen.
     if (midi.isEmpty() && newSettings == givenSettings)
@@ -57,11 +62,11 @@ const ControlKeys::Events& ControlKeys::process (juce::MidiBuffer& midi, const S
     settings = clamped (newSettings);
     followSettings();
 
-    if (settings.mode != Mode::off || settings.transpose)
+    if (controlKeysActive() || settings.fillNote >= 0 || numFillHeld > 0)
     {
         for (auto it = midi.begin(); it != midi.end(); ++it)
         {
-            if (controlKeyOf (*it).key >= 0)
+            if (fillKeyOf (*it).key >= 0 || (controlKeysActive() && controlKeyOf (*it).key >= 0))
             {
                 removeControlKeys (midi, it);
                 break;
@@ -71,6 +76,58 @@ const ControlKeys::Events& ControlKeys::process (juce::MidiBuffer& midi, const S
 
     reportFinalState();
     return events;
+}
+
+ControlKeys::ControlKey ControlKeys::fillKeyOf (const juce::MidiMessageMetadata& message) const noexcept
+{
+    if (message.numBytes != 3)
+        return {};
+
+    const auto* data = message.data;
+    const auto type = data[0] & 0xf0;
+
+    if ((type != 0x80 && type != 0x90) || data[1] > 127 || data[2] > 127)
+        return {};
+
+    const auto channel = data[0] & 0x0f;
+    const int note = data[1];
+    const auto key = channel * 128 + note;
+    const auto pressed = type == 0x90 && data[2] > 0;
+
+    // A held fill key's release is always taken, wherever the settings have moved since.
+    if (! pressed && fillHeld[(size_t) key])
+        return { key, false };
+
+    // A control key held from before the fill key moved onto its note is released as one.
+    if (! pressed && held[(size_t) key])
+        return {};
+
+    if (note != settings.fillNote || (settings.channel != 0 && channel + 1 != settings.channel))
+        return {};
+
+    return { key, pressed };
+}
+
+void ControlKeys::pressOrReleaseFill (const ControlKey& key, int sampleOffset) noexcept
+{
+    const auto wasHeld = numFillHeld > 0;
+
+    if (key.pressed != fillHeld[(size_t) key.key])
+    {
+        fillHeld.set ((size_t) key.key, key.pressed);
+        numFillHeld += key.pressed ? 1 : -1;
+    }
+
+    const auto fillOn = numFillHeld > 0;
+    if (fillOn == wasHeld)
+        return;
+
+    // A full list keeps its last slot for the block's final state.
+    auto& fills = events.fills;
+    if (events.fillCount < Events::capacity)
+        fills[(size_t) events.fillCount++] = { sampleOffset, fillOn };
+    else
+        fills[(size_t) Events::capacity - 1] = { sampleOffset, fillOn };
 }
 
 ControlKeys::ControlKey ControlKeys::controlKeyOf (const juce::MidiMessageMetadata& message) const noexcept
@@ -122,8 +179,16 @@ void ControlKeys::removeControlKeys (juce::MidiBuffer& midi, juce::MidiBufferIte
     for (auto it = firstControlKey; it != midi.end(); ++it)
     {
         const auto message = *it;
-        const auto key = controlKeyOf (message);
         const auto sampleOffset = juce::jmax (0, message.samplePosition);
+        const auto fillKey = fillKeyOf (message);
+
+        if (fillKey.key >= 0)
+        {
+            pressOrReleaseFill (fillKey, sampleOffset);
+            continue;
+        }
+
+        const auto key = controlKeysActive() ? controlKeyOf (message) : ControlKey {};
 
         if (key.key < 0)
         {

@@ -27,6 +27,10 @@
 // its note-on, so no key stays held for ever. Messages that are not complete note messages
 // (SysEx, note messages cut short or with a data byte above 127) pass through untouched.
 //
+// The fill key (one note, on the input channel) is taken out whatever the mode and
+// transposition: held, it holds fill on. It never starts, stops or transposes the pattern,
+// even inside the key range; its presses and releases are reported as fill changes.
+//
 // Settings may change between blocks: at offset 0 of the next block a mode switched to off
 // while the pattern runs reports "stop", and so does gate with no key held (after a switch
 // from latch), while keys held when gate is switched on start nothing until the next press
@@ -57,6 +61,7 @@ public:
         int channel = 0;     // channel of the control keys, 1 to 16; 0 any
         int lowNote = 0;     // the key range, both ends included
         int highNote = 127;
+        int fillNote = -1;   // the fill key on the input channel; -1 none
 
         bool operator== (const Settings& other) const noexcept;
     };
@@ -73,6 +78,13 @@ public:
         Kind kind = Kind::start;
         int sampleOffset = 0;   // the sample of the key (never below 0)
         int transposition = 0;  // semitones the pattern is transposed by from here on
+    };
+
+    // A press or release of the fill key: fill held or not from its sample on.
+    struct FillChange
+    {
+        int sampleOffset = 0;
+        bool held = false;
     };
 
     // The events of one block, in sample order. A block with more events than fit keeps the
@@ -93,11 +105,25 @@ public:
         const Event* begin() const noexcept { return events.data(); }
         const Event* end() const noexcept { return events.data() + count; }
 
+        // The fill key's changes, in sample order; a block with more than fit keeps the first
+        // ones and ends with the block's final state at the sample of its last change.
+        struct FillChanges
+        {
+            const FillChange* first;
+            int size;
+            const FillChange* begin() const noexcept { return first; }
+            const FillChange* end() const noexcept { return first + size; }
+        };
+
+        FillChanges fillChanges() const noexcept { return { fills.data(), fillCount }; }
+
     private:
         friend class ControlKeys;
 
         std::array<Event, capacity> events {};
         int count = 0;
+        std::array<FillChange, capacity> fills {};
+        int fillCount = 0;
     };
 
     // Room for the pass-through MIDI of one block; a block whose MIDI takes more bytes than
@@ -115,6 +141,7 @@ public:
     const Events& process (juce::MidiBuffer& midi, const Settings& settings);
 
     bool isRunning() const noexcept { return running; }
+    bool isFillHeld() const noexcept { return numFillHeld > 0; }
     int getTransposition() const noexcept { return transposition; }
 
 private:
@@ -128,6 +155,10 @@ private:
 
     static Settings clamped (const Settings& settings) noexcept;
     ControlKey controlKeyOf (const juce::MidiMessageMetadata& message) const noexcept;
+    // The fill key's press or release; key -1 for a message that is neither.
+    ControlKey fillKeyOf (const juce::MidiMessageMetadata& message) const noexcept;
+    void pressOrReleaseFill (const ControlKey& key, int sampleOffset) noexcept;
+    bool controlKeysActive() const noexcept { return settings.mode != Mode::off || settings.transpose; }
     void followSettings() noexcept;
     void press (int key, int sampleOffset) noexcept;
     void release (int key, int sampleOffset) noexcept;
@@ -139,7 +170,7 @@ private:
     void reportFinalState() noexcept;
     void removeControlKeys (juce::MidiBuffer& midi, juce::MidiBufferIterator firstControlKey);
 
-    static constexpr Settings unfollowed { Mode::off, false, -1, -1, -1, -1 };   // equal to no block's
+    static constexpr Settings unfollowed { Mode::off, false, -1, -1, -1, -1, -2 };   // equal to no block's
     Settings givenSettings = unfollowed;   // as the last block gave them
     Settings settings;                     // the same, clamped
     bool running = false;
@@ -150,6 +181,10 @@ private:
     std::bitset<numKeys> held;
     std::array<std::uint16_t, numKeys> pressOrder {};
     int numHeld = 0;
+
+    // Fill keys held (a flag per key: the fill note may be held on several channels).
+    std::bitset<numKeys> fillHeld;
+    int numFillHeld = 0;
 
     Events events;
 

@@ -19,6 +19,10 @@ namespace
     constexpr ParameterFamily probabilityFamily         { "probability",           0.0f, 1.0f, 0.0f, 1.0f,  true, false, false };
     constexpr ParameterFamily ratchetFamily             { "ratchet",               1.0f, 8.0f, 1.0f, 1.0f,  true, true,  false };
     constexpr ParameterFamily midiChannelFamily         { "midiChannel",           1.0f, 16.0f, 1.0f, 1.0f, true, true,  false };
+    constexpr ParameterFamily lengthPerBeatFamily       { "lengthPerBeat",         0.0f, 1.0f, 1.0f, 0.0f, true, true,  true };
+    constexpr ParameterFamily conditionFamily           { "condition",             0.0f, 8.0f, 1.0f, 0.0f, true, true,  false };
+    constexpr ParameterFamily fillFamily                { "fill",                  0.0f, 1.0f, 1.0f, 0.0f, true, true,  true };
+    constexpr ParameterFamily fillNoteFamily            { "inputFillNote",         -1.0f, 127.0f, 1.0f, -1.0f, true, true, false };
 
     // The twelve global swing and humanisation parameters; their name is their ID.
     constexpr ParameterFamily globalFamilies[] = {
@@ -100,4 +104,14 @@ void ParameterCatalogue::forEach (const std::function<void (const juce::String&,
         visit (family.name, family, family.defaultValue);
 
     visit (humaniseFamily.name, humaniseFamily, humaniseFamily.defaultValue);
+
+    for (int r = 0; r < PatternSize::numRows; ++r)
+        visit (ParameterIds::lengthPerBeat (r), lengthPerBeatFamily, lengthPerBeatFamily.defaultValue);
+
+    for (int r = 0; r < PatternSize::numRows; ++r)
+        for (int b = 1; b <= PatternSize::numBeats; ++b)
+            visit (ParameterIds::condition (r, b), conditionFamily, conditionFamily.defaultValue);
+
+    visit (ParameterIds::fill, fillFamily, fillFamily.defaultValue);
+    visit (ParameterIds::inputFillNote, fillNoteFamily, fillNoteFamily.defaultValue);
 }

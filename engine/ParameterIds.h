@@ -10,13 +10,16 @@
 namespace ParameterIds
 {
     // The original layout, then appended after it: the per-beat probability and ratchet
-    // pairs, each row's MIDI channel and the settings of the control keys, then the switch
-    // that lets the global humanisation and push-pull parameters shape the notes.
+    // pairs, each row's MIDI channel and the settings of the control keys, the switch that
+    // lets the global humanisation and push-pull parameters shape the notes, then each row's
+    // switch to its beats' own lengths, the beats' conditions, fill and the fill key.
     constexpr int numOriginalParameters = 11079;
     constexpr int numChanceParameters = PatternSize::numRows * PatternSize::numBeats * 2;
     constexpr int numLiveInputParameters = PatternSize::numRows + 6;
     constexpr int numHumaniseParameters = 1;
-    constexpr int numParameters = numOriginalParameters + numChanceParameters + numLiveInputParameters + numHumaniseParameters;
+    constexpr int numBeforeConditions = numOriginalParameters + numChanceParameters + numLiveInputParameters + numHumaniseParameters;
+    constexpr int numConditionParameters = PatternSize::numRows + PatternSize::numRows * PatternSize::numBeats + 2;
+    constexpr int numParameters = numBeforeConditions + numConditionParameters;
 
     inline const juce::String loadSaveState { "loadSaveState" };
     inline const juce::String globalBarsToRepeatOver { "barsToRepeatOver" };
@@ -37,6 +40,11 @@ namespace ParameterIds
     inline juce::String ratchet (int r, int b)          { return "ratchetR" + juce::String (r) + "B" + juce::String (b); }
 
     inline juce::String midiChannel (int r)            { return "midiChannelR" + juce::String (r); }
+
+    inline juce::String lengthPerBeat (int r)          { return "lengthPerBeatR" + juce::String (r); }
+    inline juce::String condition (int r, int b)       { return "conditionR" + juce::String (r) + "B" + juce::String (b); }
+    inline const juce::String fill { "fill" };
+    inline const juce::String inputFillNote { "inputFillNote" };
 
     inline const juce::String inputMode { "inputMode" };
     inline const juce::String inputTranspose { "inputTranspose" };

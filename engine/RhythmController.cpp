@@ -56,6 +56,7 @@ void RhythmController::bind (const LiveValues& values)
     numberOfBeats = values.find (ParameterIds::selectedNumberOfBeats (rhythmIndex));
     midiNoteNumber = values.find (ParameterIds::midiNoteNumber (rhythmIndex));
     beatLength = values.find (ParameterIds::beatLength (rhythmIndex));
+    lengthPerBeat = values.find (ParameterIds::lengthPerBeat (rhythmIndex));
     midiChannel = values.find (ParameterIds::midiChannel (rhythmIndex));
 }
 
@@ -95,6 +96,7 @@ void RhythmController::sortBeats() noexcept
     if (beatsPerBar != sortedBeatsPerBar)
     {
         playedInBar = 0;
+        decidedInBar = 0;
         resumeFromPart.fill (0);
     }
 
@@ -152,6 +154,7 @@ void RhythmController::restart (std::int64_t newBar, std::int64_t fromSample, co
     bar = newBar;
     barsPlayed = 0;
     playedInBar = 0;
+    decidedInBar = 0;
     resumeFromPart.fill (0);
 
     for (auto& beat : beats)
@@ -174,6 +177,7 @@ void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, con
 
     bar = newBar;
     playedInBar = 0;
+    decidedInBar = 0;
     resumeFromPart.fill (0);
     sortBeats();
     placeCursor (fromSample, timeline);
@@ -185,7 +189,10 @@ void RhythmController::realign (std::int64_t fromSample, const MusicalTimeline& 
     placeCursor (fromSample, timeline);
 
     for (int g = cursor; g < numGroups; ++g)
+    {
         playedInBar &= ~(1u << groups[(std::size_t) g].beat);
+        decidedInBar &= ~(1u << groups[(std::size_t) g].beat);
+    }
 
     nextSampleKnown = false;
 }
@@ -215,6 +222,7 @@ void RhythmController::enterNextBar() noexcept
     ++barsPlayed;
     cursor = 0;
     playedInBar = 0;
+    decidedInBar = 0;
     resumeFromPart.fill (0);
 
     for (auto& beat : beats)
@@ -222,7 +230,7 @@ void RhythmController::enterNextBar() noexcept
 }
 
 bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, const Transposition& transposition,
-                                  const Humanisation& humanisation)
+                                  const Humanisation& humanisation, const ConditionSources& conditions)
 {
     const auto& block = timeline.getBlock();
     const auto end = block.endSample();
@@ -247,6 +255,7 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
 
     nextSampleKnown = false;
     auto nextBarLine = timeline.getGrid().start (bar + 1);
+    DecisionLog::Reader rowAbove (conditions.rowAbove);
 
     for (int guard = 0; guard < maxGroupsPerBlock; ++guard)
     {
@@ -294,7 +303,8 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
             continue;
 
         playedInBar |= 1u << beatIndex;
-        playGroup (beatIndex, quarter, timeline, midi, seed, transposition.at (sample), humanisation, resumeFromPart[(std::size_t) beatIndex]);
+        const auto plays = decide (beatIndex, sample, seed, conditions, rowAbove);
+        playGroup (beatIndex, quarter, plays, timeline, midi, seed, transposition.at (sample), humanisation, resumeFromPart[(std::size_t) beatIndex]);
         resumeFromPart[(std::size_t) beatIndex] = 0;
     }
 
@@ -320,7 +330,48 @@ double RhythmController::delayOfNextGroup (const Humanisation& humanisation, dou
                               : PushPullWave::delayOf (humanisation, bar + 1, groups[0].position, step);
 }
 
-void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTimeline& timeline, MidiController& midi,
+bool RhythmController::decide (int beatIndex, std::int64_t sample, std::uint32_t seed, const ConditionSources& conditions,
+                               DecisionLog::Reader& rowAbove) noexcept
+{
+    const auto bit = 1u << beatIndex;
+
+    if ((decidedInBar & bit) != 0)
+        return (decidedToPlay & bit) != 0;
+
+    const auto& beat = *beats[(std::size_t) beatIndex];
+
+    // A beat that is off is not decided: it leaves the chain and the log as they were.
+    if (! beat.isOn())
+        return false;
+
+    const auto condition = beat.getCondition();
+    auto plays = true;
+
+    if (condition != BeatCondition::always)
+    {
+        ConditionContext context;
+        context.fill = conditions.fill.at (sample);
+        context.firstBar = bar == conditions.firstBarOfRun;
+        context.previousPlayed = previousPlayed;
+        context.neighbourPlayed = rowAbove.playedAt (sample);
+        plays = BeatConditions::holds (condition, context);
+    }
+
+    // Then the bar of its cycle, then its draw: one draw for the whole group, so a ratchet
+    // sounds whole or not at all.
+    const auto patternBar = juce::jlimit (0, PatternSize::numBars - 1, beat.getBarCounter());
+    plays = plays && beat.isBarOn (patternBar) && BeatChance::sounds (beat.getProbability(), seed, rhythmIndex, beat.getBeatNumber(), barsPlayed);
+
+    if (BeatConditions::joinsChain (condition))
+        previousPlayed = plays;
+
+    decisions.add (sample, plays);
+    decidedInBar |= bit;
+    decidedToPlay = plays ? (decidedToPlay | bit) : (decidedToPlay & ~bit);
+    return plays;
+}
+
+void RhythmController::playGroup (int beatIndex, double quarter, bool plays, const MusicalTimeline& timeline, MidiController& midi,
                                   std::uint32_t seed, int transposition, const Humanisation& humanisation, int fromPart)
 {
     const auto& beat = *beats[(std::size_t) beatIndex];
@@ -339,21 +390,18 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
     const auto partOf = [&] (int part) { return GroupPart { bar, static_cast<std::int8_t> (beatIndex), static_cast<std::int8_t> (part) }; };
     const auto endOfRowNote = [&] { midi.endRowNote (rhythmIndex, channel, note, quarter + delay, delay, partOf (0)); };
 
-    // A beat or bar that is off ends whatever the row still sounds at its place.
-    if (! beat.isOn())
+    // A beat that does not play (off, its condition or bar off, its draw lost) ends whatever
+    // the row still sounds at its place.
+    if (! plays)
         return endOfRowNote();
 
     const auto patternBar = juce::jlimit (0, PatternSize::numBars - 1, beat.getBarCounter());
-
-    if (! beat.isBarOn (patternBar))
-        return endOfRowNote();
-
-    // Drawn once for the whole group: a ratchet sounds whole or not at all.
-    if (! BeatChance::sounds (beat.getProbability(), seed, rhythmIndex, beat.getBeatNumber(), barsPlayed))
-        return endOfRowNote();
-
     const auto repeats = beat.getRatchet();
-    const auto length = static_cast<double> (beatLength->load());
+    const auto ownLength = lengthPerBeat->load (std::memory_order_relaxed) >= 0.5f;
+    const auto length = static_cast<double> (ownLength ? beat.getLength() : beatLength->load());
+
+    // A beat's own length of a whole step lasts until the row's next beat, whatever the swings.
+    const auto legato = ownLength && length >= 1.0;
     auto velocity = velocityOf (beat, patternBar);
 
     if (humanisation.on)
@@ -374,7 +422,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
 
     // A note-off that fell at or before the row's next beat stays there once both are held
     // back, so the wave never lets a note run into the next one.
-    const auto nextQuarter = repeats > 1 || delay > 0.0 ? nextGroupQuarter (timeline) : 0.0;
+    const auto nextQuarter = repeats > 1 || delay > 0.0 || legato ? nextGroupQuarter (timeline) : 0.0;
     const auto heldBackOff = [&] (double on, double off)
     {
         const auto moved = off + delay;
@@ -384,6 +432,12 @@ void RhythmController::playGroup (int beatIndex, double quarter, const MusicalTi
 
         return moved;
     };
+
+    if (repeats == 1 && legato)
+    {
+        midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, nextQuarter), delay, partOf (0));
+        return;
+    }
 
     if (repeats == 1)
     {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Beat.h"
+#include "DecisionLog.h"
+#include "FillSwitch.h"
 #include "Humanisation.h"
 #include "MidiController.h"
 #include "MusicalTimeline.h"
@@ -10,6 +12,14 @@
 #include <cstdint>
 #include <memory>
 
+// What the beats' conditions look at through one block, besides the row itself.
+struct ConditionSources
+{
+    FillSwitch fill;
+    std::int64_t firstBarOfRun = 0;
+    const DecisionLog* rowAbove = nullptr;   // none for the first row
+};
+
 // One rhythm row: up to 32 beats that divide the bar evenly, one MIDI note, and the cursor
 // that plays the row's beats in time order. The row keeps the order of its beats' swung
 // starts and the next one to play, so a block costs only the beats that fall due in it; a
@@ -18,6 +28,10 @@
 // Every note goes out at the sample nearest its musical time (the timeline's mapping), so the
 // notes are the same whatever the block size. Bar cycles and the probability draws count the
 // bars the row has played since playback started (a row that is off does not count).
+//
+// Each beat is decided once where it falls: its condition, then its bar of the cycle, then its
+// draw. The row logs its decisions through the block for the row below, and keeps the chain its
+// beats with a "previous" or "neighbour" condition carry on.
 class RhythmController
 {
 public:
@@ -57,6 +71,17 @@ public:
     // where the new lines put them.
     void regrid (std::int64_t fromBar, MidiController& midi) noexcept;
 
+    // A start or jump: the row's chain and its log begin as "did not play".
+    void beginRun() noexcept
+    {
+        decisions.forget();
+        previousPlayed = false;
+    }
+
+    // The decisions of the block being played (the row below reads them).
+    const DecisionLog& getDecisions() const noexcept { return decisions; }
+    void beginDecisions() noexcept { decisions.beginBlock(); }
+
     // The MIDI channel the row plays on, 1 to 16.
     int getChannel() const noexcept
     {
@@ -69,8 +94,9 @@ public:
     // sample (a note moved outside 0 to 127 is not played), humanised as `humanisation` asks (its velocities, and held back by
     // the push-pull wave: a held-back note goes out in the block that reaches it). Returns
     // whether the row entered a new bar.
-    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, const Transposition& transposition = {},
-                    const Humanisation& humanisation = {});
+    // The beats' conditions look at `conditions`.
+    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, const Transposition& transposition,
+                    const Humanisation& humanisation, const ConditionSources& conditions);
 
     // The beat whose step holds the given fraction of the bar (for the playhead).
     int beatAt (double barFraction) const noexcept
@@ -92,7 +118,10 @@ private:
     void enterNextBar() noexcept;
     double quarterOf (int groupIndex, std::int64_t bar, const MusicalTimeline& timeline) const noexcept;
     double nextGroupQuarter (const MusicalTimeline& timeline) const noexcept;
-    void playGroup (int beatIndex, double quarter, const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
+    // Whether the beat plays at `sample` (and logs it); a beat played again after its bar
+    // lines moved keeps its decision.
+    bool decide (int beatIndex, std::int64_t sample, std::uint32_t seed, const ConditionSources& conditions, DecisionLog::Reader& rowAbove) noexcept;
+    void playGroup (int beatIndex, double quarter, bool plays, const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
                     int transposition, const Humanisation& humanisation, int fromPart);
     // The push-pull delay of the group about to be played and of the one after it.
     double delayOfPlayedGroup (const Humanisation& humanisation, double step) const noexcept;
@@ -103,6 +132,7 @@ private:
     std::atomic<float>* numberOfBeats = nullptr;
     std::atomic<float>* midiNoteNumber = nullptr;
     std::atomic<float>* beatLength = nullptr;
+    std::atomic<float>* lengthPerBeat = nullptr;
     std::atomic<float>* midiChannel = nullptr;
     int channelPlayed = 0;   // the channel of the row's last block; 0 before any
     std::array<std::unique_ptr<Beat>, PatternSize::numBeats> beats;
@@ -120,6 +150,14 @@ private:
     std::int64_t bar = 0;
     int cursor = 0;
     std::uint32_t playedInBar = 0;
+
+    // The beats of this bar decided, and which of them play.
+    std::uint32_t decidedInBar = 0;
+    std::uint32_t decidedToPlay = 0;
+
+    // The last decision of a beat with a previous or neighbour condition, and the block's log.
+    bool previousPlayed = false;
+    DecisionLog decisions;
 
     // Per beat of this bar, the part its group plays again from after the bar lines moved
     // (0: the whole group).

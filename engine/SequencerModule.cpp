@@ -24,6 +24,8 @@ void SequencerModule::bind (const LiveValues& values)
     inputChannel = values.find (ParameterIds::inputChannel);
     inputLowNote = values.find (ParameterIds::inputLowNote);
     inputHighNote = values.find (ParameterIds::inputHighNote);
+    inputFillNote = values.find (ParameterIds::inputFillNote);
+    fillParameter = values.find (ParameterIds::fill);
 }
 
 void SequencerModule::prepare (double sampleRate, int maxBlockSize)
@@ -42,7 +44,7 @@ void SequencerModule::prepare (double sampleRate, int maxBlockSize)
 ControlKeys::Settings SequencerModule::readControlKeySettings() const noexcept
 {
     // Whole numbers as stored (the settings clamp them into range).
-    auto whole = [] (const std::atomic<float>* value) { return static_cast<int> (juce::jlimit (-1.0f, 200.0f, value->load (std::memory_order_relaxed)) + 0.5f); };
+    auto whole = [] (const std::atomic<float>* value) { return static_cast<int> (std::floor (juce::jlimit (-1.0f, 200.0f, value->load (std::memory_order_relaxed)) + 0.5f)); };
 
     ControlKeys::Settings settings;
     const auto mode = whole (inputMode);
@@ -52,6 +54,7 @@ ControlKeys::Settings SequencerModule::readControlKeySettings() const noexcept
     settings.channel = whole (inputChannel);
     settings.lowNote = whole (inputLowNote);
     settings.highNote = whole (inputHighNote);
+    settings.fillNote = whole (inputFillNote);
     return settings;
 }
 
@@ -73,6 +76,9 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     const Transposition moves (transposition, timeline.getNextBlockStart(), keys);
     if (! keys.isEmpty())
         transposition = keys[keys.size() - 1].transposition;
+
+    fill = FillSwitch (fillParameter->load (std::memory_order_relaxed) >= 0.5f, fillHeld, timeline.getNextBlockStart(), keys);
+    fillHeld = controlKeys.isFillHeld();
 
     const auto n = juce::jmax (numSamples, 0);
     const auto barsChanged = live ? playLiveBlock (keys, n, moves, midiMessages) : playHostBlock (report, n, moves, midiMessages);
@@ -204,12 +210,22 @@ bool SequencerModule::playSlice (const Transport& report, int offset, int numSam
     if (block.started || block.jumped || block.shiftedBy != 0.0)
         placeWave (block);
 
+    ConditionSources conditions;
+    conditions.fill = fill;
+    conditions.firstBarOfRun = firstBarOfRun;
+
     humanisation = humanisationSettings.read();
     humanisation.waveOriginBar = humanisation.restartsAtJumps ? waveRestartBar : waveSongBar;
 
+    // In row order, so each row's conditions see the decisions of the row above at the same sample.
     for (std::size_t r = 0; r < rows.size(); ++r)
-        if (rowPlaying[r])
-            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, moves, humanisation) || barsChanged;
+    {
+        if (! rowPlaying[r])
+            continue;
+
+        conditions.rowAbove = r > 0 ? &rows[r - 1]->getDecisions() : nullptr;
+        barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, moves, humanisation, conditions) || barsChanged;
+    }
 
     output.endBlock (timeline);
     return barsChanged;
@@ -226,11 +242,20 @@ void SequencerModule::placeWave (const BlockTime& block) noexcept
 
 void SequencerModule::followRows (const BlockTime& block)
 {
+    // A start, a locate or any loop begins a run: its bar is the first, and nothing has played.
+    const auto runBegins = block.started || block.jumped || block.shiftedBy != 0.0;
+    if (runBegins)
+        firstBarOfRun = block.bar;
+
     for (std::size_t r = 0; r < rows.size(); ++r)
     {
         auto& row = *rows[r];
         const auto wasPlaying = rowPlaying[r];
         rowPlaying[r] = row.isOn();
+        row.beginDecisions();
+
+        if (runBegins)
+            row.beginRun();
 
         if (block.started)
             row.restart (block.bar, block.startSample, timeline);   // also a row that is off: its cycles start here

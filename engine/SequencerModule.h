@@ -43,6 +43,7 @@ public:
     // sample of the key that starts it, at the host's tempo and time signature (the last valid
     // ones), whether or not the host plays; a stop ends every note at the sample of its key.
     // Transposition (on in any mode) moves every note from the sample of the key that sets it.
+    // The fill key holds fill on from the sample of its press to that of its release.
     void playBlock (const Transport& report, int numSamples, juce::MidiBuffer& midiMessages);
 
     // Where playback is, for the editor (written after every block).
@@ -92,8 +93,16 @@ private:
     std::atomic<float>* inputChannel = nullptr;
     std::atomic<float>* inputLowNote = nullptr;
     std::atomic<float>* inputHighNote = nullptr;
+    std::atomic<float>* inputFillNote = nullptr;
     int transposition = 0;   // in force at the end of the last block
     LiveClock liveClock;
+
+    // Fill through the block (the parameter, or the fill key held), whether the key was held at
+    // its end, and the bar the run started or landed in (the beats' "first" condition).
+    std::atomic<float>* fillParameter = nullptr;
+    FillSwitch fill;
+    bool fillHeld = false;
+    std::int64_t firstBarOfRun = 0;
 
     // Humanisation, and the bars of the run where the push-pull wave's period begins: the
     // bar playback started or jumped in, or the bar that continues the song's count of bars.

@@ -71,6 +71,14 @@ TEST_F (ParameterLayoutTest, FixedIndices)
         { 11408, "inputLowNote" },
         { 11409, "inputHighNote" },
         { 11410, "humanise" },
+        { 11411, "lengthPerBeatR0" },
+        { 11415, "lengthPerBeatR4" },
+        { 11416, "conditionR0B1" },
+        { 11447, "conditionR0B32" },
+        { 11448, "conditionR1B1" },
+        { 11575, "conditionR4B32" },
+        { 11576, "fill" },
+        { 11577, "inputFillNote" },
     };
 
     for (const auto& [index, id] : cases)
@@ -165,6 +173,10 @@ TEST_F (ParameterLayoutTest, FamiliesHaveTheirRangesFlagsAndNames)
         { "inputLowNote", "inputLowNote", 0, 127, 1, 0, true, true, false },
         { "inputHighNote", "inputHighNote", 0, 127, 1, 127, true, true, false },
         { "humanise", "humanise", 0, 1, 1, 0, true, true, true },
+        { "lengthPerBeatR2", "lengthPerBeat", 0, 1, 1, 0, true, true, true },
+        { "conditionR3B17", "condition", 0, 8, 1, 0, true, true, false },
+        { "fill", "fill", 0, 1, 1, 0, true, true, true },
+        { "inputFillNote", "inputFillNote", -1, 127, 1, -1, true, true, false },
     };
 
     for (const auto& row : rows)

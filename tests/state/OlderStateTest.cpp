@@ -11,7 +11,9 @@
 // blocks. "before_probability" holds the 11,079 parameters of its time (off beats, swing,
 // bar cycles and half beats); "before_live_input" the 11,399 before the rows' MIDI channels
 // and the control keys' settings (a factory pattern with probabilities and its seed, two
-// ratchets and swing, saved after loading that pattern, so in that pattern's child order).
+// ratchets and swing, saved after loading that pattern, so in that pattern's child order);
+// "before_length_and_conditions" the 11,411 before the rows' length switches, the beats'
+// conditions and fill (every beat length of its first six beats set, a ratchet, a draw).
 namespace
 {
     juce::File fixture (const juce::String& name)
@@ -29,6 +31,7 @@ namespace
     const OlderPreset olderPresets[] = {
         { "before_probability", ParameterIds::numOriginalParameters, 0 },
         { "before_live_input", ParameterIds::numOriginalParameters + ParameterIds::numChanceParameters, 20261215 },
+        { "before_length_and_conditions", ParameterIds::numBeforeConditions, 20261218 },
     };
 
     // A value of the parameter that is not its default.
