@@ -155,6 +155,7 @@ void RhythmController::restart (std::int64_t newBar, std::int64_t fromSample, co
     barsPlayed = 0;
     playedInBar = 0;
     decidedInBar = 0;
+    legatoIntoBar.open = false;
     resumeFromPart.fill (0);
 
     for (auto& beat : beats)
@@ -178,6 +179,7 @@ void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, con
     bar = newBar;
     playedInBar = 0;
     decidedInBar = 0;
+    legatoIntoBar.open = false;
     resumeFromPart.fill (0);
     sortBeats();
     placeCursor (fromSample, timeline);
@@ -377,17 +379,24 @@ void RhythmController::playGroup (int beatIndex, double quarter, bool plays, con
     const auto& beat = *beats[(std::size_t) beatIndex];
     const auto note = getNoteNumber() + transposition;
     const auto channel = channelPlayed;
-
-    // A note transposed out of MIDI's range is not played (it does not wrap).
-    if (note < 0 || note > 127)
-        return;
-
     const auto barLength = timeline.getGrid().length (bar);
     const auto step = barLength / static_cast<double> (getBeatsPerBar());   // in quarter notes
 
     // Held back by the push-pull wave, the whole group moves later by the same amount.
     const auto delay = humanisation.on ? delayOfPlayedGroup (humanisation, step) : 0.0;
     const auto partOf = [&] (int part) { return GroupPart { bar, static_cast<std::int8_t> (beatIndex), static_cast<std::int8_t> (part) }; };
+
+    // A note of the previous bar that lasts to the row's next beat ends here, wherever the
+    // bar's meter put this beat.
+    if (legatoIntoBar.open)
+    {
+        midi.endRowNote (rhythmIndex, legatoIntoBar.channel, legatoIntoBar.key, quarter + delay, delay, partOf (0));
+        legatoIntoBar.open = false;
+    }
+
+    // A note transposed out of MIDI's range is not played (it does not wrap).
+    if (note < 0 || note > 127)
+        return;
     const auto endOfRowNote = [&] { midi.endRowNote (rhythmIndex, channel, note, quarter + delay, delay, partOf (0)); };
 
     // A beat that does not play (off, its condition or bar off, its draw lost) ends whatever
@@ -435,6 +444,16 @@ void RhythmController::playGroup (int beatIndex, double quarter, bool plays, con
 
     if (repeats == 1 && legato)
     {
+        // The row's next beat in the next bar lies where that bar's meter puts it, which may
+        // change at its line: the note lasts until the row reaches that beat (a bar longer at
+        // most, should the row never reach it).
+        if (cursor >= numGroups)
+        {
+            legatoIntoBar = { true, channel, note };
+            midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, nextQuarter + barLength + delay, delay, partOf (0));
+            return;
+        }
+
         midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, nextQuarter), delay, partOf (0));
         return;
     }
@@ -455,8 +474,8 @@ void RhythmController::playGroup (int beatIndex, double quarter, bool plays, con
         return;
     }
 
-    // A ratchet: the step cut into equal parts, each starting one note of the row's length
-    // divided by the count, none sounding past the next part or past the row's next beat (a
+    // A ratchet: the step cut into equal parts, each starting one note of the length divided
+    // by the count, none sounding past the next part or past the row's next beat (a
     // swung group would otherwise cut that beat's note), none starting there. The next beat
     // of the same bar bounds the group here; one in the next bar, whose meter may change,
     // ends it when the row reaches it (the output drops the parts from there on).

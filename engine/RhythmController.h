@@ -155,6 +155,17 @@ private:
     std::uint32_t decidedInBar = 0;
     std::uint32_t decidedToPlay = 0;
 
+    // A note of the bar's last beat that lasts to the row's next beat, in the next bar: that
+    // beat ends it.
+    struct OpenNote
+    {
+        bool open = false;
+        int channel = 1;
+        int key = 0;
+    };
+
+    OpenNote legatoIntoBar;
+
     // The last decision of a beat with a previous or neighbour condition, and the block's log.
     bool previousPlayed = false;
     DecisionLog decisions;

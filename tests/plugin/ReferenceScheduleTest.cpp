@@ -14,7 +14,9 @@
 // meter changes on bar lines, split at or inside blocks; meters reported a block late; no bar
 // start; stops and restarts; locates; count-ins; loops of whole bars and not, split and not
 // split at their end; preparing again while playing; tempo ramps (linear in quarter notes,
-// from a ramped point to the next); humanised velocities; missed processing cycles. Not yet:
+// from a ramped point to the next); humanised velocities; missed processing cycles; beats'
+// conditions, the fill switch and the fill key held (its presses in the block's MIDI), rows
+// whose beats take their own lengths. Not yet:
 // the push-pull wave, edits while playing (the reference plays one fixed pattern). Where a block reports a change late
 // (a ramp too: a block reports one tempo), the notes from it to the end of the next block are
 // compared per key in order, not by sample.
@@ -76,11 +78,13 @@ namespace
         bool channels = true;
         bool velocityZero = true;
         bool humanise = false;        // velocities only: the push-pull wave stays off
+        bool conditions = true;       // beats' conditions, the fill switch and the fill key held
+        bool ownLengths = true;       // rows whose beats take their own lengths
     };
 
     PatternFeatures plainPatterns()
     {
-        return { false, false, false, false, false, false, false, false, false, false };
+        return { false, false, false, false, false, false, false, false, false, false, false, false };
     }
 
     constexpr std::uint64_t defaultSeed = 20261217;
@@ -106,14 +110,15 @@ namespace
             for (int r = 0; r < PatternSize::numRows; ++r)
             {
                 auto& row = rows[(size_t) r];
-                row = { find (rhythmOnOff (r)), find (selectedNumberOfBeats (r)), find (beatLength (r)), find (midiNoteNumber (r)),
-                        find (midiChannel (r)), {} };
+                row = { find (rhythmOnOff (r)), find (selectedNumberOfBeats (r)), find (beatLength (r)), find (lengthPerBeat (r)),
+                        find (midiNoteNumber (r)), find (midiChannel (r)), {} };
 
                 for (int b = 0; b < PatternSize::numBeats; ++b)
                 {
                     auto& beat = row.beats[(size_t) b];
                     beat = { find (beatOnOff (r, b + 1)), find (velocity (r, b + 1)), find (userSetSwing (r, b + 1)),
-                             find (probability (r, b + 1)), find (ratchet (r, b + 1)), find (beatBarsToRepeatOver (r, b + 1)), {}, {} };
+                             find (probability (r, b + 1)), find (ratchet (r, b + 1)), find (beatBarsToRepeatOver (r, b + 1)),
+                             find (userSetBeatLength (r, b + 1)), find (condition (r, b + 1)), {}, {} };
 
                     for (int k = 0; k < PatternSize::numBars; ++k)
                     {
@@ -122,10 +127,16 @@ namespace
                     }
                 }
             }
+
+            fill = find (ParameterIds::fill);
+            fillKey = find (inputFillNote);
         }
 
         void set (const ReferencePattern& pattern)
         {
+            fill->store (pattern.fill ? 1.0f : 0.0f);
+            fillKey->store (static_cast<float> (HostScript::fillKey));
+
             const auto& h = pattern.humanise;
             humanise.on->store (h.on ? 1.0f : 0.0f);
             humanise.scalingFactor->store (h.scalingFactor);
@@ -143,6 +154,7 @@ namespace
                 row.on->store (from.on ? 1.0f : 0.0f);
                 row.beatsPerBar->store (from.beatsPerBar);
                 row.length->store (from.length);
+                row.ownLengths->store (from.ownLengths ? 1.0f : 0.0f);
                 row.note->store (static_cast<float> (from.note));
                 row.channel->store (static_cast<float> (from.channel));
 
@@ -156,6 +168,8 @@ namespace
                     beat.probability->store (beatFrom.probability);
                     beat.ratchet->store (static_cast<float> (beatFrom.ratchet));
                     beat.barsToRepeatOver->store (static_cast<float> (beatFrom.barsToRepeatOver));
+                    beat.length->store (beatFrom.length);
+                    beat.condition->store (static_cast<float> (beatFrom.condition));
 
                     for (size_t k = 0; k < beat.barOn.size(); ++k)
                     {
@@ -171,13 +185,13 @@ namespace
 
         struct Beat
         {
-            Value on, velocity, swing, probability, ratchet, barsToRepeatOver;
+            Value on, velocity, swing, probability, ratchet, barsToRepeatOver, length, condition;
             std::array<Value, PatternSize::numBars> barOn, barVelocity;
         };
 
         struct Row
         {
-            Value on, beatsPerBar, length, note, channel;
+            Value on, beatsPerBar, length, ownLengths, note, channel;
             std::array<Beat, PatternSize::numBeats> beats;
         };
 
@@ -188,6 +202,7 @@ namespace
 
         std::array<Row, PatternSize::numRows> rows;
         Humanise humanise;
+        Value fill, fillKey;
     };
 
     class RandomCase
@@ -249,6 +264,43 @@ namespace
             }
 
             return p;
+        }
+
+        // Conditions, the fill switch and each beat's own length, drawn after the rest of the
+        // case (from a stream of their own, so the cases without them stay as they were).
+        void addConditionsAndLengths (ReferencePattern& p, const PatternFeatures& features)
+        {
+            if (features.conditions)
+                p.fill = chance (0.2);
+
+            for (auto& row : p.rows)
+            {
+                row.ownLengths = features.ownLengths && chance (0.35);
+
+                for (auto& beat : row.beats)
+                {
+                    if (features.ownLengths)
+                        beat.length = chance (0.15) ? 1.0f : chance (0.1) ? 0.0f : between (0.0f, 1.0f);
+                    if (features.conditions && chance (0.3))
+                        beat.condition = 1 + pick (8);
+                }
+            }
+        }
+
+        // Now and then the fill key held, one to three times, anywhere in the run.
+        void addFillKey (HostScript& s, const PatternFeatures& features)
+        {
+            if (! features.conditions || ! chance (0.4))
+                return;
+
+            const auto length = s.length();
+            std::vector<std::int64_t> edges;
+            for (int i = 0; i < 2 * (1 + pick (3)); ++i)
+                edges.push_back (static_cast<std::int64_t> (between (0.0f, 1.0f) * static_cast<float> (length)));
+            std::sort (edges.begin(), edges.end());
+            for (size_t i = 0; i + 1 < edges.size(); i += 2)
+                if (edges[i] < edges[i + 1])
+                    s.fillKeyHeld.push_back ({ edges[i], edges[i + 1] });
         }
 
         HostScript script (const HostHabits& habits)
@@ -740,7 +792,19 @@ namespace
                 info.setLoopPoints (juce::AudioPlayHead::LoopPoints { script.loop.start, script.loop.end });
             }
 
-            const auto events = t.block (info, block.length, i++);
+            // The fill key's presses and releases that reach the plug-in in this block.
+            juce::MidiBuffer keys;
+            for (const auto& [press, release] : script.fillKeyHeld)
+                for (const auto& [sample, on] : { std::pair { press, true }, std::pair { release, false } })
+                {
+                    const auto arrives = sampleKeyArrives (script, sample);
+                    if (arrives >= block.start && arrives < block.start + block.length)
+                        keys.addEvent (on ? juce::MidiMessage::noteOn (1, HostScript::fillKey, (juce::uint8) 100)
+                                          : juce::MidiMessage::noteOff (1, HostScript::fillKey),
+                                       static_cast<int> (arrives - block.start));
+                }
+
+            const auto events = t.block (info, block.length, i++, keys);
             stream.addBlock (block.start, events);
             for (const auto& e : events)
             {
@@ -810,8 +874,11 @@ namespace
                 continue;
 
             RandomCase random (runSeed * 1000003u + static_cast<std::uint64_t> (c));
-            const auto pattern = random.pattern (patternSeed, features);
-            const auto script = random.script (habits);
+            auto pattern = random.pattern (patternSeed, features);
+            auto script = random.script (habits);
+            RandomCase extras ((runSeed * 1000003u + static_cast<std::uint64_t> (c)) ^ 0x9E3779B97F4A7C15ull);
+            extras.addConditionsAndLengths (pattern, features);
+            extras.addFillKey (script, features);
             const auto outcome = playCase (*player, pattern, script);
 
             if (! outcome.passed)

@@ -48,6 +48,8 @@ std::string HostScript::describe() const
             if (b < blocks.size())
                 out << "; skips block " << b << " (samples " << blocks[b].start << " to " << blocks[b].start + blocks[b].length << ")";
     }
+    for (const auto& [press, release] : fillKeyHeld)
+        out << "; fill key held from sample " << press << " to " << release;
     if (loop.on)
         out << "; loop " << loop.start << " to " << loop.end << (loop.splitsBlocks ? " (split)" : " (not split)");
     out << "\n  transport:";
@@ -68,6 +70,26 @@ std::string HostScript::describe() const
     if (blockSizes.size() > 24)
         out << " ... (" << blockSizes.size() << ", cycled)";
     return out.str();
+}
+
+std::int64_t sampleKeyArrives (const HostScript& script, std::int64_t sample)
+{
+    if (script.skippedBlocks.empty())
+        return sample;
+
+    const auto blocks = blocksOf (script);
+    for (auto b : script.skippedBlocks)
+        if (b < blocks.size() && sample >= blocks[b].start && sample < blocks[b].start + blocks[b].length)
+            return blocks[b].start + blocks[b].length;
+    return sample;
+}
+
+bool fillKeyHeldAt (const HostScript& script, std::int64_t sample)
+{
+    for (const auto& [press, release] : script.fillKeyHeld)
+        if (sampleKeyArrives (script, press) <= sample && sample < sampleKeyArrives (script, release))
+            return true;
+    return false;
 }
 
 std::int64_t HostSpan::sampleOf (const HostScript& script, double quarter) const

@@ -39,6 +39,11 @@ struct HostScript
     std::vector<size_t> preparesAgainBefore;   // blocks before which the host prepares the plug-in again
     std::vector<size_t> skippedBlocks;         // blocks the host never processes (a missed cycle)
 
+    // The fill key held, from its press to its release, in samples [press, release); a press
+    // or release due in a skipped block reaches the plug-in at the next block's first sample.
+    static constexpr int fillKey = 100;
+    std::vector<std::pair<std::int64_t, std::int64_t>> fillKeyHeld;
+
     std::int64_t length() const;
     std::string describe() const;
 };
@@ -58,6 +63,13 @@ struct HostSpan
     std::int64_t sampleOf (const HostScript& script, double quarter) const;
     double quarterAt (const HostScript& script, std::int64_t sample) const;
 };
+
+// The sample a key pressed or released at `sample` reaches the plug-in: its own, or the first
+// sample of the block after a skipped one that holds it.
+std::int64_t sampleKeyArrives (const HostScript& script, std::int64_t sample);
+
+// Whether the fill key is held at a sample, as the plug-in hears it.
+bool fillKeyHeldAt (const HostScript& script, std::int64_t sample);
 
 // Every span the script plays, in time order.
 std::vector<HostSpan> spansOf (const HostScript& script);

@@ -22,7 +22,7 @@ ReferencePattern ReferencePattern::oneRow()
 std::string ReferencePattern::describe() const
 {
     std::ostringstream out;
-    out << "pattern: seed " << seed;
+    out << "pattern: seed " << seed << (fill ? ", fill on" : "");
 
     if (humanise.on)
         out << ", humanised: spread " << humanise.scalingFactor << " shape " << humanise.functionSetting << " pops "
@@ -35,8 +35,8 @@ std::string ReferencePattern::describe() const
         if (! row.on)
             continue;
 
-        out << "\n  row " << r << ": " << row.beatsPerBar << " beats, length " << row.length << ", note " << row.note
-            << ", channel " << row.channel;
+        out << "\n  row " << r << ": " << row.beatsPerBar << " beats, length " << row.length << (row.ownLengths ? " (each beat its own)" : "")
+            << ", note " << row.note << ", channel " << row.channel;
 
         for (int b = 0; b < row.numBeatsPlayed(); ++b)
         {
@@ -44,6 +44,8 @@ std::string ReferencePattern::describe() const
             out << "\n    beat " << b + 1 << ": " << (beat.on ? "on" : "off") << " vel " << beat.velocity << " swing " << beat.swing;
             if (beat.probability != 1.0f) out << " p " << beat.probability;
             if (beat.ratchet != 1) out << " ratchet " << beat.ratchet;
+            if (row.ownLengths) out << " length " << beat.length;
+            if (beat.condition != 0) out << " condition " << beat.condition;
             if (beat.barsToRepeatOver != 1)
             {
                 out << " cycle " << beat.barsToRepeatOver << " [";

@@ -17,6 +17,9 @@ struct ReferencePattern
         float probability = 1.0f;
         int ratchet = 1;               // 1 to 8
         int barsToRepeatOver = 1;      // 1 to 32
+        float length = 0.4f;           // its own length, of a step, 0 to 1 (played where the row takes its beats' own)
+        int condition = 0;             // 0 always, 1 fill, 2 not fill, 3 first, 4 not first, 5 previous,
+                                       // 6 not previous, 7 neighbour, 8 not neighbour
         std::array<bool, PatternSize::numBars> barOn;
         std::array<float, PatternSize::numBars> barVelocity;
 
@@ -28,6 +31,7 @@ struct ReferencePattern
         bool on = true;
         float beatsPerBar = 4.0f;      // 1 to 32 in halves
         float length = 0.4f;           // of a step, 0 to 1
+        bool ownLengths = false;       // each beat takes its own length
         int note = 36;
         int channel = 1;
         std::array<Beat, PatternSize::numBeats> beats;
@@ -51,6 +55,7 @@ struct ReferencePattern
     std::array<Row, PatternSize::numRows> rows;
     std::uint32_t seed = 0;
     Humanise humanise;
+    bool fill = false;                 // the fill switch, on throughout
 
     // Only the first row on, playing its defaults: four beats of note 36.
     static ReferencePattern oneRow();

@@ -150,8 +150,43 @@ namespace
         return h;
     }
 
+    // A decided beat of a row: one that is on, in the row's time order.
+    struct Decision
+    {
+        size_t span;
+        std::int64_t sample;
+        bool played;
+    };
+
+    // Whether the last beat of `decisions` decided in span `span`, at or before `sample`, played.
+    bool lastPlayed (const std::vector<Decision>& decisions, size_t span, std::int64_t sample)
+    {
+        auto played = false;
+        for (const auto& d : decisions)
+            if (d.span == span && d.sample <= sample)
+                played = d.played;
+        return played;
+    }
+
+    bool conditionHolds (int condition, bool fill, bool firstBar, bool previousPlayed, bool neighbourPlayed)
+    {
+        switch (condition)
+        {
+            case 1: return fill;
+            case 2: return ! fill;
+            case 3: return firstBar;
+            case 4: return ! firstBar;
+            case 5: return previousPlayed;
+            case 6: return ! previousPlayed;
+            case 7: return neighbourPlayed;
+            case 8: return ! neighbourPlayed;
+            default: return true;
+        }
+    }
+
     std::vector<Occurrence> occurrencesOf (const ReferencePattern& pattern, int r, const HostScript& script,
-                                           const std::vector<HostSpan>& spans, const std::vector<SpanRun>& runs)
+                                           const std::vector<HostSpan>& spans, const std::vector<SpanRun>& runs,
+                                           const std::vector<Decision>& rowAbove, std::vector<Decision>& decisions)
     {
         const auto& row = pattern.rows[(size_t) r];
         const auto& meter = script.meter;
@@ -163,6 +198,7 @@ namespace
         {
             const auto& span = spans[s];
             const auto lastBar = meter.barAt (span.quarterAt (script, span.endSample)) + 1;
+            auto previousPlayed = false;   // every span starts a run: nothing has played
 
             for (auto bar = runs[s].firstBar; bar <= lastBar; ++bar)
             {
@@ -197,8 +233,20 @@ namespace
                         velocity = HumanisedVelocity::of (humanisationOf (pattern.humanise), velocity, where);
                     }
 
-                    const auto sounds = beat.on && beat.barOn[patternBar] && velocity > 0
-                                        && BeatChance::sounds (beat.probability, pattern.seed, r, index + 1, runBar);
+                    // Decided in order: the condition, the bar of its cycle, the draw.
+                    auto played = false;
+                    if (beat.on)
+                    {
+                        const auto fill = pattern.fill || fillKeyHeldAt (script, sample);
+                        const auto neighbourPlayed = r > 0 && lastPlayed (rowAbove, s, sample);
+                        played = conditionHolds (beat.condition, fill, runBar == runs[s].firstRunBar, previousPlayed, neighbourPlayed)
+                                 && beat.barOn[patternBar] && BeatChance::sounds (beat.probability, pattern.seed, r, index + 1, runBar);
+                        if (beat.condition >= 5)
+                            previousPlayed = played;
+                        decisions.push_back ({ s, sample, played });
+                    }
+
+                    const auto sounds = played && velocity > 0;
 
                     if (sounds)
                     {
@@ -223,10 +271,17 @@ namespace
                             occurrence.chainEnds.push_back (runs[s].chainEnd);
                         };
 
-                        const auto length = static_cast<double> (row.length);
+                        const auto length = static_cast<double> (row.ownLengths ? beat.length : row.length);
                         const auto swing = static_cast<double> (beat.swing);
+                        const auto nextGroup = g + 1 < groups.size()
+                                                   ? barStart + step * groups[g + 1].first
+                                                   : meter.barStart (bar + 1) + meter.barLength (bar + 1) / n * groups[0].first;
 
-                        if (beat.ratchet <= 1)
+                        if (beat.ratchet <= 1 && row.ownLengths && length >= 1.0)
+                        {
+                            add (quarter, nextGroup);   // a whole step of its own: to the row's next beat
+                        }
+                        else if (beat.ratchet <= 1)
                         {
                             const auto asked = step * length + swing * step * 7.0 / 8.0;
                             auto toEnd = asked - barLength * std::floor (asked / barLength);
@@ -236,9 +291,6 @@ namespace
                         }
                         else
                         {
-                            const auto nextGroup = g + 1 < groups.size()
-                                                       ? barStart + step * groups[g + 1].first
-                                                       : meter.barStart (bar + 1) + meter.barLength (bar + 1) / n * groups[0].first;
                             const auto groupEnd = std::min (quarter + step, nextGroup);
                             const auto part = step / beat.ratchet;
 
@@ -332,15 +384,22 @@ std::vector<ReferenceNote> referenceSchedule (const ReferencePattern& pattern, c
     };
 
     std::map<std::pair<int, int>, std::vector<Planned>> byKey;
+    std::vector<Decision> rowAbove;
 
     for (int r = 0; r < (int) pattern.rows.size(); ++r)
     {
+        std::vector<Decision> decisions;
+
         if (! pattern.rows[(size_t) r].on)
+        {
+            rowAbove.clear();   // a row that is off decides nothing
             continue;
+        }
 
         // A row's note ends at the row's next beat at the latest: that beat either starts a
         // note of the key or ends the row's note.
-        const auto occurrences = occurrencesOf (pattern, r, script, spans, runs);
+        const auto occurrences = occurrencesOf (pattern, r, script, spans, runs, rowAbove, decisions);
+        rowAbove = std::move (decisions);
 
         for (size_t o = 0; o < occurrences.size(); ++o)
             for (size_t p = 0; p < occurrences[o].notes.size(); ++p)

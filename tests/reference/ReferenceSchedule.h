@@ -20,12 +20,20 @@
 //   (beat 1 swung early) plays at the end of the same bar, with that bar's pattern.
 // - Bars count from 0, the bar playback starts in; beat b plays the pattern of bar
 //   k mod its cycle and draws its probability at k.
-// - A beat that is off, in a bar that is off, whose draw fails or whose velocity rounds to 0
-//   plays nothing and ends the row's sounding note at its start.
+// - A beat that is on is decided at its start: its condition, then its bar of the cycle, then
+//   its draw. Conditions: fill (the fill switch on, or the fill key held as the plug-in hears
+//   it), first (the bar a span of playback starts in; every span begins a run), previous (the
+//   row's last beat with a condition of previous, not previous, neighbour or not neighbour
+//   played, in this span), neighbour (the row above's last decided beat at or before this
+//   sample, in this span, played; the first row has none), and each one's opposite.
+// - A beat that is off, or not decided to play, or whose velocity rounds to 0 plays nothing
+//   and ends the row's sounding note at its start.
 // - Velocity: barVelocity x velocity x 127 in float, rounded halves to even, within 0 to 127;
 //   humanised, moved by the seeded spread, pops and accents (within 1 to 127; 0 stays 0).
 // - A note ends step x length + swing x step x 7 / 8 after its start, taken into
 //   (0, barLength] (a whole bar stays a whole bar); length 0 with swing 0 asks for no length.
+//   The length is the row's, or, where the row takes its beats' own, the beat's; a beat's own
+//   length of 1 (no ratchet) lasts to the row's next beat.
 // - A ratchet of r cuts the step into r parts, each part's note part x length long; the group
 //   ends at the row's next beat (in time order) or one step after its start, whichever comes
 //   first: no part sounds past it and a part that would start there or later does not play.
