@@ -1,4 +1,5 @@
 #include "support/TestProcessor.h"
+#include "engine/BeatCondition.h"
 #include "engine/ParameterIds.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/entry/OstinalPlugin.h"
@@ -100,7 +101,9 @@ BENCHMARK (BM_ConstructionParts)
 
 // Times processBlock block by block at 48 kHz with 64-sample blocks; each iteration is one
 // block. Single-block times: the worst includes whatever the operating system did meanwhile,
-// so the count of blocks over 20 us and the 99.99th percentile are reported with it.
+// so the count of blocks over 20 us and the 99.99th percentile are reported with it. The
+// note-ons sent per block, counted outside the timed part, show how much output a figure
+// includes (patterns that silence beats send less).
 static void timeBlocks (benchmark::State& state, TestProcessor& t,
                         const std::function<void (long long block, juce::MidiBuffer&)>& input = {})
 {
@@ -108,6 +111,7 @@ static void timeBlocks (benchmark::State& state, TestProcessor& t,
     long long i = 0;
     std::vector<double> times;
     times.reserve (static_cast<size_t> (state.max_iterations));
+    long long noteOns = 0;
 
     for (auto _ : state)
     {
@@ -121,6 +125,9 @@ static void timeBlocks (benchmark::State& state, TestProcessor& t,
         const auto elapsed = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
         times.push_back (elapsed);
         benchmark::DoNotOptimize (t.midi.data.getRawDataPointer());
+
+        for (const auto metadata : t.midi)
+            noteOns += metadata.getMessage().isNoteOn() ? 1 : 0;
     }
 
     state.counters["mean_us"] = std::accumulate (times.begin(), times.end(), 0.0) / static_cast<double> (times.size());
@@ -128,6 +135,7 @@ static void timeBlocks (benchmark::State& state, TestProcessor& t,
     state.counters["median_us"] = times[times.size() / 2];
     state.counters["worst_us"] = times.back();
     state.counters["p9999_us"] = times[times.size() * 9999 / 10000];
+    state.counters["note_ons_per_block"] = static_cast<double> (noteOns) / static_cast<double> (times.size());
     state.counters["over_20us"] = static_cast<double> (times.end() - std::upper_bound (times.begin(), times.end(), 20.0));
 }
 
@@ -161,6 +169,34 @@ static void BM_ProcessBlock (benchmark::State& state)
     timeBlocks (state, t);
 }
 BENCHMARK (BM_ProcessBlock)->Arg (32)->Arg (4)->ArgNames ({ "beats" })->Unit (benchmark::kMicrosecond)->Iterations (200000);
+
+// The mixed 32-beat pattern with every row's beats at their own lengths and a condition on
+// every beat but one in six: fill (on), previous and not previous, neighbour and not
+// neighbour. Against BM_ProcessBlock/beats:32 this gives the cost of both in use.
+static void BM_ProcessBlockLengthsAndConditions (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    TestProcessor t (48000.0, 64);
+    mixedPattern (t, 32.0f);
+    t.set (ParameterIds::fill, 1.0f);
+
+    using C = BeatCondition;
+    const BeatCondition conditions[] = { C::always, C::fill, C::previous, C::notPrevious, C::neighbour, C::notNeighbour };
+
+    for (int r = 0; r < 5; ++r)
+    {
+        t.set (ParameterIds::lengthPerBeat (r), 1.0f);
+
+        for (int b = 1; b <= 32; ++b)
+        {
+            t.set (ParameterIds::userSetBeatLength (r, b), 0.1f + 0.15f * (float) (b % 6));
+            t.set (ParameterIds::condition (r, b), static_cast<float> (conditions[(b + r) % 6]));
+        }
+    }
+
+    timeBlocks (state, t);
+}
+BENCHMARK (BM_ProcessBlockLengthsAndConditions)->Unit (benchmark::kMicrosecond)->Iterations (200000);
 
 // The heaviest chance and repeat load: 5 rows x 32 beats, every beat on with ratchet 8 and
 // probability 0.5.

@@ -31,7 +31,7 @@ namespace
             for (int b = 1; b <= PatternSize::numBeats; ++b)
             {
                 for (const auto& id : { beatOnOff (r, b), beatBarsToRepeatOver (r, b), userSetSwing (r, b), userSetBeatLength (r, b),
-                                        velocity (r, b), probability (r, b), ratchet (r, b) })
+                                        velocity (r, b), probability (r, b), ratchet (r, b), condition (r, b) })
                     values.push_back (live (id));
                 for (int k = 1; k <= PatternSize::numBars; ++k)
                 {
@@ -54,6 +54,7 @@ namespace
                 set (velocity (r, b), (float) b / 33.0f);
                 set (probability (r, b), (float) (b % 10) / 10.0f);
                 set (ratchet (r, b), (float) (1 + b % 8));
+                set (condition (r, b), (float) (b % 9));
                 for (int k = 1; k <= PatternSize::numBars; ++k)
                 {
                     set (barOnOff (r, b, k), (float) ((b + k) % 2));
@@ -182,17 +183,42 @@ TEST_F (RowToolsTest, RotateMovesEveryFieldAndRotatingBackIsTheIdentity)
 
 TEST_F (RowToolsTest, CopyAndPasteBetweenRowsKeepTheTargetsNoteAndSwitch)
 {
-    scramble (0);
-    set (selectedNumberOfBeats (0), 5.5f);
-    set (beatLength (0), 0.7f);
-    set (midiNoteNumber (0), 50.0f);
-    set (rhythmOnOff (3), 0.0f);
+    // Each row field of the source, and whether the paste carries it (or the target keeps its own).
+    struct RowField
+    {
+        juce::String (*id) (int r);
+        float sourceValue;
+        bool carried;
+    };
 
-    RowTools (state, processor.getEditing().getHistory(), 3).paste (RowTools (state, processor.getEditing().getHistory(), 0).copy());
+    const RowField rowFields[] = {
+        { selectedNumberOfBeats, 5.5f, true },
+        { beatLength, 0.7f, true },
+        { lengthPerBeat, 1.0f, true },
+        { midiNoteNumber, 50.0f, false },
+        { rhythmOnOff, 0.0f, false },
+        { midiChannel, 7.0f, false },
+    };
+
+    scramble (0);
+    for (const auto& field : rowFields)
+        set (field.id (0), field.sourceValue);
+
+    const auto targetBefore = beatFields (3);
+    std::vector<float> targetRowBefore;
+    for (const auto& field : rowFields)
+        targetRowBefore.push_back (live (field.id (3)));
+
+    auto& history = processor.getEditing().getHistory();
+    RowTools (state, history, 3).paste (RowTools (state, history, 0).copy());
 
     EXPECT_EQ (beatFields (3), beatFields (0));
-    EXPECT_EQ (live (selectedNumberOfBeats (3)), 5.5f);
-    EXPECT_FLOAT_EQ (live (beatLength (3)), 0.7f);
-    EXPECT_EQ (live (midiNoteNumber (3)), 39.0f);
-    EXPECT_EQ (live (rhythmOnOff (3)), 0.0f);
+    for (size_t i = 0; i < std::size (rowFields); ++i)
+        EXPECT_FLOAT_EQ (live (rowFields[i].id (3)), rowFields[i].carried ? rowFields[i].sourceValue : targetRowBefore[i]) << rowFields[i].id (3);
+
+    // One undo step gives the target back every field the paste changed.
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (beatFields (3), targetBefore);
+    for (size_t i = 0; i < std::size (rowFields); ++i)
+        EXPECT_FLOAT_EQ (live (rowFields[i].id (3)), targetRowBefore[i]) << rowFields[i].id (3);
 }

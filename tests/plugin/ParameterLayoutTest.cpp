@@ -34,8 +34,8 @@ namespace
 
 TEST_F (ParameterLayoutTest, HoldsEveryParameterOnceInRegistrationOrder)
 {
-    ASSERT_EQ (processor.getParameters().size(), 11411);
-    ASSERT_EQ (processor.getInstanceParameters().size(), 11411);
+    ASSERT_EQ (processor.getParameters().size(), 11578);
+    ASSERT_EQ (processor.getInstanceParameters().size(), 11578);
 
     int index = 0;
     for (const auto& parameter : processor.getInstanceParameters())

@@ -1,4 +1,5 @@
 #include "support/TestProcessor.h"
+#include "engine/BeatCondition.h"
 #include "engine/ControlKeys.h"
 #include "engine/ParameterIds.h"
 
@@ -174,8 +175,14 @@ namespace
 
         // Warm up the host's buffers as a host does before playback.
         t.play (10);
-        juce::MidiBuffer incoming;
+
+        // Key 60 comes in near the start of every block and is let go inside two blocks in
+        // three: pressed and released in one block, held over a block's end, pressed again
+        // while held.
+        juce::MidiBuffer incoming, incomingWithRelease;
         incoming.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
+        incomingWithRelease.addEvents (incoming, 0, -1, 0);
+        incomingWithRelease.addEvent (juce::MidiMessage::noteOff (1, 60), 40);
 
         const auto quarters = t.quartersPerBlock();
         Played played;
@@ -196,7 +203,7 @@ namespace
 
             t.playHead.position = position;
             t.midi.clear();
-            t.midi.addEvents (incoming, 0, -1, 0);
+            t.midi.addEvents (i % 3 == 1 ? incoming : incomingWithRelease, 0, -1, 0);
             processCounted (*t.processor, t.audio, t.midi);
 
             for (const auto metadata : t.midi)
@@ -260,6 +267,22 @@ TEST (RealtimeSafety, HumanisationNeverAllocates)
                                                  });
     EXPECT_EQ (played.allocations, 0);
     EXPECT_TRUE (playedEveryChosenNote (played));
+}
+
+TEST (RealtimeSafety, OwnLengthsConditionsAndTheFillKeyNeverAllocate)
+{
+    // Every row's beats at their own lengths, every condition, and the incoming key 60 as the
+    // fill key: taken out of every block, so it never passes through.
+    const auto played = allocationsWhilePlaying ([] (TestProcessor& t, int r, int b)
+                                                 {
+                                                     t.set (ParameterIds::lengthPerBeat (r), 1.0f);
+                                                     t.set (ParameterIds::userSetBeatLength (r, b), (float) (b % 10) / 10.0f);
+                                                     t.set (ParameterIds::condition (r, b), (float) ((b + r) % BeatConditions::count));
+                                                     t.set (ParameterIds::inputFillNote, 60.0f);
+                                                 });
+    EXPECT_EQ (played.allocations, 0);
+    EXPECT_TRUE (playedEveryChosenNote (played));
+    EXPECT_FALSE (played.notesPlayed.test (60));
 }
 
 TEST (RealtimeSafety, FreeClockBlocksNeverAllocate)

@@ -1,5 +1,6 @@
 #include "support/RenderedFileReading.h"
 
+#include "engine/BeatCondition.h"
 #include "engine/ParameterIds.h"
 #include "plugin/state/StateTree.h"
 #include "render/PatternRenderer.h"
@@ -184,74 +185,121 @@ TEST (PatternRenderer, ExportPlaysTheSourcesProbabilityRatchetsAndSeed)
 }
 
 // The render plays what the plug-in sends a host playing from bar 1, whatever block sizes the
-// host and the render use: half beats and swing, bar cycles, ratchets, chance, a shared note,
-// a row on channel 10 and a row off, in 7/8 at 132 BPM.
+// host and the render use, in 7/8 at 132 BPM: each pattern at each pair of block sizes.
 TEST (PatternRenderer, PlaysWhatTheProcessorSendsAHostAtAnyBlockSize)
 {
-    struct Case
+    struct Pattern
     {
-        int hostBlock, renderBlock;
+        const char* name;
+        size_t notesSounding;
+        std::function<void (TestProcessor&)> set;
     };
 
-    const Case cases[] = { { 17, 512 }, { 64, 64 }, { 512, 100 }, { 1000, 37 }, { 4096, 4096 } };
+    const Pattern patterns[] = {
+        { "half beats and swing, bar cycles, ratchets, chance, a shared note, a row on channel 10 and a row off", 3,
+          [] (TestProcessor& live)
+          {
+              live.set (ParameterIds::selectedNumberOfBeats (0), 4.5f);
+              live.set (ParameterIds::userSetSwing (0, 2), 0.5f);
+              live.set (ParameterIds::userSetSwing (0, 5), -0.75f);
+              live.set (ParameterIds::beatBarsToRepeatOver (1, 2), 3.0f);
+              live.set (ParameterIds::barOnOff (1, 2, 2), 0.0f);
+              live.set (ParameterIds::barVelocity (1, 2, 3), 0.5f);
+              live.set (ParameterIds::ratchet (1, 3), 3.0f);
+              live.set (ParameterIds::userSetSwing (1, 4), 1.0f);
+              live.set (ParameterIds::rhythmOnOff (2), 0.0f);
+              live.set (ParameterIds::midiNoteNumber (3), 36.0f);
+              live.set (ParameterIds::midiChannel (3), 10.0f);
+              live.set (ParameterIds::selectedNumberOfBeats (4), 7.0f);
+              for (int b = 1; b <= 7; ++b)
+                  live.set (ParameterIds::probability (4, b), 0.5f);
+          } },
+        { "beats with their own lengths in four rows, every condition, chance feeding the previous and neighbour conditions, fill on", 5,
+          [] (TestProcessor& live)
+          {
+              live.set (ParameterIds::fill, 1.0f);
+              using C = BeatCondition;
+              const BeatCondition conditions[][7] = {
+                  { C::first, C::notFirst, C::fill, C::notFill, C::always },
+                  { C::neighbour, C::notNeighbour, C::neighbour, C::notNeighbour, C::neighbour, C::notNeighbour },
+                  { C::previous, C::notPrevious, C::previous, C::notPrevious },
+                  { C::previous, C::fill, C::notFill },
+                  { C::notNeighbour, C::neighbour, C::notPrevious },
+              };
+              const float beatsPerBar[] = { 4.5f, 7.0f, 5.0f, 4.0f, 3.0f };
+
+              for (int r = 0; r < 5; ++r)
+              {
+                  live.set (ParameterIds::selectedNumberOfBeats (r), beatsPerBar[r]);
+                  live.set (ParameterIds::lengthPerBeat (r), r == 3 ? 0.0f : 1.0f);   // row 3 keeps the row's length
+
+                  for (int b = 1; b <= 7; ++b)
+                  {
+                      live.set (ParameterIds::condition (r, b), static_cast<float> (conditions[r][b - 1]));
+                      live.set (ParameterIds::userSetBeatLength (r, b), 0.13f * (float) b);
+                      live.set (ParameterIds::probability (r, b), (b + r) % 3 == 0 ? 0.5f : 1.0f);
+                  }
+              }
+
+              live.set (ParameterIds::userSetSwing (1, 7), 1.0f);   // a long note-off into the next bar
+              live.set (ParameterIds::ratchet (2, 2), 3.0f);
+          } },
+    };
+
+    struct BlockSizes
+    {
+        int host, render;
+    };
+
+    const BlockSizes blockSizes[] = { { 17, 512 }, { 64, 64 }, { 512, 100 }, { 1000, 37 }, { 4096, 4096 } };
 
     constexpr double bpm = 132.0, sampleRate = 48000.0;
     constexpr int bars = 9, ticksPerBar = 7 * 480;
 
-    for (const auto& c : cases)
+    for (const auto& pattern : patterns)
     {
-        SCOPED_TRACE (juce::String (c.hostBlock) + "-sample host blocks, " + juce::String (c.renderBlock) + "-sample render blocks");
-        TestProcessor live (sampleRate, c.hostBlock);
-        live.bpm = bpm;
-        live.numerator = 7;
-        live.denominator = 8;
-
-        live.set (ParameterIds::selectedNumberOfBeats (0), 4.5f);
-        live.set (ParameterIds::userSetSwing (0, 2), 0.5f);
-        live.set (ParameterIds::userSetSwing (0, 5), -0.75f);
-        live.set (ParameterIds::beatBarsToRepeatOver (1, 2), 3.0f);
-        live.set (ParameterIds::barOnOff (1, 2, 2), 0.0f);
-        live.set (ParameterIds::barVelocity (1, 2, 3), 0.5f);
-        live.set (ParameterIds::ratchet (1, 3), 3.0f);
-        live.set (ParameterIds::userSetSwing (1, 4), 1.0f);
-        live.set (ParameterIds::rhythmOnOff (2), 0.0f);
-        live.set (ParameterIds::midiNoteNumber (3), 36.0f);
-        live.set (ParameterIds::midiChannel (3), 10.0f);
-        live.set (ParameterIds::selectedNumberOfBeats (4), 7.0f);
-        for (int b = 1; b <= 7; ++b)
-            live.set (ParameterIds::probability (4, b), 0.5f);
-        live.processor->setSeed (11);
-
-        RenderSettings settings;
-        settings.bars = bars;
-        settings.bpm = bpm;
-        settings.numerator = 7;
-        settings.denominator = 8;
-        settings.blockSize = c.renderBlock;
-        const auto rendered = PatternRenderer (live.processor->snapshotPattern()).render (settings);
-
-        const auto endSample = bars * 3.5 * sampleRate * 60.0 / bpm;
-        std::map<int, std::vector<TickEvent>> expected, actual;
-
-        for (const auto& e : live.play ((long long) std::ceil (endSample / c.hostBlock)))
+        for (const auto& c : blockSizes)
         {
-            const auto sample = static_cast<double> (e.block * c.hostBlock + e.offset);
-            const auto tick = static_cast<int> (std::llround (sample / sampleRate * bpm / 60.0 * 960.0));
-            if (tick < bars * ticksPerBar)
-                expected[e.note()].push_back ({ tick, e.bytes });
+            SCOPED_TRACE (juce::String (pattern.name) + ": " + juce::String (c.host) + "-sample host blocks, "
+                          + juce::String (c.render) + "-sample render blocks");
+            TestProcessor live (sampleRate, c.host);
+            live.bpm = bpm;
+            live.numerator = 7;
+            live.denominator = 8;
+            pattern.set (live);
+            live.processor->setSeed (11);
+
+            RenderSettings settings;
+            settings.bars = bars;
+            settings.bpm = bpm;
+            settings.numerator = 7;
+            settings.denominator = 8;
+            settings.blockSize = c.render;
+            const auto rendered = PatternRenderer (live.processor->snapshotPattern()).render (settings);
+
+            const auto endSample = bars * 3.5 * sampleRate * 60.0 / bpm;
+            std::map<int, std::vector<TickEvent>> expected, actual;
+
+            for (const auto& e : live.play ((long long) std::ceil (endSample / c.host)))
+            {
+                const auto sample = static_cast<double> (e.block * c.host + e.offset);
+                const auto tick = static_cast<int> (std::llround (sample / sampleRate * bpm / 60.0 * 960.0));
+                if (tick < bars * ticksPerBar)
+                    expected[e.note()].push_back ({ tick, e.bytes });
+            }
+
+            for (const auto& track : rendered.getTracks())
+                for (const auto& e : noteEventsOf (track))
+                    if (e.tick < bars * ticksPerBar)   // not the render's own note-off at the end
+                        actual[track.noteNumber].push_back (e);
+
+            // Events at one tick are compared as a set.
+            for (auto* events : { &actual, &expected })
+                for (auto& [note, list] : *events)
+                    std::sort (list.begin(), list.end());
+
+            ASSERT_EQ (expected.size(), pattern.notesSounding);
+            EXPECT_EQ (actual, expected);
         }
-
-        for (const auto& track : rendered.getTracks())
-            for (const auto& e : noteEventsOf (track))
-                if (e.tick < bars * ticksPerBar)   // not the render's own note-off at the end
-                    actual[track.noteNumber].push_back (e);
-
-        // Events at one tick are compared as a set.
-        for (auto* events : { &actual, &expected })
-            for (auto& [note, list] : *events)
-                std::sort (list.begin(), list.end());
-
-        ASSERT_EQ (expected.size(), 3u);
-        EXPECT_EQ (actual, expected);
     }
 }

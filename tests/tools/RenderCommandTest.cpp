@@ -1,5 +1,6 @@
 #include "support/RenderedFileReading.h"
 
+#include "engine/BeatCondition.h"
 #include "engine/ParameterIds.h"
 #include "tools/render/RenderCommand.h"
 #include "plugin/state/RegularFile.h"
@@ -207,6 +208,53 @@ TEST (RenderCommand, SeedPicksTheProbabilityDrawsAndTheRenderAgreesWithTheProces
     EXPECT_GT (renderedOns.size(), 40u);
     EXPECT_LT (renderedOns.size(), 80u);
     EXPECT_EQ (renderedOns, liveOns);
+}
+
+TEST (RenderCommand, FillPlaysTheFillBeatsInsteadOfTheOthersInEveryBar)
+{
+    // Row 0 alone, four beats: the second plays only in a fill, the third only outside one.
+    TestProcessor source;
+    for (int r = 1; r < 5; ++r)
+        source.set (ParameterIds::rhythmOnOff (r), 0.0f);
+    source.set (ParameterIds::condition (0, 2), static_cast<float> (BeatCondition::fill));
+    source.set (ParameterIds::condition (0, 3), static_cast<float> (BeatCondition::notFill));
+
+    ScratchFolder scratch;
+    writePreset (*source.processor, scratch["fill.ostnl"]);
+
+    struct Case
+    {
+        juce::StringArray extra;
+        std::vector<int> ticksInBar;   // of the note-ons, in every bar
+    };
+
+    const Case cases[] = {
+        { {}, { 0, 1920, 2880 } },
+        { { "--fill" }, { 0, 960, 2880 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.extra.joinIntoString (" "));
+        juce::StringArray arguments { "--preset", scratch["fill.ostnl"].getFullPathName(), "--bars", "3" };
+        arguments.addArray (c.extra);
+        arguments.add (scratch["fill.mid"].getFullPathName());
+        const auto outcome = runCommand (arguments);
+        ASSERT_EQ (outcome.status, 0) << outcome.err;
+        EXPECT_EQ (outcome.out.find (", fill on) written to") != std::string::npos, c.extra.contains ("--fill")) << outcome.out;
+
+        std::vector<int> expected, ons;
+        for (int bar = 0; bar < 3; ++bar)
+            for (auto tick : c.ticksInBar)
+                expected.push_back (bar * 3840 + tick);
+        auto byNote = noteEventsByNote (readMidiFile (scratch["fill.mid"]));
+        for (const auto& e : byNote[36])
+            if (e.bytes[0] == 0x90 && e.bytes[2] > 0)
+                ons.push_back (e.tick);
+        EXPECT_EQ (ons, expected);
+    }
+
+    EXPECT_NE (runCommand ({ "--help" }).out.find ("--fill "), std::string::npos);
 }
 
 TEST (RenderCommand, RendersASavedHostStateBlock)

@@ -7,6 +7,7 @@
 #include "plugin/state/StateBlock.h"
 #include "plugin/state/StateTree.h"
 #include "engine/BeatChance.h"
+#include "engine/ParameterIds.h"
 
 #include <cerrno>
 #include <cmath>
@@ -22,6 +23,7 @@ namespace
         juce::File stateFile;
         juce::File output;
         int seed = -1;   // -1: the seed the pattern carries
+        bool fill = false;   // fill on throughout, whatever the pattern holds
         bool help = false;
     };
 
@@ -83,6 +85,12 @@ namespace
             if (argument == "--help" || argument == "-h")
             {
                 options.help = true;
+                continue;
+            }
+
+            if (argument == "--fill")
+            {
+                options.fill = true;
                 continue;
             }
 
@@ -238,6 +246,8 @@ juce::String RenderCommand::usage()
          << "  --block-size N         samples per processed block, at most half a bar (default " << defaults.blockSize << ")\n"
          << "  --seed N               seed of the beats' probability draws, 0 to " << (juce::int64) BeatChance::maxSeed
          << " (default: the pattern's own)\n"
+         << "  --fill                 fill on throughout: beats that play only in a fill play, those that play only\n"
+         << "                         outside one do not (default: the pattern's own fill setting)\n"
          << "  --help                 show this text\n\n"
          << "Exit status: " << succeeded << " written, " << failed << " an input could not be read or the output could not"
          << " be written, " << usageError << " bad arguments.\n";
@@ -273,6 +283,9 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
     if (options.seed >= 0)
         pattern.setSeed (static_cast<std::uint32_t> (options.seed));
 
+    if (options.fill)
+        pattern.set (ParameterIds::fill, 1.0f);
+
     const auto& settings = options.settings;
     const auto rendered = PatternRenderer (pattern).render (settings);
     const auto written = rendered.writeTo (options.output);
@@ -286,7 +299,7 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
     out << "ostinal-render: " << settings.bars << (settings.bars == 1 ? " bar" : " bars") << " of "
         << settings.numerator << "/" << settings.denominator << " at " << juce::String (settings.bpm) << " BPM ("
         << settings.sampleRate << " Hz, " << settings.blockSize << "-sample blocks, seed "
-        << (juce::int64) pattern.getSeed() << ") written to "
+        << (juce::int64) pattern.getSeed() << (pattern.get (ParameterIds::fill) >= 0.5f ? ", fill on" : "") << ") written to "
         << options.output.getFullPathName() << "\n\n"
         << PianoRoll::draw (rendered);
 
