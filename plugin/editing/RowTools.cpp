@@ -8,8 +8,10 @@ RowTools::RowTools (juce::AudioProcessorValueTreeState& state, PatternEdits& e, 
     : edits (e),
       numberOfBeatsId (ParameterIds::selectedNumberOfBeats (r)),
       noteLengthId (ParameterIds::beatLength (r)),
+      ownLengthsId (ParameterIds::lengthPerBeat (r)),
       numberOfBeats (state.getRawParameterValue (numberOfBeatsId)),
-      noteLength (state.getRawParameterValue (noteLengthId))
+      noteLength (state.getRawParameterValue (noteLengthId)),
+      ownLengths (state.getRawParameterValue (ownLengthsId))
 {
     for (int b = 1; b <= PatternSize::numBeats; ++b)
     {
@@ -20,7 +22,8 @@ RowTools::RowTools (juce::AudioProcessorValueTreeState& state, PatternEdits& e, 
                        ParameterIds::userSetBeatLength (r, b),
                        ParameterIds::velocity (r, b),
                        ParameterIds::probability (r, b),
-                       ParameterIds::ratchet (r, b) };
+                       ParameterIds::ratchet (r, b),
+                       ParameterIds::condition (r, b) };
 
         for (int k = 1; k <= PatternSize::numBars; ++k)
         {
@@ -151,7 +154,7 @@ void RowTools::clear()
 
 RowTools::Pattern RowTools::copy() const
 {
-    Pattern pattern { numberOfBeats->load(), noteLength->load(), {} };
+    Pattern pattern { numberOfBeats->load(), noteLength->load(), {}, ownLengths->load() };
 
     for (int i = 0; i < PatternSize::numBeats; ++i)
         pattern.beats.push_back (valuesOf (i));
@@ -161,7 +164,8 @@ RowTools::Pattern RowTools::copy() const
 
 void RowTools::paste (const Pattern& pattern)
 {
-    std::vector<PatternEdits::Change> changes { { numberOfBeatsId, pattern.beatsPerBar }, { noteLengthId, pattern.noteLength } };
+    std::vector<PatternEdits::Change> changes { { numberOfBeatsId, pattern.beatsPerBar }, { noteLengthId, pattern.noteLength },
+                                                { ownLengthsId, pattern.ownLengths } };
 
     for (int i = 0; i < PatternSize::numBeats && i < (int) pattern.beats.size(); ++i)
         store (changes, i, pattern.beats[(size_t) i]);

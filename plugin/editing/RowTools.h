@@ -29,21 +29,22 @@ public:
     void euclideanFill (int hits, int rotation);
 
     // Moves every field of each visible beat (on/off, velocity, swing, beat length,
-    // probability, ratchet and the whole bar cycle) one beat left or right, wrapping around
-    // the visible beats.
+    // probability, ratchet, condition and the whole bar cycle) one beat left or right,
+    // wrapping around the visible beats.
     void rotate (bool toTheLeft);
 
     void invert();
     void allOn();
     void clear();   // every visible beat off
 
-    // Everything a row plays but its note and its on/off switch: beats per bar, note length
-    // and every field of all 32 beats.
+    // Everything a row plays but its note and its on/off switch: beats per bar, note length,
+    // every field of all 32 beats and whether the beats play their own lengths.
     struct Pattern
     {
         float beatsPerBar = 4.0f;
         float noteLength = 0.4f;
         std::vector<std::vector<float>> beats;
+        float ownLengths = 0.0f;
     };
 
     Pattern copy() const;
@@ -67,8 +68,9 @@ private:
     void setOnOffs (const juce::String& name, const std::function<bool (int beatIndex)>& on);
 
     PatternEdits& edits;
-    const juce::String numberOfBeatsId, noteLengthId;
+    const juce::String numberOfBeatsId, noteLengthId, ownLengthsId;
     std::atomic<float>* numberOfBeats;
     std::atomic<float>* noteLength;
+    std::atomic<float>* ownLengths;
     std::vector<BeatFields> beats;   // beats 1 to 32
 };

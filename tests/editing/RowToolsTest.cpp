@@ -31,7 +31,7 @@ namespace
             for (int b = 1; b <= PatternSize::numBeats; ++b)
             {
                 for (const auto& id : { beatOnOff (r, b), beatBarsToRepeatOver (r, b), userSetSwing (r, b), userSetBeatLength (r, b),
-                                        velocity (r, b), probability (r, b), ratchet (r, b) })
+                                        velocity (r, b), probability (r, b), ratchet (r, b), condition (r, b) })
                     values.push_back (live (id));
                 for (int k = 1; k <= PatternSize::numBars; ++k)
                 {
@@ -54,6 +54,7 @@ namespace
                 set (velocity (r, b), (float) b / 33.0f);
                 set (probability (r, b), (float) (b % 10) / 10.0f);
                 set (ratchet (r, b), (float) (1 + b % 8));
+                set (condition (r, b), (float) (b % 9));
                 for (int k = 1; k <= PatternSize::numBars; ++k)
                 {
                     set (barOnOff (r, b, k), (float) ((b + k) % 2));
@@ -185,6 +186,7 @@ TEST_F (RowToolsTest, CopyAndPasteBetweenRowsKeepTheTargetsNoteAndSwitch)
     scramble (0);
     set (selectedNumberOfBeats (0), 5.5f);
     set (beatLength (0), 0.7f);
+    set (lengthPerBeat (0), 1.0f);
     set (midiNoteNumber (0), 50.0f);
     set (rhythmOnOff (3), 0.0f);
 
@@ -193,6 +195,7 @@ TEST_F (RowToolsTest, CopyAndPasteBetweenRowsKeepTheTargetsNoteAndSwitch)
     EXPECT_EQ (beatFields (3), beatFields (0));
     EXPECT_EQ (live (selectedNumberOfBeats (3)), 5.5f);
     EXPECT_FLOAT_EQ (live (beatLength (3)), 0.7f);
+    EXPECT_EQ (live (lengthPerBeat (3)), 1.0f);   // the beats' own lengths play there too
     EXPECT_EQ (live (midiNoteNumber (3)), 39.0f);
     EXPECT_EQ (live (rhythmOnOff (3)), 0.0f);
 }
