@@ -35,10 +35,15 @@ public:
     void setWaveBar (int bar) noexcept { waveBar.store (bar, std::memory_order_relaxed); }
     int getWaveBar() const noexcept { return waveBar.load (std::memory_order_relaxed); }
 
+    // Whether fill is on at the block's end, from the fill parameter or the fill key held.
+    void setFillOn (bool on) noexcept { fillOn.store (on, std::memory_order_relaxed); }
+    bool isFillOn() const noexcept { return fillOn.load (std::memory_order_relaxed); }
+
 private:
     static std::size_t index (int row, int beat) noexcept { return static_cast<std::size_t> (row * PatternSize::numBeats + beat); }
 
     std::array<std::atomic<int>, PatternSize::numRows> currentBeat;
     std::array<std::atomic<int>, PatternSize::numRows * PatternSize::numBeats> currentBar;
     std::atomic<int> waveBar;
+    std::atomic<bool> fillOn { false };
 };

@@ -292,4 +292,5 @@ void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged)
     }
 
     playhead.setWaveBar (block.isPlaying && humanisation.on ? PushPullWave::barOfPeriod (humanisation, block.bar) : -1);
+    playhead.setFillOn (fillParameter->load (std::memory_order_relaxed) >= 0.5f || controlKeys.isFillHeld());
 }

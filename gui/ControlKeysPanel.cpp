@@ -8,7 +8,7 @@ namespace
 {
     constexpr int headerHeight = 15;
     constexpr int controlWidth = 50, controlHeight = 24, controlGap = 7, controlTop = 21;
-    constexpr const char* captions[] = { "MODE", "TRANSPOSE", "ROOT", "CHANNEL", "LOWEST", "HIGHEST" };
+    constexpr const char* captions[] = { "MODE", "TRANSPOSE", "ROOT", "CHANNEL", "LOWEST", "HIGHEST", "FILL KEY" };
 
     juce::Rectangle<int> controlBounds (int index)
     {
@@ -26,6 +26,11 @@ namespace
         return on != 0 ? "on" : "off";
     }
 
+    juce::String keyOrNoneText (int key)
+    {
+        return key < 0 ? "none" : noteSelector::noteName (key);
+    }
+
     juce::String channelText (int channel)
     {
         return channel == 0 ? "any" : "ch " + juce::String (channel);
@@ -40,6 +45,7 @@ ControlKeysPanel::ControlKeysPanel (juce::AudioProcessorValueTreeState& state, P
     controls[channelControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputChannel, "input channel", channelText);
     controls[lowestControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputLowNote, "lowest key", noteSelector::noteName);
     controls[highestControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputHighNote, "highest key", noteSelector::noteName);
+    controls[fillKeyControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputFillNote, "fill key", keyOrNoneText);
 
     for (auto& c : controls)
         addAndMakeVisible (*c);

@@ -8,21 +8,22 @@
 
 // The settings of the keys that play the pattern from a MIDI keyboard, on a plum panel under
 // a pink header that closes it ("play from keys", opened from the file menu): the input mode
-// (off, gate, latch), transposition (off, on), the root key, the input channel (any, 1 to 16)
-// and the lowest and highest key of the control keys. Each choice is one edit.
+// (off, gate, latch), transposition (off, on), the root key, the input channel (any, 1 to 16),
+// the lowest and highest key of the control keys, and the fill key (none, or a key that holds
+// fill on while held). Each choice is one edit.
 class ControlKeysPanel : public juce::Component
 {
 public:
     ControlKeysPanel (juce::AudioProcessorValueTreeState& state, PatternEdits& edits);
 
-    static constexpr int width = 352;
+    static constexpr int width = 409;
     static constexpr int height = 62;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
     // The controls in panel order: mode, transposition, root, input channel, lowest and
-    // highest key.
+    // highest key, fill key.
     enum Control
     {
         modeControl,
@@ -31,6 +32,7 @@ public:
         channelControl,
         lowestControl,
         highestControl,
+        fillKeyControl,
         numControls
     };
 

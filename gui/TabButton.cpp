@@ -10,19 +10,23 @@ TabButton::TabButton (const juce::String& name)
 
 void TabButton::paintButton (juce::Graphics& g, bool isMouseOverButton, bool)
 {
-    const auto face = getLocalBounds().toFloat().reduced (0.5f).withTrimmedRight (2.0f);
-    const auto selected = getToggleState();
+    paintFace (g, getLocalBounds(), getButtonText(), getToggleState(), isMouseOverButton);
+}
 
-    g.setColour (selected ? Palette::pink : (isMouseOverButton ? Palette::darkPlum : Palette::plum));
+void TabButton::paintFace (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool lit, bool hovered)
+{
+    const auto face = area.toFloat().reduced (0.5f).withTrimmedRight (2.0f);
+
+    g.setColour (lit ? Palette::pink : (hovered ? Palette::darkPlum : Palette::plum));
     g.setOpacity (1.0f);
     g.fillRoundedRectangle (face, 6.0f);
     g.setColour (Palette::pink);
     g.drawRoundedRectangle (face, 6.0f, 1.0f);
 
     // Upwards, as a spine reads.
-    g.setColour (selected ? Palette::plum : Palette::pink);
+    g.setColour (lit ? Palette::plum : Palette::pink);
     g.setFont (juce::Font (12.0f, juce::Font::bold));
     g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, face.getCentreX(), face.getCentreY()));
     const auto upright = juce::Rectangle<float> (face.getHeight(), face.getWidth()).withCentre (face.getCentre());
-    g.drawText (getButtonText(), upright, juce::Justification::centred, false);
+    g.drawText (text, upright, juce::Justification::centred, false);
 }

@@ -12,6 +12,10 @@ public:
 
     void paintButton (juce::Graphics&, bool isMouseOverButton, bool isButtonDown) override;
 
+    // A tab's face in `area`: pink with plum text while lit, plum (darker while hovered) with
+    // pink text otherwise, the text written upwards. Other switches of the strip share it.
+    static void paintFace (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool lit, bool hovered);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TabButton)
 };

@@ -5,7 +5,8 @@ namespace
     constexpr int tabGroup = 1;
 }
 
-buttonBar::buttonBar()
+buttonBar::buttonBar (juce::AudioProcessorValueTreeState& state)
+    : fillButton (state)
 {
     for (auto* tab : { &humanisationTab, &beatsTab })
     {
@@ -13,6 +14,8 @@ buttonBar::buttonBar()
         tab->setClickingTogglesState (false);
         addAndMakeVisible (*tab);
     }
+
+    addAndMakeVisible (fillButton);
 
     humanisationTab.onClick = [this] { if (onChoose) onChoose (EditorTab::Tab::humanisation); };
     beatsTab.onClick = [this] { if (onChoose) onChoose (EditorTab::Tab::beats); };
@@ -27,4 +30,5 @@ void buttonBar::resized()
 {
     beatsTab.setBounds (0, 10, 20, 127);
     humanisationTab.setBounds (0, 140, 20, 127);
+    fillButton.setBounds (0, 460, 20, 60);
 }

@@ -2,6 +2,7 @@
 
 mainFrame::mainFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, PatternEdits& edits)
     : scroll (state),
+      tabs (*state),
       rhythms (state, edits),
       humanisation (*state, edits)
 {

@@ -20,6 +20,7 @@ public:
     {
         rhythms.showPlayhead (playhead);
         humanisation.showPlayhead (playhead);
+        tabs.getFillButton().showFillPublished (playhead.isFillOn());
     }
 
     // Shows the view of a tab and remembers the choice.

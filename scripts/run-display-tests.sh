@@ -22,6 +22,7 @@ display_tests=(
   'EditorMenu.TypingKeepsTheUndoKeys'
   'NativeFileDialog.AQuestionIsAnsweredByItsButtons*'
   'HumanisationWindow.ClickingBothTabs*'
+  'BeatMenuWindow.ConditionLengthFillAndFillKeyByClicking'
 )
 
 if [ -z "${OSTINAL_DISPLAY_TESTS_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; then

@@ -54,7 +54,10 @@ juce::PopupMenu ChoiceButton::makeMenu() const
         return menu;
     }
 
-    for (int from = first; from <= last; from += valuesPerSubmenu)
+    const auto grouped = juce::jlimit (first, last + 1, 0);
+    addItems (menu, first, grouped - 1);
+
+    for (int from = grouped; from <= last; from += valuesPerSubmenu)
     {
         const auto to = juce::jmin (last, from + valuesPerSubmenu - 1);
         juce::PopupMenu group;

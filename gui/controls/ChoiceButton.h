@@ -29,7 +29,8 @@ public:
     juce::String shownText() const { return valueText (value()); }
 
     // The menu: one item per value (item ID value - start + 1); more than 17 values come in
-    // submenus of twelve (octaves, for keys).
+    // submenus of twelve from 0 (octaves, for keys), after the values below 0 (such as
+    // "none") as items of their own.
     juce::PopupMenu makeMenu() const;
 
     // Stores the chosen item's value as one edit (0: dismissed, nothing changes).

@@ -2,10 +2,38 @@
 
 #include "gui/controls/AsyncPopupMenu.h"
 #include "gui/controls/Palette.h"
+#include "engine/BeatCondition.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
 #include <iterator>
+
+namespace
+{
+    constexpr float lengthBarHeight = 4.0f;
+    constexpr float markFontHeight = 12.0f;
+
+    // Items for each value of `choices` as a percentage, the one `current` holds (if any)
+    // ticked.
+    template <size_t n>
+    void addPercentItems (juce::PopupMenu& menu, int firstItem, const float (&choices)[n], std::optional<float> current)
+    {
+        auto item = firstItem;
+
+        for (auto choice : choices)
+            menu.addItem (item++, juce::String (juce::roundToInt (choice * 100.0f)) + " %", true,
+                          current.has_value() && std::abs (*current - choice) < 0.005f);
+    }
+
+    template <size_t n>
+    std::optional<float> choiceOf (int itemId, int firstItem, const float (&choices)[n])
+    {
+        if (itemId < firstItem || itemId >= firstItem + static_cast<int> (n))
+            return std::nullopt;
+
+        return choices[itemId - firstItem];
+    }
+}
 
 BeatButton::BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& patternEdits, int r, int b)
     : padButton (*state, patternEdits, "beat", ParameterIds::beatOnOff (r, b), ParameterIds::velocity (r, b)),
@@ -13,9 +41,13 @@ BeatButton::BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> stat
       beatNumber (b),
       swingValue (state->getRawParameterValue (ParameterIds::userSetSwing (r, b))),
       probabilityValue (state->getRawParameterValue (ParameterIds::probability (r, b))),
-      ratchetValue (state->getRawParameterValue (ParameterIds::ratchet (r, b)))
+      ratchetValue (state->getRawParameterValue (ParameterIds::ratchet (r, b))),
+      lengthValue (state->getRawParameterValue (ParameterIds::userSetBeatLength (r, b))),
+      lengthPerBeatValue (state->getRawParameterValue (ParameterIds::lengthPerBeat (r))),
+      conditionValue (state->getRawParameterValue (ParameterIds::condition (r, b)))
 {
     jassert (swingValue != nullptr && probabilityValue != nullptr && ratchetValue != nullptr);
+    jassert (lengthValue != nullptr && lengthPerBeatValue != nullptr && conditionValue != nullptr);
     setName (juce::String (b));
 }
 
@@ -60,15 +92,7 @@ juce::PopupMenu BeatButton::makeChanceMenu() const
     juce::PopupMenu menu;
     menu.setLookAndFeel (const_cast<PaletteMenuLook*> (&menuLook));
     menu.addSectionHeader ("probability");
-
-    const auto probability = probabilityValue->load();
-    auto item = firstProbabilityItem;
-
-    for (auto choice : probabilityChoices)
-    {
-        menu.addItem (item++, juce::String (juce::roundToInt (choice * 100.0f)) + " %", true,
-                      std::abs (probability - choice) < 0.005f);
-    }
+    addPercentItems (menu, firstProbabilityItem, probabilityChoices, probabilityValue->load());
 
     menu.addSectionHeader ("ratchet");
     const auto ratchet = juce::roundToInt (ratchetValue->load());
@@ -76,19 +100,54 @@ juce::PopupMenu BeatButton::makeChanceMenu() const
     for (int count = 1; count <= 8; ++count)
         menu.addItem (firstRatchetItem - 1 + count, juce::String (count), true, count == ratchet);
 
+    menu.addColumnBreak();
+    menu.addSectionHeader ("length");
+    addPercentItems (menu, firstLengthItem, lengthChoices, hasOwnLength() ? std::optional<float> (lengthValue->load()) : std::nullopt);
+
+    menu.addSectionHeader ("condition");
+    const auto condition = BeatConditions::of (conditionValue->load());
+
+    for (int c = 0; c < BeatConditions::count; ++c)
+    {
+        const auto choice = static_cast<BeatCondition> (c);
+        menu.addItem (firstConditionItem + c, BeatConditions::nameOf (choice), true, choice == condition);
+    }
+
     return menu;
 }
 
 void BeatButton::chanceMenuItemChosen (int itemId)
 {
-    constexpr auto numProbabilities = static_cast<int> (std::size (probabilityChoices));
-
-    if (itemId >= firstProbabilityItem && itemId < firstProbabilityItem + numProbabilities)
-        edit ("probability", ParameterIds::probability (rhythmIndex, beatNumber), probabilityChoices[itemId - firstProbabilityItem]);
+    if (const auto probability = choiceOf (itemId, firstProbabilityItem, probabilityChoices))
+    {
+        edit ("probability", ParameterIds::probability (rhythmIndex, beatNumber), *probability);
+    }
     else if (itemId >= firstRatchetItem && itemId < firstRatchetItem + 8)
+    {
         edit ("ratchet", ParameterIds::ratchet (rhythmIndex, beatNumber), static_cast<float> (itemId - firstRatchetItem + 1));
+    }
+    else if (const auto length = choiceOf (itemId, firstLengthItem, lengthChoices))
+    {
+        std::vector<PatternEdits::Change> changes { { ParameterIds::userSetBeatLength (rhythmIndex, beatNumber), *length } };
+
+        // A length the row would not play is no choice: the row switches to its beats' own.
+        if (! hasOwnLength())
+            changes.push_back ({ ParameterIds::lengthPerBeat (rhythmIndex), 1.0f });
+
+        edit ("length", changes);
+
+        // The other beats of the row show their lengths now too.
+        if (auto* strip = getParentComponent())
+            strip->repaint();
+    }
+    else if (itemId >= firstConditionItem && itemId < firstConditionItem + BeatConditions::count)
+    {
+        edit ("condition", ParameterIds::condition (rhythmIndex, beatNumber), static_cast<float> (itemId - firstConditionItem));
+    }
     else
+    {
         return;
+    }
 
     repaint();
 }
@@ -113,15 +172,17 @@ void BeatButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     // The value views (Shift or Ctrl while hovered) show only their value.
     const auto modifiers = juce::ModifierKeys::currentModifiers;
     if (! (highlighted && (modifiers.isShiftDown() || modifiers.isCtrlDown())))
-        paintChanceAndRepeats (g);
+        paintMarks (g);
 }
 
-void BeatButton::paintChanceAndRepeats (juce::Graphics& g) const
+void BeatButton::paintMarks (juce::Graphics& g) const
 {
     const auto probability = juce::jlimit (0.0f, 1.0f, probabilityValue->load());
     const auto repeats = juce::jlimit (1, 8, juce::roundToInt (ratchetValue->load()));
+    const auto ownLength = hasOwnLength();
+    const juce::String mark (BeatConditions::markOf (BeatConditions::of (conditionValue->load())));
 
-    if (probability >= 1.0f && repeats == 1)
+    if (probability >= 1.0f && repeats == 1 && ! ownLength && mark.isEmpty())
         return;
 
     // Within the face, clear of the frame; an off beat shows its marks as faintly as its frame.
@@ -138,17 +199,45 @@ void BeatButton::paintChanceAndRepeats (juce::Graphics& g) const
         g.fillRect (face.withHeight (face.getHeight() * (1.0f - probability)));
     }
 
+    auto ground = face.getBottom();
+
+    if (ownLength)
+    {
+        g.setColour (Palette::pink);
+        g.setOpacity (opacity);
+        const auto length = juce::jlimit (0.0f, 1.0f, lengthValue->load());
+        g.fillRect (face.withTop (ground - lengthBarHeight).withWidth (face.getWidth() * length));
+        ground -= lengthBarHeight + 1.0f;
+    }
+
     if (repeats > 1)
     {
         g.setColour (Palette::pink);
         g.setOpacity (opacity);
         const auto spacing = face.getWidth() / static_cast<float> (repeats);
-        const auto tickHeight = juce::jmin (6.0f, face.getHeight());
+        const auto tickHeight = juce::jlimit (0.0f, 6.0f, ground - face.getY());
 
         for (int k = 0; k < repeats; ++k)
         {
             const auto x = face.getX() + spacing * (static_cast<float> (k) + 0.5f);
-            g.fillRect (juce::Rectangle<float> (x - 1.0f, face.getBottom() - tickHeight, 2.0f, tickHeight));
+            g.fillRect (juce::Rectangle<float> (x - 1.0f, ground - tickHeight, 2.0f, tickHeight));
         }
+    }
+
+    if (mark.isNotEmpty())
+    {
+        // On a plum tag, so that on a narrow beat (many to the bar) the mark may reach over the
+        // frame and stay legible; squeezed rather than cut where even the button is too narrow.
+        const juce::Font font (markFontHeight, juce::Font::bold);
+        const auto tagWidth = juce::jmin (font.getStringWidthFloat (mark) + 4.0f, static_cast<float> (getWidth()) - 2.0f);
+        const auto tag = juce::Rectangle<float> (tagWidth, markFontHeight).withCentre ({ face.getCentreX(), face.getY() + markFontHeight * 0.5f });
+
+        g.setColour (Palette::plum);
+        g.setOpacity (opacity);
+        g.fillRoundedRectangle (tag, 2.0f);
+        g.setColour (Palette::pink);
+        g.setOpacity (opacity);
+        g.setFont (font);
+        g.drawFittedText (mark, tag.toNearestInt(), juce::Justification::centred, 1, 0.5f);
     }
 }

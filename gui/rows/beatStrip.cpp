@@ -4,14 +4,16 @@
 #include "gui/controls/AsyncPopupMenu.h"
 #include "engine/ParameterIds.h"
 
-beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r)
-    : beats (state, edits, r, *this),
-      note (state, edits, r),
-      channel (*state, edits, ParameterIds::midiChannel (r), "row channel", [] (int c) { return "ch " + juce::String (c); }),
-      repeatOver (state, edits, r),
-      beatsPerBarSelector (state, edits, r),
-      onOff (state, edits, r),
-      tools (*state, edits, r),
+beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& patternEdits, int r)
+    : beats (state, patternEdits, r, *this),
+      note (state, patternEdits, r),
+      channel (*state, patternEdits, ParameterIds::midiChannel (r), "row channel", [] (int c) { return "ch " + juce::String (c); }),
+      repeatOver (state, patternEdits, r),
+      beatsPerBarSelector (state, patternEdits, r),
+      onOff (state, patternEdits, r),
+      tools (*state, patternEdits, r),
+      edits (patternEdits),
+      lengthPerBeatValue (state->getRawParameterValue (ParameterIds::lengthPerBeat (r))),
       rhythmIndex (r)
 {
     beats.getKeyboardState().addListener (&note);
@@ -166,6 +168,8 @@ juce::PopupMenu beatStrip::makeRowMenu() const
     menu.addSeparator();
     menu.addItem (copyItem, "copy row");
     menu.addItem (pasteItem, "paste row", RowTools::clipboard().has_value());
+    menu.addSeparator();
+    menu.addItem (ownLengthsItem, "each beat its own length", true, lengthPerBeatValue->load() >= 0.5f);
     return menu;
 }
 
@@ -185,6 +189,11 @@ void beatStrip::rowMenuItemChosen (int itemId)
         case allOnItem:       tools.allOn(); break;
         case clearItem:       tools.clear(); break;
         case copyItem:        RowTools::clipboard() = tools.copy(); return;   // nothing changed
+
+        case ownLengthsItem:
+            edits.apply ("each beat its own length",
+                         { { ParameterIds::lengthPerBeat (rhythmIndex), lengthPerBeatValue->load() >= 0.5f ? 0.0f : 1.0f } });
+            break;
 
         case pasteItem:
             if (! RowTools::clipboard().has_value())

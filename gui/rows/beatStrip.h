@@ -19,7 +19,8 @@
 // button with its keyboard and the row's MIDI channel under it, the beat buttons, and one bar strip per beat that an Alt-click on
 // the beat shows in place of the beat buttons. Everything shown is read from live values at
 // paint time, so after a preset load, a restore or automation the row is right at its next
-// repaint. A right-click on the note button or the on/off button opens the row tools.
+// repaint. A right-click on the note button or the on/off button opens the row tools and the
+// switch that gives each beat its own length.
 // Message thread only.
 class beatStrip : public juce::Component,
                   public juce::Button::Listener
@@ -55,6 +56,7 @@ public:
         clearItem,
         copyItem,
         pasteItem,
+        ownLengthsItem,   // the switch to the beats' own lengths, ticked while on
         euclideanItems = 1000
     };
 
@@ -74,6 +76,8 @@ private:
     OnOffButton onOff;
     std::vector<std::unique_ptr<barButtonStrip>> barStrips;
     RowTools tools;
+    PatternEdits& edits;
+    std::atomic<float>* const lengthPerBeatValue;
 
     PaletteMenuLook menuLook;
     bool menuOpen = false;

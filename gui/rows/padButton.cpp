@@ -83,7 +83,12 @@ void padButton::setVelocityAt (int y)
 
 void padButton::edit (const juce::String& what, const juce::String& parameterId, float value)
 {
-    edits.apply (kind + " " + what, { { parameterId, value } });
+    edit (what, { { parameterId, value } });
+}
+
+void padButton::edit (const juce::String& what, const std::vector<PatternEdits::Change>& changes)
+{
+    edits.apply (kind + " " + what, changes);
 }
 
 void padButton::paintPad (juce::Graphics& g, bool hovered, bool pressed, const std::atomic<float>* swing) const

@@ -46,8 +46,10 @@ protected:
     // Draws the pad for its state; `swing` is given by beat buttons, whose Ctrl view shows it.
     void paintPad (juce::Graphics& g, bool hovered, bool pressed, const std::atomic<float>* swing) const;
 
-    // Reports a change of one of the pad's parameters as one edit named "<kind> <what>".
+    // Reports a change of one of the pad's parameters, or of several at once, as one edit
+    // named "<kind> <what>".
     void edit (const juce::String& what, const juce::String& parameterId, float value);
+    void edit (const juce::String& what, const std::vector<PatternEdits::Change>& changes);
 
     std::atomic<float>* const onOffValue;
     std::atomic<float>* const velocityValue;

@@ -1,4 +1,5 @@
 #include "RowFixture.h"
+#include "engine/BeatCondition.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +133,96 @@ TEST (BeatButtonDraw, ProbabilityDarkensTheTopAndRatchetsDrawTicksWithoutHidingT
     f.setLive (ParameterIds::velocity (0, 1), 1.0f);
     image = paintAs (button, Mouse::over, juce::ModifierKeys::shiftModifier);
     EXPECT_TRUE (coloursMatch (image.getPixelAt (45, 70), pink));
+}
+
+// With the row's beats on their own lengths, a bar 4 px high along the bottom of the face
+// (157 x 66 at 7, 7) is as wide as the beat's length; a ratchet's ticks stand on it.
+TEST (BeatButtonDraw, OwnLengthDrawsABarAsWideAsTheLengthWithTheTicksOnIt)
+{
+    RowFixture f;
+    auto& button = f.beat (1);
+    button.setSize (171, 81);
+    f.setLive (ParameterIds::userSetBeatLength (0, 1), 0.5f);
+
+    // The row plays its own note length: no bar.
+    auto image = paintAs (button, Mouse::away, 0);
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (30, 71), plum));
+
+    // Half the face: pink up to x 85.5, plum beyond; the face above the bar stays plum.
+    f.setLive (ParameterIds::lengthPerBeat (0), 1.0f);
+    image = paintAs (button, Mouse::away, 0);
+    for (auto x : { 8, 30, 84 })
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (x, 71), pink)) << x;
+    for (auto x : { 87, 120, 160 })
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (x, 71), plum)) << x;
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (30, 67), plum));
+
+    f.setLive (ParameterIds::userSetBeatLength (0, 1), 1.0f);
+    image = paintAs (button, Mouse::away, 0);
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (162, 71), pink));
+
+    // Ratchet 4 over a short length: the ticks rise from above the bar, clear of it.
+    f.setLive (ParameterIds::userSetBeatLength (0, 1), 0.1f);
+    f.setLive (ParameterIds::ratchet (0, 1), 4.0f);
+    image = paintAs (button, Mouse::away, 0);
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (10, 71), pink));    // the bar
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (65, 71), plum));    // under a tick, past the bar
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (65, 65), pink));    // the tick
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (65, 68), plum));    // the gap above the bar
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (45, 65), plum));    // between ticks
+
+    // An off beat shows its bar as faintly as its frame.
+    f.setLive (ParameterIds::beatOnOff (0, 1), 0.0f);
+    image = paintAs (button, Mouse::away, 0);
+    EXPECT_LT (image.getPixelAt (10, 71).getAlpha(), 128);
+    EXPECT_GT (image.getPixelAt (10, 71).getAlpha(), image.getPixelAt (120, 71).getAlpha());
+}
+
+// A condition other than "always" writes its mark at the top of the face, and the rest of the
+// button is drawn as without it; on a beat as narrow as 32 to the bar the mark still shows,
+// on a tag over the frame.
+TEST (BeatButtonDraw, AConditionShowsItsMarkAtTheTop)
+{
+    RowFixture f;
+    auto& button = f.beat (1);
+
+    const auto changedPixels = [] (const juce::Image& a, const juce::Image& b, int fromY, int toY)
+    {
+        int changed = 0;
+        for (int y = fromY; y < toY; ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                changed += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return changed;
+    };
+
+    for (const auto width : { 171, 19 })
+    {
+        SCOPED_TRACE (width);
+        button.setSize (width, 81);
+        f.setLive (ParameterIds::condition (0, 1), 0.0f);
+        const auto plain = paintAs (button, Mouse::away, 0);
+        juce::Image marks[BeatConditions::count];
+
+        for (int c = 1; c < BeatConditions::count; ++c)
+        {
+            SCOPED_TRACE (c);
+            f.setLive (ParameterIds::condition (0, 1), (float) c);
+            marks[c] = paintAs (button, Mouse::away, 0);
+
+            // Pink text: the mark's band changes, with pixels of the text itself in pink
+            // inside the face (plum without a mark).
+            EXPECT_GT (changedPixels (marks[c], plain, 7, 19), 8);
+            EXPECT_EQ (changedPixels (marks[c], plain, 19, 81), 0);
+            int pinkPixels = 0;
+            for (int y = 7; y < 19; ++y)
+                for (int x = juce::jmax (5, width / 2 - 15); x < juce::jmin (width - 5, width / 2 + 15); ++x)
+                    pinkPixels += coloursMatch (marks[c].getPixelAt (x, y), pink, 40) ? 1 : 0;
+            EXPECT_GT (pinkPixels, 3);
+        }
+
+        // Every mark reads differently.
+        for (int a = 1; a < BeatConditions::count; ++a)
+            for (int b = a + 1; b < BeatConditions::count; ++b)
+                EXPECT_GT (changedPixels (marks[a], marks[b], 7, 19), 0) << a << " and " << b;
+    }
 }

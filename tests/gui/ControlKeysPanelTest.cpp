@@ -70,7 +70,7 @@ namespace
 TEST_F (Panel, ShowsEverySettingOnAPinkFaceUnderItsHeader)
 {
     using Texts = std::vector<juce::String>;
-    EXPECT_EQ (shownTexts(), (Texts { "off", "off", "C3", "any", "C-2", "G8" }));
+    EXPECT_EQ (shownTexts(), (Texts { "off", "off", "C3", "any", "C-2", "G8", "none" }));
 
     setLive (ParameterIds::inputMode, 2.0f);
     setLive (ParameterIds::inputTranspose, 1.0f);
@@ -78,10 +78,11 @@ TEST_F (Panel, ShowsEverySettingOnAPinkFaceUnderItsHeader)
     setLive (ParameterIds::inputChannel, 10.0f);
     setLive (ParameterIds::inputLowNote, 36.0f);
     setLive (ParameterIds::inputHighNote, 84.0f);
-    EXPECT_EQ (shownTexts(), (Texts { "latch", "on", "C2", "ch 10", "C1", "C5" }));
+    setLive (ParameterIds::inputFillNote, 37.0f);
+    EXPECT_EQ (shownTexts(), (Texts { "latch", "on", "C2", "ch 10", "C1", "C5", "C#1" }));
 
     const auto image = render (panel);
-    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 352, 62));
+    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 409, 62));
 
     // The header's pink band and the plum body inside the pink frame.
     EXPECT_NEAR (pinkShare (image.getPixelAt (20, 8)), 1.0f, 0.05f);
@@ -143,6 +144,45 @@ TEST_F (Panel, MenusOfferEveryValueWithTheCurrentOneTicked)
     EXPECT_EQ (processor.getEditing().getHistory().getNumUndoSteps(), 1u);
 }
 
+// The fill key: "none" on its own, then every key by octave; a choice is one step, and
+// "none" takes the key back off.
+TEST_F (Panel, TheFillKeyIsNoneOrAKey)
+{
+    auto& fillKey = panel.control (ControlKeysPanel::fillKeyControl);
+    const auto menu = fillKey.makeMenu();
+    const auto items = itemsOf (menu);
+    ASSERT_EQ (items.size(), 129u);
+    EXPECT_EQ (items[0].id, 1);
+    EXPECT_EQ (items[0].text, "none");
+    EXPECT_TRUE (items[0].ticked);
+    EXPECT_EQ (items[1].text, "C-2");
+    EXPECT_EQ (items[128].text, "G8");
+
+    std::vector<juce::String> topLevel;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        topLevel.push_back (it.getItem().text);
+    ASSERT_EQ (topLevel.size(), 12u);
+    EXPECT_EQ (topLevel[0], "none");
+    EXPECT_EQ (topLevel[1], "C-2 to B-2");
+    EXPECT_EQ (topLevel[6], "C3 to B3");
+
+    fillKey.menuItemChosen (64);   // D3: item value + 2
+    EXPECT_EQ (fillKey.value(), 62);
+    EXPECT_EQ (fillKey.shownText(), "D3");
+    EXPECT_EQ (processor.getParameterTree()->getRawParameterValue (ParameterIds::inputFillNote)->load(), 62.0f);
+    EXPECT_TRUE (itemsOf (fillKey.makeMenu())[63].ticked);
+
+    fillKey.menuItemChosen (1);
+    EXPECT_EQ (fillKey.value(), -1);
+    fillKey.menuItemChosen (130);   // past G8
+    fillKey.menuItemChosen (0);     // dismissed
+    EXPECT_EQ (fillKey.value(), -1);
+
+    auto& history = processor.getEditing().getHistory();
+    EXPECT_EQ (history.getNumUndoSteps(), 2u);
+    EXPECT_EQ (history.getUndoName(), "fill key");
+}
+
 TEST_F (Panel, TranspositionFlipsAtEachClick)
 {
     auto& transpose = panel.control (ControlKeysPanel::transposeControl);
@@ -171,7 +211,7 @@ TEST (PanelInTheEditor, OpensFromTheFileMenuAndClosesFromItsHeader)
     ASSERT_TRUE (background.isShowingControlKeys());
     auto& panel = findOne<ControlKeysPanel> (*editor);
     const auto area = editor->getLocalArea (&panel, panel.getLocalBounds());
-    EXPECT_EQ (area, juce::Rectangle<int> (415, 62, 352, 62));
+    EXPECT_EQ (area, juce::Rectangle<int> (358, 62, 409, 62));
     EXPECT_EQ (background.getChildren().getLast(), &panel);
 
     const auto open = render (*editor);

@@ -63,6 +63,7 @@ TEST (EditorLayout, EveryContainerAndMenuChildSitsWhereTheLayoutPutsIt)
         { "buttonBar", the<buttonBar>(), { 0, 0, 20, 530 }, { 17, 82, 20, 530 } },
         { "beats tab", tab (EditorTab::Tab::beats), { 0, 10, 20, 127 }, { 17, 92, 20, 127 } },
         { "humanisation tab", tab (EditorTab::Tab::humanisation), { 0, 140, 20, 127 }, { 17, 222, 20, 127 } },
+        { "fill switch", the<FillButton>(), { 0, 460, 20, 60 }, { 17, 542, 20, 60 } },
         { "rhythmFrame", the<rhythmFrame>(), { 20, 0, 906, 530 }, { 37, 82, 906, 530 } },
         { "row 0", row (0), { 0, 0, 906, 104 }, { 37, 82, 906, 104 } },
         { "row 1", row (1), { 0, 104, 906, 104 }, { 37, 186, 906, 104 } },
@@ -112,7 +113,8 @@ TEST (EditorLayout, ChildrenAreStackedInConstructionOrder)
     EXPECT_EQ (childrenOf (background), (std::vector<juce::Component*> { &frame, &menu }));
     EXPECT_EQ (childrenOf (frame), (std::vector<juce::Component*> { &tabs, &rhythms, &findOne<HumanisationView> (*editor) }));
     EXPECT_EQ (childrenOf (tabs), (std::vector<juce::Component*> { &tabs.tabButton (EditorTab::Tab::humanisation),
-                                                                    &tabs.tabButton (EditorTab::Tab::beats) }));
+                                                                    &tabs.tabButton (EditorTab::Tab::beats),
+                                                                    &tabs.getFillButton() }));
     EXPECT_EQ (childrenOf (menu), (std::vector<juce::Component*> { &findOne<menuButton> (*editor),
                                                                     &findOne<saveAsButton> (*editor),
                                                                     &findOne<displayBar> (*editor) }));

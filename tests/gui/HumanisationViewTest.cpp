@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "XServerInput.h"
 #include "gui/humanisation/HumanisationView.h"
 #include "gui/controls/Palette.h"
 #include "gui/mainFrame.h"
@@ -208,33 +209,15 @@ TEST (HumanisationPlayhead, TheWaveBarFollowsTheTransport)
     processor.setPlayHead (nullptr);
 }
 
-namespace
-{
-    // A click (or keys) through the X server, as a user's.
-    void xdotool (const juce::StringArray& arguments)
-    {
-        juce::ChildProcess process;
-        auto command = arguments;
-        command.insert (0, "xdotool");
-        ASSERT_TRUE (process.start (command));
-        process.waitForProcessToFinish (5000);
-    }
-
-    void clickAt (juce::Component& editor, juce::Component& target)
-    {
-        const auto onScreen = editor.localPointToGlobal (editor.getLocalArea (&target, target.getLocalBounds()).getCentre());
-        xdotool ({ "mousemove", juce::String (onScreen.x), juce::String (onScreen.y), "click", "1" });
-    }
-}
-
 // The editor's own window clicked through the X server: each tab shows its view, the
 // humanise switch is one undo step, and the undo key still works on the humanisation tab.
 // Needs a display and xdotool (the display test script runs it).
 TEST (HumanisationWindow, ClickingBothTabsSwitchesTheViewAndTheUndoKeyStillWorks)
 {
-    if (std::getenv ("DISPLAY") == nullptr || ! juce::File ("/usr/bin/xdotool").existsAsFile())
+    if (! XServerInput::isAvailable())
         GTEST_SKIP() << "needs a display and xdotool";
 
+    using namespace XServerInput;
     OstinalPlugin processor;
     auto editor = openEditor (processor);
     editor->setTopLeftPosition (0, 0);

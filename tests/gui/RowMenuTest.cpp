@@ -172,3 +172,34 @@ TEST (RowMenu, EveryRowToolIsOneStepAndOneGesturePerChangedParameter)
         RowTools::clipboard().reset();
     }
 }
+
+// The switch to the beats' own lengths, ticked while on; each choice is one step, and the
+// row's beats show their lengths at once.
+TEST (RowMenu, EachBeatItsOwnLengthFlipsTheRowsSwitchAsOneStep)
+{
+    RowFixture f (2);
+    f.setLive (ParameterIds::userSetBeatLength (2, 1), 1.0f);
+    const auto lengthBarPixel = [&f]
+    {
+        // Low on the face, inside the first beat's length bar while it shows (the strip lays
+        // its beats out while painting, so the beat's place is read after the snapshot).
+        const auto image = f.snapshot();
+        const auto beat = f.row->getLocalArea (&f.beat (1), f.beat (1).getLocalBounds());
+        return image.getPixelAt (beat.getCentreX(), beat.getBottom() - 10);
+    };
+    const auto plainBeat = lengthBarPixel();
+    auto& history = f.processor->getEditing().getHistory();
+
+    for (const auto on : { true, false, true })
+    {
+        SCOPED_TRACE (on);
+        f.row->rowMenuItemChosen (beatStrip::ownLengthsItem);
+        EXPECT_EQ (f.live (ParameterIds::lengthPerBeat (2)), on ? 1.0f : 0.0f);
+        EXPECT_EQ (findItem (f.row->makeRowMenu(), "each beat its own length")->isTicked, on);
+        EXPECT_EQ (history.getUndoName(), "each beat its own length");
+        EXPECT_EQ (lengthBarPixel() != plainBeat, on);
+    }
+
+    EXPECT_EQ (history.getNumUndoSteps(), 3u);
+    EXPECT_EQ (f.live (ParameterIds::lengthPerBeat (1)), 0.0f);   // another row's switch stays
+}

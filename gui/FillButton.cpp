@@ -1,0 +1,72 @@
+#include "FillButton.h"
+
+#include "TabButton.h"
+#include "engine/ParameterIds.h"
+
+FillButton::FillButton (juce::AudioProcessorValueTreeState& state)
+    : fill (*state.getParameter (ParameterIds::fill)),
+      fillValue (state.getRawParameterValue (ParameterIds::fill))
+{
+    jassert (fillValue != nullptr);
+    setTitle ("fill");
+}
+
+FillButton::~FillButton()
+{
+    hold (false);
+}
+
+void FillButton::hold (bool on)
+{
+    if (on == held)
+        return;
+
+    held = on;
+
+    if (on)
+        fill.beginChangeGesture();
+
+    fill.setValueNotifyingHost (on ? 1.0f : 0.0f);
+
+    if (! on)
+        fill.endChangeGesture();
+
+    shownLit = isLit();
+    repaint();
+}
+
+void FillButton::mouseDown (const juce::MouseEvent&)
+{
+    hold (true);
+}
+
+void FillButton::mouseUp (const juce::MouseEvent&)
+{
+    hold (false);
+}
+
+void FillButton::showFillPublished (bool on)
+{
+    published = on;
+
+    if (isLit() != shownLit)
+    {
+        shownLit = isLit();
+        repaint();
+    }
+}
+
+void FillButton::mouseEnter (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void FillButton::mouseExit (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void FillButton::paint (juce::Graphics& g)
+{
+    TabButton::paintFace (g, getLocalBounds(), "fill", shownLit, isMouseOver());
+}

@@ -1,0 +1,100 @@
+// The editor's own window clicked through the X server: a beat's condition and length chosen
+// from its menu, the fill switch held, the fill key chosen in the control keys' panel. Needs
+// a display and xdotool (the display test script runs it).
+
+#include "EditorTestSupport.h"
+#include "XServerInput.h"
+#include "gui/buttonBar.h"
+#include "gui/pluginBounds.h"
+#include "gui/rows/beatStrip.h"
+#include "engine/ParameterIds.h"
+
+#include <gtest/gtest.h>
+
+using namespace EditorTestSupport;
+using namespace XServerInput;
+
+namespace
+{
+    // Waits for the open menus to show the item, then clicks it.
+    ::testing::AssertionResult clickMenuItem (const juce::String& text)
+    {
+        std::optional<juce::Rectangle<int>> item;
+        if (! pumpMessagesUntil ([&] { return (item = menuItemOnScreen (text)).has_value(); }, std::chrono::seconds (3)))
+            return ::testing::AssertionFailure() << "no menu item \"" << text << "\" showed";
+
+        // The menu takes a click only once the pointer has moved over it.
+        moveTo (item->getCentre() + juce::Point<int> (1, 0));
+        pumpMessagesUntil ([] { return false; }, std::chrono::milliseconds (100));
+        moveTo (item->getCentre());
+        xdotool ({ "click", "1" });
+        return ::testing::AssertionSuccess();
+    }
+}
+
+TEST (BeatMenuWindow, ConditionLengthFillAndFillKeyByClicking)
+{
+    if (! isAvailable())
+        GTEST_SKIP() << "needs a display and xdotool";
+
+    OstinalPlugin processor;
+    auto editor = openEditor (processor);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->toFront (true);
+    pumpMessagesUntil ([] { return false; }, std::chrono::milliseconds (1000));   // the window opens and paints
+
+    auto& state = *processor.getParameterTree();
+    const auto live = [&state] (const juce::String& id) { return state.getRawParameterValue (id)->load(); };
+    auto& history = processor.getEditing().getHistory();
+    auto& beat = *findAll<BeatButton> (*findAll<beatStrip> (*editor).at (0)).at (1);
+
+    clickAt (*editor, beat, 3);
+    ASSERT_TRUE (clickMenuItem ("not fill"));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return live (ParameterIds::condition (0, 2)) == 2.0f; }, std::chrono::seconds (3)));
+
+    // "75 %" also names a probability: the length is the one in the second column.
+    clickAt (*editor, beat, 3);
+    ASSERT_TRUE (clickMenuItem ("75 %"));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return live (ParameterIds::userSetBeatLength (0, 2)) == 0.75f; }, std::chrono::seconds (3)));
+    EXPECT_EQ (live (ParameterIds::lengthPerBeat (0)), 1.0f);
+    EXPECT_EQ (live (ParameterIds::probability (0, 2)), 1.0f);
+    EXPECT_EQ (live (ParameterIds::beatOnOff (0, 2)), 1.0f);   // a right-click never toggles
+    EXPECT_EQ (history.getNumUndoSteps(), 2u);
+
+    // Held, fill is on and the switch lit; released, off again; no undo step.
+    auto& fill = findOne<buttonBar> (*editor).getFillButton();
+    moveTo (editor->localPointToGlobal (editor->getLocalArea (&fill, fill.getLocalBounds()).getCentre()));
+    xdotool ({ "mousedown", "1" });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return live (ParameterIds::fill) == 1.0f; }, std::chrono::seconds (3)));
+    EXPECT_TRUE (fill.isLit());
+    xdotool ({ "mouseup", "1" });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return live (ParameterIds::fill) == 0.0f; }, std::chrono::seconds (3)));
+    EXPECT_FALSE (fill.isLit());
+    EXPECT_EQ (history.getNumUndoSteps(), 2u);
+
+    // The fill key: "none" first, then the keys by octave.
+    auto& background = findOne<pluginBounds> (*editor);
+    background.showControlKeys();
+    pumpMessagesUntil ([] { return false; }, std::chrono::milliseconds (200));
+    clickAt (*editor, background.getControlKeysPanel().control (ControlKeysPanel::fillKeyControl));
+    ASSERT_TRUE (clickMenuItem ("C3 to B3"));
+    ASSERT_TRUE (clickMenuItem ("D3"));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return live (ParameterIds::inputFillNote) == 62.0f; }, std::chrono::seconds (3)));
+
+    // Three steps, undone newest first.
+    EXPECT_EQ (history.getNumUndoSteps(), 3u);
+    EXPECT_EQ (history.getUndoName(), "fill key");
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (live (ParameterIds::inputFillNote), -1.0f);
+    EXPECT_EQ (history.getUndoName(), "beat length");
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (live (ParameterIds::userSetBeatLength (0, 2)), 0.4f);
+    EXPECT_EQ (live (ParameterIds::lengthPerBeat (0)), 0.0f);
+    EXPECT_EQ (history.getUndoName(), "beat condition");
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (live (ParameterIds::condition (0, 2)), 0.0f);
+
+    editor->removeFromDesktop();
+}
