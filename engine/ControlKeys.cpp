@@ -62,11 +62,11 @@ const ControlKeys::Events& ControlKeys::process (juce::MidiBuffer& midi, const S
     settings = clamped (newSettings);
     followSettings();
 
-    if (controlKeysActive() || settings.fillNote >= 0 || numFillHeld > 0)
+    if (controlKeysActive() || fillKeysWatched())
     {
         for (auto it = midi.begin(); it != midi.end(); ++it)
         {
-            if (fillKeyOf (*it).key >= 0 || (controlKeysActive() && controlKeyOf (*it).key >= 0))
+            if ((fillKeysWatched() && fillKeyOf (*it).key >= 0) || (controlKeysActive() && controlKeyOf (*it).key >= 0))
             {
                 removeControlKeys (midi, it);
                 break;
@@ -176,19 +176,25 @@ void ControlKeys::removeControlKeys (juce::MidiBuffer& midi, juce::MidiBufferIte
     if (fits)
         std::for_each (midi.begin(), firstControlKey, keep);
 
+    // Nothing in the loop makes either start to matter.
+    const auto watchFill = fillKeysWatched();
+    const auto watchControl = controlKeysActive();
+
     for (auto it = firstControlKey; it != midi.end(); ++it)
     {
         const auto message = *it;
         const auto sampleOffset = juce::jmax (0, message.samplePosition);
-        const auto fillKey = fillKeyOf (message);
 
-        if (fillKey.key >= 0)
+        if (watchFill)
         {
-            pressOrReleaseFill (fillKey, sampleOffset);
-            continue;
+            if (const auto fillKey = fillKeyOf (message); fillKey.key >= 0)
+            {
+                pressOrReleaseFill (fillKey, sampleOffset);
+                continue;
+            }
         }
 
-        const auto key = controlKeysActive() ? controlKeyOf (message) : ControlKey {};
+        const auto key = watchControl ? controlKeyOf (message) : ControlKey {};
 
         if (key.key < 0)
         {

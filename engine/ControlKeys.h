@@ -159,6 +159,7 @@ private:
     ControlKey fillKeyOf (const juce::MidiMessageMetadata& message) const noexcept;
     void pressOrReleaseFill (const ControlKey& key, int sampleOffset) noexcept;
     bool controlKeysActive() const noexcept { return settings.mode != Mode::off || settings.transpose; }
+    bool fillKeysWatched() const noexcept { return settings.fillNote >= 0 || numFillHeld > 0; }
     void followSettings() noexcept;
     void press (int key, int sampleOffset) noexcept;
     void release (int key, int sampleOffset) noexcept;

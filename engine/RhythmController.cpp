@@ -37,8 +37,8 @@ namespace
     }
 }
 
-RhythmController::RhythmController (int index)
-    : rhythmIndex (index)
+RhythmController::RhythmController (int index, const RhythmController* rowAbove)
+    : rhythmIndex (index), rowAboveDecisions (rowAbove != nullptr ? &rowAbove->decisions : nullptr)
 {
     for (int b = 0; b < PatternSize::numBeats; ++b)
         beats[(std::size_t) b] = std::make_unique<Beat> (index, b + 1);
@@ -257,7 +257,11 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
 
     nextSampleKnown = false;
     auto nextBarLine = timeline.getGrid().start (bar + 1);
-    DecisionLog::Reader rowAbove (conditions.rowAbove);
+    DecisionLog::Reader rowAbove (rowAboveDecisions);
+
+    // A block the row decides nothing in leaves its log as it was: every entry lies before the
+    // block, so the row below reads the same last decision from it.
+    decisions.beginBlock();
 
     for (int guard = 0; guard < maxGroupsPerBlock; ++guard)
     {

@@ -17,7 +17,6 @@ struct ConditionSources
 {
     FillSwitch fill;
     std::int64_t firstBarOfRun = 0;
-    const DecisionLog* rowAbove = nullptr;   // none for the first row
 };
 
 // One rhythm row: up to 32 beats that divide the bar evenly, one MIDI note, and the cursor
@@ -35,7 +34,8 @@ struct ConditionSources
 class RhythmController
 {
 public:
-    explicit RhythmController (int rhythmIndex);
+    // `rowAbove` is the row whose decisions its "neighbour" conditions follow (none for the first).
+    RhythmController (int rhythmIndex, const RhythmController* rowAbove = nullptr);
 
     // Binds the row and its beats to their live values (construction time only).
     void bind (const LiveValues& values);
@@ -78,9 +78,6 @@ public:
         previousPlayed = false;
     }
 
-    // The decisions of the block being played (the row below reads them).
-    const DecisionLog& getDecisions() const noexcept { return decisions; }
-    void beginDecisions() noexcept { decisions.beginBlock(); }
 
     // The MIDI channel the row plays on, 1 to 16.
     int getChannel() const noexcept
@@ -128,6 +125,7 @@ private:
     double delayOfNextGroup (const Humanisation& humanisation, double step) const noexcept;
 
     int rhythmIndex;
+    const DecisionLog* rowAboveDecisions;
     std::atomic<float>* rhythmOnOff = nullptr;
     std::atomic<float>* numberOfBeats = nullptr;
     std::atomic<float>* midiNoteNumber = nullptr;
@@ -166,7 +164,10 @@ private:
 
     OpenNote legatoIntoBar;
 
-    // The last decision of a beat with a previous or neighbour condition, and the block's log.
+    // The last decision of a beat with a previous or neighbour condition, and the decisions of
+    // the last block the row decided beats in (the row below reads them; a row that is off, or
+    // decided nothing since, keeps entries that all lie before the block being played, so its
+    // last decision reads the same).
     bool previousPlayed = false;
     DecisionLog decisions;
 

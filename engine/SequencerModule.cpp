@@ -8,7 +8,7 @@
 SequencerModule::SequencerModule()
 {
     for (int r = 0; r < PatternSize::numRows; ++r)
-        rows[(std::size_t) r] = std::make_unique<RhythmController> (r);
+        rows[(std::size_t) r] = std::make_unique<RhythmController> (r, r > 0 ? rows[(std::size_t) r - 1].get() : nullptr);
 }
 
 void SequencerModule::bind (const LiveValues& values)
@@ -44,7 +44,7 @@ void SequencerModule::prepare (double sampleRate, int maxBlockSize)
 ControlKeys::Settings SequencerModule::readControlKeySettings() const noexcept
 {
     // Whole numbers as stored (the settings clamp them into range).
-    auto whole = [] (const std::atomic<float>* value) { return static_cast<int> (std::floor (juce::jlimit (-1.0f, 200.0f, value->load (std::memory_order_relaxed)) + 0.5f)); };
+    auto whole = [] (const std::atomic<float>* value) { return static_cast<int> (juce::jlimit (-1.0f, 200.0f, value->load (std::memory_order_relaxed)) + 0.5f); };
 
     ControlKeys::Settings settings;
     const auto mode = whole (inputMode);
@@ -54,7 +54,8 @@ ControlKeys::Settings SequencerModule::readControlKeySettings() const noexcept
     settings.channel = whole (inputChannel);
     settings.lowNote = whole (inputLowNote);
     settings.highNote = whole (inputHighNote);
-    settings.fillNote = whole (inputFillNote);
+    const auto fillNote = inputFillNote->load (std::memory_order_relaxed);
+    settings.fillNote = fillNote >= 0.0f && fillNote < 127.5f ? static_cast<int> (fillNote + 0.5f) : -1;
     return settings;
 }
 
@@ -77,7 +78,8 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     if (! keys.isEmpty())
         transposition = keys[keys.size() - 1].transposition;
 
-    fill = FillSwitch (fillParameter->load (std::memory_order_relaxed) >= 0.5f, fillHeld, timeline.getNextBlockStart(), keys);
+    fillParameterOn = fillParameter->load (std::memory_order_relaxed) >= 0.5f;
+    conditions.fill = FillSwitch (fillParameterOn, fillHeld, timeline.getNextBlockStart(), keys);
     fillHeld = controlKeys.isFillHeld();
 
     const auto n = juce::jmax (numSamples, 0);
@@ -210,22 +212,13 @@ bool SequencerModule::playSlice (const Transport& report, int offset, int numSam
     if (block.started || block.jumped || block.shiftedBy != 0.0)
         placeWave (block);
 
-    ConditionSources conditions;
-    conditions.fill = fill;
-    conditions.firstBarOfRun = firstBarOfRun;
-
     humanisation = humanisationSettings.read();
     humanisation.waveOriginBar = humanisation.restartsAtJumps ? waveRestartBar : waveSongBar;
 
     // In row order, so each row's conditions see the decisions of the row above at the same sample.
     for (std::size_t r = 0; r < rows.size(); ++r)
-    {
-        if (! rowPlaying[r])
-            continue;
-
-        conditions.rowAbove = r > 0 ? &rows[r - 1]->getDecisions() : nullptr;
-        barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, moves, humanisation, conditions) || barsChanged;
-    }
+        if (rowPlaying[r])
+            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, moves, humanisation, conditions) || barsChanged;
 
     output.endBlock (timeline);
     return barsChanged;
@@ -243,19 +236,18 @@ void SequencerModule::placeWave (const BlockTime& block) noexcept
 void SequencerModule::followRows (const BlockTime& block)
 {
     // A start, a locate or any loop begins a run: its bar is the first, and nothing has played.
-    const auto runBegins = block.started || block.jumped || block.shiftedBy != 0.0;
-    if (runBegins)
-        firstBarOfRun = block.bar;
+    if (block.started || block.jumped || block.shiftedBy != 0.0)
+    {
+        conditions.firstBarOfRun = block.bar;
+        for (auto& row : rows)
+            row->beginRun();
+    }
 
     for (std::size_t r = 0; r < rows.size(); ++r)
     {
         auto& row = *rows[r];
         const auto wasPlaying = rowPlaying[r];
         rowPlaying[r] = row.isOn();
-        row.beginDecisions();
-
-        if (runBegins)
-            row.beginRun();
 
         if (block.started)
             row.restart (block.bar, block.startSample, timeline);   // also a row that is off: its cycles start here
@@ -292,5 +284,5 @@ void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged)
     }
 
     playhead.setWaveBar (block.isPlaying && humanisation.on ? PushPullWave::barOfPeriod (humanisation, block.bar) : -1);
-    playhead.setFillOn (fillParameter->load (std::memory_order_relaxed) >= 0.5f || controlKeys.isFillHeld());
+    playhead.setFillOn (fillParameterOn || fillHeld);
 }

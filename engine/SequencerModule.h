@@ -97,12 +97,13 @@ private:
     int transposition = 0;   // in force at the end of the last block
     LiveClock liveClock;
 
-    // Fill through the block (the parameter, or the fill key held), whether the key was held at
-    // its end, and the bar the run started or landed in (the beats' "first" condition).
+    // What the beats' conditions look at: fill through the block (the parameter, or the fill
+    // key held) and the bar the run started or landed in; the fill parameter as the block read
+    // it, and whether the fill key was held at the end of the block.
     std::atomic<float>* fillParameter = nullptr;
-    FillSwitch fill;
+    ConditionSources conditions;
+    bool fillParameterOn = false;
     bool fillHeld = false;
-    std::int64_t firstBarOfRun = 0;
 
     // Humanisation, and the bars of the run where the push-pull wave's period begins: the
     // bar playback started or jumped in, or the bar that continues the song's count of bars.

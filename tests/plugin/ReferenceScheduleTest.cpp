@@ -1001,6 +1001,152 @@ TEST (ReferenceSchedule, CasesAMusicianWouldNotice)
     }
 }
 
+namespace
+{
+    // A note a case expects, worked out by hand: its row, where it starts and where its own
+    // length ends it, in host quarters.
+    struct HandNote
+    {
+        int row;
+        double start, end;
+    };
+
+    struct HandCase
+    {
+        const char* name;
+        std::function<void (ReferencePattern&)> pattern;
+        std::function<HostScript()> script;
+        std::vector<HandNote> notes;
+    };
+
+    void setConditions (ReferencePattern& p, std::initializer_list<int> conditions, int row = 0)
+    {
+        auto b = 0;
+        for (auto c : conditions)
+            beatOf (p, b++, row).condition = c;
+    }
+
+    void setOwnLengths (ReferencePattern& p, std::initializer_list<float> lengths, int row = 0)
+    {
+        p.rows[(size_t) row].ownLengths = true;
+        auto b = 0;
+        for (auto l : lengths)
+            beatOf (p, b++, row).length = l;
+    }
+
+    // Conditions as stored: 0 always, 1 fill, 2 not fill, 3 first, 4 not first, 5 previous,
+    // 6 not previous, 7 neighbour, 8 not neighbour.
+    enum { always, fill, notFill, first, notFirst, previous, notPrevious, neighbour, notNeighbour };
+
+    // One row of four beats at 120 BPM, 48 kHz, 4/4 (a bar is 96,000 samples) unless a case says.
+    const HandCase handCases[] = {
+        { "fill from the switch: fill beats play, not-fill beats do not",
+          [] (ReferencePattern& p) { setConditions (p, { always, fill, notFill }); p.fill = true; },
+          [] { return host (0.0, 192000); },
+          { { 0, 0, 0.4 }, { 0, 1, 1.4 }, { 0, 3, 3.4 }, { 0, 4, 4.4 }, { 0, 5, 5.4 }, { 0, 7, 7.4 } } },
+        { "fill from the key, held through bar 2 only",
+          [] (ReferencePattern& p) { setConditions (p, { always, fill, notFill }); },
+          [] { auto s = host (0.0, 288000, 1000); s.fillKeyHeld = { { 95900, 191900 } }; return s; },
+          { { 0, 0, 0.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 }, { 0, 4, 4.4 }, { 0, 5, 5.4 }, { 0, 7, 7.4 },
+            { 0, 8, 8.4 }, { 0, 10, 10.4 }, { 0, 11, 11.4 } } },
+        { "first: the bar playback starts in, a partial bar too",
+          [] (ReferencePattern& p) { setConditions (p, { always, first, notFirst }); },
+          [] { return host (0.5, 192000); },
+          { { 0, 1, 1.4 }, { 0, 3, 3.4 }, { 0, 4, 4.4 }, { 0, 6, 6.4 }, { 0, 7, 7.4 }, { 0, 8, 8.4 } } },
+        { "first: every pass of a loop of whole bars is a new run",
+          [] (ReferencePattern& p) { setConditions (p, { always, first }); },
+          [] { auto s = host (0.0, 480000, 700); s.loop = { true, 0.0, 8.0, true }; return s; },
+          { { 0, 0, 0.4 }, { 0, 1, 1.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 }, { 0, 4, 4.4 }, { 0, 6, 6.4 }, { 0, 7, 7.4 },
+            { 0, 0, 0.4 }, { 0, 1, 1.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 }, { 0, 4, 4.4 }, { 0, 6, 6.4 }, { 0, 7, 7.4 },
+            { 0, 0, 0.4 }, { 0, 1, 1.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 } } },
+        { "previous: a not-previous beat starts the chain, previous beats follow it",
+          [] (ReferencePattern& p) { setConditions (p, { notPrevious, previous, always, previous }); },
+          [] { return host (0.0, 288000); },
+          { { 0, 0, 0.4 }, { 0, 1, 1.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 }, { 0, 6, 6.4 },
+            { 0, 8, 8.4 }, { 0, 9, 9.4 }, { 0, 10, 10.4 }, { 0, 11, 11.4 } } },
+        { "previous: after a locate the chain begins as did not play",
+          [] (ReferencePattern& p) { setConditions (p, { notPrevious, previous, always, previous }); },
+          []
+          {
+              auto s = host (0.0, 0);
+              s.stretches = { { true, 0.0, 96000 }, { true, 8.0, 96000 }, { false, 0.0, 2048 } };
+              return s;
+          },
+          { { 0, 0, 0.4 }, { 0, 1, 1.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 }, { 0, 8, 8.4 }, { 0, 9, 9.4 }, { 0, 10, 10.4 }, { 0, 11, 11.4 } } },
+        { "neighbour: the row above's last decided beat, an off beat skipped, a lost draw counted",
+          [] (ReferencePattern& p)
+          {
+              p.rows[1].on = true;
+              beatOf (p, 1).on = false;
+              beatOf (p, 2).probability = 0.0f;
+              setConditions (p, { neighbour, neighbour, neighbour, neighbour }, 1);
+          },
+          [] { return host (0.0, 192000, 333); },
+          { { 0, 0, 0.4 }, { 1, 0, 0.4 }, { 1, 1, 1.4 }, { 0, 3, 3.4 }, { 1, 3, 3.4 },
+            { 0, 4, 4.4 }, { 1, 4, 4.4 }, { 1, 5, 5.4 }, { 0, 7, 7.4 }, { 1, 7, 7.4 } } },
+        { "neighbour: the first row has none, and a row below one that is off sees nothing played",
+          [] (ReferencePattern& p)
+          {
+              setConditions (p, { neighbour, notNeighbour, neighbour, notNeighbour });
+              p.rows[3].on = true;
+              setConditions (p, { neighbour, notNeighbour, neighbour, notNeighbour }, 3);
+          },
+          [] { return host (0.0, 96000); },
+          { { 0, 1, 1.4 }, { 3, 1, 1.4 }, { 0, 3, 3.4 }, { 3, 3, 3.4 } } },
+        { "own lengths with the switch off: the row's length",
+          [] (ReferencePattern& p) { setOwnLengths (p, { 0.1f, 0.5f, 1.0f, 0.25f }); p.rows[0].ownLengths = false; },
+          [] { return host (0.0, 96000); },
+          { { 0, 0, 0.4 }, { 0, 1, 1.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 } } },
+        { "own lengths: each its own, a whole step to the next beat",
+          [] (ReferencePattern& p) { setOwnLengths (p, { 0.1f, 0.5f, 1.0f, 0.25f }); },
+          [] { return host (0.0, 96000); },
+          { { 0, 0, 0.1 }, { 0, 1, 1.5 }, { 0, 2, 3.0 }, { 0, 3, 3.25 } } },
+        { "own length of a whole step ends where the next beat's swing puts it",
+          [] (ReferencePattern& p) { setOwnLengths (p, { 1.0f, 0.4f, 0.4f, 0.4f }); beatOf (p, 1).swing = 1.0f; },
+          [] { return host (0.0, 96000); },
+          { { 0, 0, 1.125 }, { 0, 1.125, 2.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 } } },
+        { "own length of a whole step on the bar's last beat lasts to the next bar's first, in its new meter",
+          [] (ReferencePattern& p) { setOwnLengths (p, { 1.0f, 1.0f, 1.0f, 1.0f }); beatOf (p, 0).swing = 1.0f; },
+          [] { auto s = host (0.0, 170000, 4096); s.meter.changeAt (1, 3, 4); return s; },
+          { { 0, 0.125, 1 }, { 0, 1, 2 }, { 0, 2, 3 }, { 0, 3, 4.09375 }, { 0, 4.09375, 4.75 }, { 0, 4.75, 5.5 },
+            { 0, 5.5, 6.25 }, { 0, 6.25, 7.09375 } } },
+        { "own length divided by a ratchet",
+          [] (ReferencePattern& p) { setOwnLengths (p, { 0.5f }); beatOf (p, 0).ratchet = 2; },
+          [] { return host (0.0, 96000); },
+          { { 0, 0, 0.25 }, { 0, 0.5, 0.75 }, { 0, 1, 1.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 } } },
+        { "own length 0: the shortest note",
+          [] (ReferencePattern& p) { setOwnLengths (p, { 0.4f, 0.0f }); },
+          [] { return host (0.0, 96000, 64); },
+          { { 0, 0, 0.4 }, { 0, 1, 1.0 }, { 0, 2, 2.4 }, { 0, 3, 3.4 } } },
+    };
+}
+
+// Conditions and beats' own lengths, case by case: the reference gives the notes worked out by
+// hand, and the processor plays the reference's notes.
+TEST (ReferenceSchedule, ConditionsAndOwnLengthsByHand)
+{
+    for (const auto& c : handCases)
+    {
+        SCOPED_TRACE (c.name);
+        auto pattern = ReferencePattern::oneRow();
+        c.pattern (pattern);
+        const auto script = c.script();
+
+        const auto notes = referenceSchedule (pattern, script);
+        ASSERT_EQ (notes.size(), c.notes.size());
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            EXPECT_EQ (notes[i].row, c.notes[i].row) << "note " << i;
+            EXPECT_NEAR (notes[i].startQuarter, c.notes[i].start, 1.0e-6) << "note " << i;
+            EXPECT_NEAR (notes[i].endQuarter, c.notes[i].end, 1.0e-6) << "note " << i;
+        }
+
+        Player player (0);
+        const auto outcome = playCase (player, pattern, script);
+        EXPECT_TRUE (outcome.passed) << outcome.report;
+    }
+}
+
 TEST (ReferenceSchedule, SteadyHostPlainPatterns)
 {
     playRandomCases ("steady host, plain patterns", {}, plainPatterns());
