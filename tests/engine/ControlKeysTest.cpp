@@ -446,3 +446,85 @@ TEST (ControlKeys, ResetForgetsKeysRunningAndTransposition)
     EXPECT_EQ (textOf (keys.process (midi, gateTransposing)), "start@2");
     EXPECT_TRUE (midi.isEmpty());
 }
+
+namespace
+{
+    // "fill@17 -fill@301": the block's fill changes in order, "-" a release.
+    std::string fillTextOf (const ControlKeys::Events& events)
+    {
+        std::string text;
+        for (const auto& change : events.fillChanges())
+            text += (text.empty() ? "" : " ") + std::string (change.held ? "fill" : "-fill") + "@" + std::to_string (change.sampleOffset);
+        return text;
+    }
+
+    Settings withFillKey (Settings s, int fillNote)
+    {
+        s.fillNote = fillNote;
+        return s;
+    }
+}
+
+// The fill key holds fill from its press to its release, in any mode, and is always taken out;
+// it never starts, stops or transposes, even inside the key range.
+TEST (ControlKeys, TheFillKeyHoldsFillAndNothingElse)
+{
+    struct FillBlock
+    {
+        std::vector<Timed> keys;
+        Settings settings;
+        std::string events, fills;
+        std::vector<int> passedNotes;   // the note-ons left in the block
+    };
+
+    struct FillScenario
+    {
+        const char* what;
+        std::vector<FillBlock> blocks;
+    };
+
+    const auto off = settings (Mode::off);
+    const FillScenario scenarios[] = {
+        { "mode off: the key is taken out, other keys pass",
+          { { { on (5, 100), on (9, 60), ::off (40, 100) }, withFillKey (off, 100), "", "fill@5 -fill@40", { 60 } } } },
+        { "gate, the fill key inside the key range: no start, no stop",
+          { { { on (5, 64), on (9, 60), ::off (20, 64), ::off (30, 60) }, withFillKey (gate, 64), "start@9 stop@30", "fill@5 -fill@20", {} } } },
+        { "transposing: the fill key does not transpose",
+          { { { on (3, 60) }, withFillKey (gateTransposing, 72), "start@3", "", {} },
+            { { on (7, 72), ::off (8, 72) }, withFillKey (gateTransposing, 72), "", "fill@7 -fill@8", {} } } },
+        { "held across blocks; a second press while held changes nothing",
+          { { { on (50, 100) }, withFillKey (off, 100), "", "fill@50", {} },
+            { { on (10, 100) }, withFillKey (off, 100), "", "", {} },
+            { { ::off (4, 100) }, withFillKey (off, 100), "", "-fill@4", {} } } },
+        { "the fill key moved while held: its release still ends fill and is taken out",
+          { { { on (1, 100) }, withFillKey (off, 100), "", "fill@1", {} },
+            { { ::off (2, 100), on (3, 100) }, withFillKey (off, 101), "", "-fill@2", { 100 } } } },
+        { "on the input channel only; held on two channels, fill lasts until both are released",
+          { { { on (1, 100, 2), on (2, 100, 3) }, withFillKey (settings (Mode::off, false, 2), 100), "", "fill@1", { 100 } } } },
+        { "any channel: two channels hold it together",
+          { { { on (1, 100, 2), on (2, 100, 3), ::off (5, 100, 2), ::off (9, 100, 3) }, withFillKey (off, 100), "", "fill@1 -fill@9", {} } } },
+        { "no fill key: the note passes",
+          { { { on (1, 100), ::off (2, 100) }, off, "", "", { 100 } } } },
+    };
+
+    for (const auto& scenario : scenarios)
+    {
+        SCOPED_TRACE (scenario.what);
+        ControlKeys keys;
+        keys.prepare();
+
+        for (const auto& block : scenario.blocks)
+        {
+            auto midi = bufferOf (block.keys);
+            const auto& events = keys.process (midi, block.settings);
+            EXPECT_EQ (textOf (events), block.events);
+            EXPECT_EQ (fillTextOf (events), block.fills);
+
+            std::vector<int> passed;
+            for (const auto metadata : midi)
+                if (metadata.getMessage().isNoteOn())
+                    passed.push_back (metadata.getMessage().getNoteNumber());
+            EXPECT_EQ (passed, block.passedNotes);
+        }
+    }
+}
