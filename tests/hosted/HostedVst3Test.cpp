@@ -80,7 +80,8 @@ TEST (HostedVst3, ExposesTheParametersInOrder)
     OstinalAudioProcessor reference;
     const auto& expected = reference.getParameters();
     const auto& hosted = plugin->getParameters();
-    ASSERT_EQ (expected.size(), 11411);   // the original 11,079, the probability and ratchet pairs, the live input, humanise
+    ASSERT_EQ (expected.size(), 11578);   // the original 11,079, the probability and ratchet pairs, the live input, humanise,
+                                          // the length switches, the conditions, fill and the fill key
     ASSERT_GE (hosted.size(), expected.size());
 
     for (int i = 0; i < expected.size(); ++i)
