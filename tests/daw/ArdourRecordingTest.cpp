@@ -77,10 +77,7 @@ namespace
             const auto lines = barLines (c, recording->ticksPerQuarter);
             const auto expected = defaultPatternNoteOns (lines);
 
-            std::vector<NoteOn> inTheBars;
-            for (const auto& n : recording->noteOns)
-                if (n.tick < lines.back())
-                    inTheBars.push_back (n);
+            const auto inTheBars = noteOnsBefore (recording->noteOns, lines.back());
 
             EXPECT_TRUE (inTheBars == expected)
                 << format << " in " << c.numerator << "/" << c.denominator << " at " << c.bpm << " BPM: "

@@ -52,7 +52,7 @@ namespace ArdourSession
         ::testing::AssertionResult prepare();
 
         // Runs the script with SESSION_DIR, then `arguments` (BPM NUMERATOR DENOMINATOR BARS and
-        // any changes), then both bundles.
+        // any changes, parameters and automation), then both bundles.
         Output record (const juce::StringArray& arguments);
 
         // Runs another session script of tests/daw the same way.

@@ -77,7 +77,7 @@ namespace RecordedNotes
         return faults;
     }
 
-    std::vector<NoteOn> defaultPatternNoteOns (const std::vector<int>& barLines)
+    std::vector<NoteOn> patternNoteOns (const std::vector<int>& barLines, const std::function<bool (int row, int bar, int beat)>& plays)
     {
         std::vector<NoteOn> notes;
 
@@ -85,12 +85,29 @@ namespace RecordedNotes
             for (int beat = 0; beat < beatsPerBar; ++beat)
                 for (int row = 0; row < rows; ++row)
                 {
+                    if (! plays (row, static_cast<int> (bar), beat))
+                        continue;
+
                     const auto length = barLines[bar + 1] - barLines[bar];
                     notes.push_back ({ barLines[bar] + juce::roundToInt (beat * length / static_cast<double> (beatsPerBar)), firstNote + row, velocity, channel });
                 }
 
         std::sort (notes.begin(), notes.end());
         return notes;
+    }
+
+    std::vector<NoteOn> defaultPatternNoteOns (const std::vector<int>& barLines)
+    {
+        return patternNoteOns (barLines, [] (int, int, int) { return true; });
+    }
+
+    std::vector<NoteOn> noteOnsBefore (const std::vector<NoteOn>& notes, int end)
+    {
+        std::vector<NoteOn> before;
+        for (const auto& n : notes)
+            if (n.tick < end)
+                before.push_back (n);
+        return before;
     }
 
     int barOf (int tick, const std::vector<int>& barLines, int slack)

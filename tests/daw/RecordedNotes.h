@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,9 +53,17 @@ namespace RecordedNotes
     // (the note stream check, in ticks): empty when every track is well formed.
     std::string streamFaults (const Recording& recording);
 
-    // What the default pattern plays in the bars between `barLines` (each bar's first tick, then
-    // the end of the last bar): every row's note on each of the bar's 4 beats, in time order.
+    // What the default pattern's rows play in the bars between `barLines` (each bar's first tick,
+    // then the end of the last bar): a row's note on each of the bar's 4 beats for which `plays`
+    // (row, bar and beat, from 0) holds, in time order.
+    std::vector<NoteOn> patternNoteOns (const std::vector<int>& barLines, const std::function<bool (int row, int bar, int beat)>& plays);
+
+    // What the default pattern plays there: every row's note on each of the bar's 4 beats.
     std::vector<NoteOn> defaultPatternNoteOns (const std::vector<int>& barLines);
+
+    // The note-ons before `end`. The transport stops on a block boundary after the bars a test
+    // compares, so the next downbeat may be recorded too.
+    std::vector<NoteOn> noteOnsBefore (const std::vector<NoteOn>& notes, int end);
 
     // Note-ons per row and bar with their positions in quarter notes, so a failure shows at a
     // glance what the plug-in played and where. `barLines` holds each bar's first tick and the

@@ -1,7 +1,7 @@
 -- Records what a sequencer plug-in plays in a new Ardour session, without a GUI, run by
 -- ardour7-lua (Ardour's headless Lua session tool):
 --
---   ardour7-lua record_pattern.lua SESSION_DIR BPM NUMERATOR DENOMINATOR BARS [CHANGE...] FORMAT=ID...
+--   ardour7-lua record_pattern.lua SESSION_DIR BPM NUMERATOR DENOMINATOR BARS [CHANGE...] [PARAMETER...] FORMAT=ID...
 --
 -- FORMAT is VST3 or LV2, ID the plug-in's name (VST3) or URI (LV2). Each plug-in goes on a
 -- MIDI track of its own, whose MIDI output feeds a record-armed MIDI track named after the
@@ -10,9 +10,13 @@
 -- RAMP=BPM@SAMPLE (a tempo that ramps, linearly in quarter notes, to the next tempo point) or
 -- METER=NUMERATOR/DENOMINATOR@SAMPLE (Ardour 7.3 moves a tempo change to a whole quarter note
 -- and a meter change to a bar line); BLOCK=SAMPLES sets the engine's block size (1,024 if not
--- given). The transport rolls from the session start for BARS bars of
--- that map and a little more (it stops on a block boundary), so the capture holds every note of
--- those bars.
+-- given). Each PARAMETER sets or automates a parameter of every plug-in:
+-- PARAM=ID:VST3_INDEX:FRACTION sets it to a fraction of its range before the transport rolls,
+-- AUTOMATE=ID:VST3_INDEX:FROM:TO automates it as a switch, at the top of its range from sample
+-- FROM up to sample TO and at the bottom elsewhere, and plays that automation. An LV2 parameter
+-- is found by its ID, a VST3 parameter by its number among the VST3's control ports. The
+-- transport rolls from the session start for BARS bars of that map and a little more (it stops
+-- on a block boundary), so the capture holds every note of those bars.
 --
 -- What the tests compare the capture with comes from the session's own tempo map once it holds
 -- every change: "BAR <n> <beats>:<ticks>" for bars 1 to BARS + 1, where the bar starts in
@@ -37,6 +41,8 @@ local bars = assert (tonumber (arg[5]), "missing bar count")
 local plugins = {}
 local tempo_changes = {}
 local meter_changes = {}
+local parameters = {}
+local automations = {}
 for i = 6, #arg do
 	local key, value = string.match (arg[i], "^(%w+)=(.+)$")
 	if key == "VST3" or key == "LV2" then
@@ -52,8 +58,18 @@ for i = 6, #arg do
 		assert (n, "expected METER=NUMERATOR/DENOMINATOR@SAMPLE, got " .. arg[i])
 		meter_changes[#meter_changes + 1] = { numerator = math.tointeger (tonumber (n)), denominator = math.tointeger (tonumber (d)),
 		                                      sample = math.tointeger (tonumber (sample)) }
+	elseif key == "PARAM" then
+		local id, index, fraction = string.match (value, "^(%w+):(%d+):([%d.]+)$")
+		assert (id, "expected PARAM=ID:VST3_INDEX:FRACTION, got " .. arg[i])
+		parameters[#parameters + 1] = { id = id, index = math.tointeger (tonumber (index)), fraction = tonumber (fraction) }
+	elseif key == "AUTOMATE" then
+		local id, index, from, to = string.match (value, "^(%w+):(%d+):(%d+):(%d+)$")
+		assert (id, "expected AUTOMATE=ID:VST3_INDEX:FROM:TO, got " .. arg[i])
+		automations[#automations + 1] = { id = id, index = math.tointeger (tonumber (index)),
+		                                  from = math.tointeger (tonumber (from)), to = math.tointeger (tonumber (to)) }
 	else
-		error ("expected VST3=NAME, LV2=URI, TEMPO=BPM@SAMPLE, RAMP=BPM@SAMPLE, METER=N/D@SAMPLE or BLOCK=SAMPLES, got " .. arg[i])
+		error ("expected VST3=NAME, LV2=URI, TEMPO=BPM@SAMPLE, RAMP=BPM@SAMPLE, METER=N/D@SAMPLE, BLOCK=SAMPLES, "
+			.. "PARAM=ID:VST3_INDEX:FRACTION or AUTOMATE=ID:VST3_INDEX:FROM:TO, got " .. arg[i])
 	end
 end
 assert (#plugins > 0, "no plug-in given")
@@ -70,9 +86,21 @@ assert (math.abs (session_map:quarters_per_minute_at (Temporal.timepos_t (0)) - 
 local meter = session_map:meter_at (Temporal.timepos_t (0))
 assert (meter:divisions_per_bar () == numerator and meter:note_value () == denominator, "the session meter was not set")
 
+-- Ardour lets no parameter of a plug-in be automated once the plug-in has more automatable
+-- parameters than its preference "Limit automatable parameters per plugin" (512 unless changed;
+-- the VST3 has over 11,000); 0 lifts the limit for the plug-ins inserted from here on. An LV2's
+-- parameters are not counted.
+ARDOUR.config ():set_limit_n_automatables (0)
+
 for _, p in ipairs (plugins) do
 	local source = tools.new_midi_track ("Play" .. p.format)
-	tools.insert_plugin (source, p.format, p.id, 0)
+	local plugin = tools.insert_plugin (source, p.format, p.id, 0)
+	for _, parameter in ipairs (parameters) do
+		tools.set_fraction (tools.parameter_control (plugin, p.format, parameter.id, parameter.index), parameter.fraction)
+	end
+	for _, automation in ipairs (automations) do
+		tools.automate_step (tools.parameter_control (plugin, p.format, automation.id, automation.index), automation.from, automation.to)
+	end
 	p.recorder = tools.record_into (source, "Recorded" .. p.format)
 end
 

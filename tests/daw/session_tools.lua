@@ -77,9 +77,29 @@ function tools.insert_lua_processor (track, name, index)
 	return processor
 end
 
+-- The control of an LV2 plug-in's parameter: Ardour makes each of its parameters an LV2
+-- property, whose control it names "property-<plug-in URI>:<parameter ID>".
+local function property_control (processor, id)
+	local controls = processor:to_insert ():to_automatable ()
+	for parameter in controls:all_automatable_params ():iter () do
+		local control = controls:automation_control (parameter, false)
+		if not control:isnil () and string.sub (control:name (), -#id - 1) == ":" .. id then
+			return control
+		end
+	end
+	return nil
+end
+
+-- Sets a parameter's control to a fraction of its range (Ardour gives a VST3 parameter the
+-- range 0 to 1, an LV2 parameter its own).
+function tools.set_fraction (control, fraction)
+	local desc = control:desc ()
+	control:set_value (desc.lower + (desc.upper - desc.lower) * fraction, PBD.GroupControlDisposition.NoGroup)
+end
+
 -- Sets a plug-in parameter, found by its name, to a fraction of its range. A VST3 parameter is
 -- one of the plug-in's control ports, numbered by its place among them; an LV2 plug-in's
--- parameter is an LV2 property, whose control Ardour names "property-<plug-in URI>:<name>".
+-- parameter is a property, found by its ID (which is its name for the parameters set this way).
 function tools.set_parameter (processor, name, fraction)
 	local plugin = processor:to_insert ():plugin (0)
 	local nth = 0
@@ -95,16 +115,50 @@ function tools.set_parameter (processor, name, fraction)
 		end
 	end
 
-	local controls = processor:to_insert ():to_automatable ()
-	for parameter in controls:all_automatable_params ():iter () do
-		local control = controls:automation_control (parameter, false)
-		if not control:isnil () and string.sub (control:name (), -#name - 1) == ":" .. name then
-			local desc = control:desc ()
-			control:set_value (desc.lower + (desc.upper - desc.lower) * fraction, PBD.GroupControlDisposition.NoGroup)
-			return
+	local control = property_control (processor, name)
+	assert (control, "the plug-in has no parameter " .. name)
+	tools.set_fraction (control, fraction)
+end
+
+-- The control of a plug-in parameter given by its ID and, for a VST3, its number among the
+-- plug-in's control ports: Ardour makes a port of each VST3 parameter that the plug-in lets
+-- hosts automate, in the plug-in's order, and names them by their display names, which several
+-- parameters may share.
+function tools.parameter_control (processor, format, id, vst3_index)
+	if format == "LV2" then
+		return assert (property_control (processor, id), "the LV2 plug-in has no parameter " .. id)
+	end
+
+	local plugin = processor:to_insert ():plugin (0)
+	local nth = 0
+	for port = 0, plugin:parameter_count () - 1 do
+		if plugin:parameter_is_control (port) then
+			if nth == vst3_index then
+				assert (plugin:parameter_is_input (port), "the VST3's control " .. vst3_index .. " is an output")
+				local control = processor:to_insert ():to_automatable ():automation_control (
+					Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, port), false)
+				assert (not control:isnil (), "the VST3's control " .. vst3_index .. " (" .. id .. ") has no automation control")
+				return control
+			end
+			nth = nth + 1
 		end
 	end
-	error ("the plug-in has no parameter " .. name)
+	error ("the VST3 has no control " .. vst3_index .. " (" .. id .. ")")
+end
+
+-- Automates a parameter's control as a switch: at the top of its range from sample `from` up
+-- to sample `to`, at the bottom before and after, and plays that automation. The list steps
+-- from point to point (Ardour would draw an LV2 parameter's automation as a line between them).
+function tools.automate_step (control, from, to)
+	local desc = control:desc ()
+	local list = control:alist ()
+	assert (not list:isnil (), control:name () .. " cannot be automated")
+	assert (list:set_interpolation (Evoral.InterpolationStyle.Discrete), "the automation of " .. control:name () .. " cannot step")
+	list:add (Temporal.timepos_t (0), desc.lower, false, false)
+	list:add (Temporal.timepos_t (from), desc.upper, false, false)
+	list:add (Temporal.timepos_t (to), desc.lower, false, false)
+	control:set_automation_state (ARDOUR.AutoState.Play)
+	assert (control:automation_state () == ARDOUR.AutoState.Play, "the automation of " .. control:name () .. " does not play")
 end
 
 -- Sends a track's MIDI output to a new record-armed MIDI track of the given name only.
