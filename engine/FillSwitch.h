@@ -9,7 +9,8 @@
 class FillSwitch
 {
 public:
-    FillSwitch (bool constant = false) noexcept : parameterOn (constant) {}
+    // Off all through.
+    FillSwitch() noexcept = default;
 
     // `heldAtStart` the key held at the block's first sample (`firstSample` on the engine's
     // clock); the keys' changes count their offsets from it.
@@ -35,7 +36,7 @@ public:
     }
 
 private:
-    bool parameterOn;
+    bool parameterOn = false;
     bool initiallyHeld = false;
     std::int64_t blockStart = 0;
     const ControlKeys::Events* changes = nullptr;
