@@ -78,7 +78,7 @@ const ControlKeys::Events& ControlKeys::process (juce::MidiBuffer& midi, const S
     return events;
 }
 
-ControlKeys::ControlKey ControlKeys::fillKeyOf (const juce::MidiMessageMetadata& message) const noexcept
+ControlKeys::NoteMessage ControlKeys::noteOf (const juce::MidiMessageMetadata& message) noexcept
 {
     if (message.numBytes != 3)
         return {};
@@ -91,8 +91,14 @@ ControlKeys::ControlKey ControlKeys::fillKeyOf (const juce::MidiMessageMetadata&
 
     const auto channel = data[0] & 0x0f;
     const int note = data[1];
-    const auto key = channel * 128 + note;
-    const auto pressed = type == 0x90 && data[2] > 0;
+    return { channel * 128 + note, channel, note, type == 0x90 && data[2] > 0 };
+}
+
+ControlKeys::ControlKey ControlKeys::fillKeyOf (const juce::MidiMessageMetadata& message) const noexcept
+{
+    const auto [key, channel, note, pressed] = noteOf (message);
+    if (key < 0)
+        return {};
 
     // A held fill key's release is always taken, wherever the settings have moved since.
     if (! pressed && fillHeld[(size_t) key])
@@ -132,19 +138,9 @@ void ControlKeys::pressOrReleaseFill (const ControlKey& key, int sampleOffset) n
 
 ControlKeys::ControlKey ControlKeys::controlKeyOf (const juce::MidiMessageMetadata& message) const noexcept
 {
-    if (message.numBytes != 3)
+    const auto [key, channel, note, pressed] = noteOf (message);
+    if (key < 0)
         return {};
-
-    const auto* data = message.data;
-    const auto type = data[0] & 0xf0;
-
-    if ((type != 0x80 && type != 0x90) || data[1] > 127 || data[2] > 127)
-        return {};
-
-    const auto channel = data[0] & 0x0f;
-    const int note = data[1];
-    const auto key = channel * 128 + note;
-    const auto pressed = type == 0x90 && data[2] > 0;
 
     // A held key's release is always taken, wherever the settings have moved since.
     if (! pressed && held[(size_t) key])

@@ -153,6 +153,17 @@ private:
         bool pressed = false;
     };
 
+    // A complete note-on or note-off (a note-on of velocity 0 is a release); key -1 for any
+    // other message.
+    struct NoteMessage
+    {
+        int key = -1;   // channel * 128 + note
+        int channel = 0;
+        int note = 0;
+        bool pressed = false;
+    };
+
+    static NoteMessage noteOf (const juce::MidiMessageMetadata& message) noexcept;
     static Settings clamped (const Settings& settings) noexcept;
     ControlKey controlKeyOf (const juce::MidiMessageMetadata& message) const noexcept;
     // The fill key's press or release; key -1 for a message that is neither.

@@ -109,25 +109,23 @@ namespace
         for (const auto* format : { "VST3", "LV2" })
         {
             SCOPED_TRACE (format);
-            juce::String path;
-            ASSERT_TRUE (run.recordedFile (format, path));
-            const auto recording = read (path);
-            ASSERT_TRUE (recording.has_value()) << "unreadable MIDI file " << path;
-            EXPECT_EQ (streamFaults (*recording), "") << "the recorded notes, as an instrument hears them";
+            Recording recording;
+            ASSERT_TRUE (run.recording (format, recording));
+            EXPECT_EQ (streamFaults (recording), "") << "the recorded notes, as an instrument hears them";
 
             std::vector<int> lines;
             for (int bar = 0; bar <= recordedBars; ++bar)
-                lines.push_back (bar * 4 * recording->ticksPerQuarter);
+                lines.push_back (bar * 4 * recording.ticksPerQuarter);
 
             const auto expected = patternNoteOns (lines, [] (int row, int bar, int beat) { return plays[row][bar][beat] == 'x'; });
-            const auto inTheBars = noteOnsBefore (recording->noteOns, lines.back());
+            const auto inTheBars = noteOnsBefore (recording.noteOns, lines.back());
 
             EXPECT_TRUE (inTheBars == expected)
                 << format << " with " << arguments.joinIntoString (" ") << ": "
                 << inTheBars.size() << " note-ons in the " << recordedBars << " bars, expected " << expected.size() << "\n"
                 << "recorded (note-ons per row and bar [positions in quarter notes]):\n"
-                << summary (inTheBars, lines, recording->ticksPerQuarter, 0)
-                << "expected:\n" << summary (expected, lines, recording->ticksPerQuarter, 0);
+                << summary (inTheBars, lines, recording.ticksPerQuarter, 0)
+                << "expected:\n" << summary (expected, lines, recording.ticksPerQuarter, 0);
         }
     }
 }

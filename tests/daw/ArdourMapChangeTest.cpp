@@ -129,27 +129,25 @@ namespace
                 continue;
 
             SCOPED_TRACE (format);
-            juce::String path;
-            ASSERT_TRUE (run.recordedFile (format, path));
-            const auto recording = read (path);
-            ASSERT_TRUE (recording.has_value()) << "unreadable MIDI file " << path;
-            EXPECT_EQ (streamFaults (*recording), "") << "the recorded notes, as an instrument hears them";
+            Recording recording;
+            ASSERT_TRUE (run.recording (format, recording));
+            EXPECT_EQ (streamFaults (recording), "") << "the recorded notes, as an instrument hears them";
 
-            const auto ticksPerQuarter = recording->ticksPerQuarter;
+            const auto ticksPerQuarter = recording.ticksPerQuarter;
             const auto slack = slackInMapTicks * ticksPerQuarter / ArdourSession::mapTicksPerQuarter;
             std::vector<int> lines;
             for (auto quarters : barLines)
                 lines.push_back (juce::roundToInt (quarters * ticksPerQuarter));
 
             const auto expected = defaultPatternNoteOns (lines);
-            const auto faults = placementFaults (recording->noteOns, expected, lines, ticksPerQuarter, slack);
+            const auto faults = placementFaults (recording.noteOns, expected, lines, ticksPerQuarter, slack);
 
             EXPECT_TRUE (faults.isEmpty())
                 << format << ", 4/4 at " << c.bpm << " BPM, " << c.changes.joinIntoString (" ") << "; the session's map:\n" << run.mapReport() << "\n"
                 << "wrong count or a note more than " << slack << " ticks (of " << ticksPerQuarter << " per quarter) from its beat in:\n  "
                 << faults.joinIntoString ("\n  ") << "\n"
                 << "recorded (note-ons per row and bar [positions in quarter notes]):\n"
-                << summary (recording->noteOns, lines, ticksPerQuarter, slack)
+                << summary (recording.noteOns, lines, ticksPerQuarter, slack)
                 << "expected:\n" << summary (expected, lines, ticksPerQuarter, 0);
         }
     }

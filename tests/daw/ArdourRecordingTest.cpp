@@ -68,24 +68,22 @@ namespace
         for (const auto* format : { "VST3", "LV2" })
         {
             SCOPED_TRACE (format);
-            juce::String path;
-            ASSERT_TRUE (run.recordedFile (format, path));
-            const auto recording = read (path);
-            ASSERT_TRUE (recording.has_value()) << "unreadable MIDI file " << path;
-            EXPECT_EQ (streamFaults (*recording), "") << "the recorded notes, as an instrument hears them";
+            Recording recording;
+            ASSERT_TRUE (run.recording (format, recording));
+            EXPECT_EQ (streamFaults (recording), "") << "the recorded notes, as an instrument hears them";
 
-            const auto lines = barLines (c, recording->ticksPerQuarter);
+            const auto lines = barLines (c, recording.ticksPerQuarter);
             const auto expected = defaultPatternNoteOns (lines);
 
-            const auto inTheBars = noteOnsBefore (recording->noteOns, lines.back());
+            const auto inTheBars = noteOnsBefore (recording.noteOns, lines.back());
 
             EXPECT_TRUE (inTheBars == expected)
                 << format << " in " << c.numerator << "/" << c.denominator << " at " << c.bpm << " BPM: "
                 << inTheBars.size() << " note-ons in the " << recordedBars << " bars, expected " << expected.size()
-                << " (" << recording->noteOns.size() - inTheBars.size() << " more after them)\n"
+                << " (" << recording.noteOns.size() - inTheBars.size() << " more after them)\n"
                 << "recorded (note-ons per row and bar [positions in quarter notes]):\n"
-                << summary (inTheBars, lines, recording->ticksPerQuarter, 0)
-                << "expected:\n" << summary (expected, lines, recording->ticksPerQuarter, 0);
+                << summary (inTheBars, lines, recording.ticksPerQuarter, 0)
+                << "expected:\n" << summary (expected, lines, recording.ticksPerQuarter, 0);
         }
     }
 

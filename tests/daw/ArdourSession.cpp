@@ -63,6 +63,20 @@ namespace ArdourSession
         return ::testing::AssertionSuccess();
     }
 
+    ::testing::AssertionResult Output::recording (const char* format, RecordedNotes::Recording& into) const
+    {
+        juce::String path;
+        if (auto found = recordedFile (format, path); ! found)
+            return found;
+
+        auto read = RecordedNotes::read (path);
+        if (! read.has_value())
+            return ::testing::AssertionFailure() << "unreadable MIDI file " << path;
+
+        into = std::move (*read);
+        return ::testing::AssertionSuccess();
+    }
+
     std::vector<double> Output::barLines() const
     {
         std::vector<double> lines;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordedNotes.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -26,6 +28,9 @@ namespace ArdourSession
         // The captured MIDI file of a format ("VST3", "LV2"); an empty path when Ardour kept no
         // file because no MIDI reached the recorder. Fails when the script reported nothing.
         ::testing::AssertionResult recordedFile (const char* format, juce::String& path) const;
+
+        // The captured MIDI file of a format, read; fails when there is none or it cannot be read.
+        ::testing::AssertionResult recording (const char* format, RecordedNotes::Recording& into) const;
 
         // The bar lines the session's tempo map gives, in quarter notes from the session start
         // ("BAR" lines: bars 1 to BARS + 1).

@@ -39,11 +39,7 @@ TEST (BeatMenuWindow, ConditionLengthFillAndFillKeyByClicking)
 
     OstinalPlugin processor;
     auto editor = openEditor (processor);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    editor->toFront (true);
-    pumpMessagesUntil ([] { return false; }, std::chrono::milliseconds (1000));   // the window opens and paints
+    showAtTopLeft (*editor);
 
     auto& state = *processor.getParameterTree();
     const auto live = [&state] (const juce::String& id) { return state.getRawParameterValue (id)->load(); };

@@ -220,11 +220,7 @@ TEST (HumanisationWindow, ClickingBothTabsSwitchesTheViewAndTheUndoKeyStillWorks
     using namespace XServerInput;
     OstinalPlugin processor;
     auto editor = openEditor (processor);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    editor->toFront (true);
-    pumpMessagesUntil ([] { return false; }, std::chrono::milliseconds (1000));   // the window opens and paints
+    showAtTopLeft (*editor);
 
     auto& tabs = findOne<buttonBar> (*editor);
     auto& rows = findOne<rhythmFrame> (*editor);

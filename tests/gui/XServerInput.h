@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorTestSupport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +25,16 @@ namespace XServerInput
         command.insert (0, "xdotool");
         ASSERT_TRUE (process.start (command));
         process.waitForProcessToFinish (5000);
+    }
+
+    // Puts the editor on the screen at its top left, in front, and waits while it opens and paints.
+    inline void showAtTopLeft (juce::Component& editor)
+    {
+        editor.setTopLeftPosition (0, 0);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        editor.toFront (true);
+        EditorTestSupport::pumpMessagesUntil ([] { return false; }, std::chrono::milliseconds (1000));
     }
 
     inline void moveTo (juce::Point<int> onScreen)
