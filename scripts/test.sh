@@ -15,7 +15,9 @@ bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTINAL_INSTALL_PLUGINS=ON
 ninja -C build
 # Headless: the tests that need a real window skip here and run in the window check below.
-(cd build && env -u DISPLAY ctest --output-on-failure -j2)
+# Every test runs in a home folder of its own (scripts/with-scratch-home.sh).
+scratch_home="$PWD/scripts/with-scratch-home.sh"
+(cd build && env -u DISPLAY "$scratch_home" ctest --output-on-failure -j2)
 bash scripts/check-standalone-window.sh build
 
 # The Windows build, cross-compiled and run under Wine against this Linux build.
@@ -28,7 +30,7 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 # The differential test against the reference schedule plays fewer random cases here.
 export OSTINAL_REFERENCE_CASES=200
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && env -u DISPLAY ctest --output-on-failure -j2 -E 'hosted|daw')
-env -u DISPLAY bash scripts/run-display-tests.sh build-asan
+(cd build-asan && env -u DISPLAY "$scratch_home" ctest --output-on-failure -j2 -E 'hosted|daw')
+env -u DISPLAY "$scratch_home" bash scripts/run-display-tests.sh build-asan
 
 bash scripts/run-fuzz.sh

@@ -14,24 +14,6 @@
 using namespace EditorTestSupport;
 using namespace XServerInput;
 
-namespace
-{
-    // Waits for the open menus to show the item, then clicks it.
-    ::testing::AssertionResult clickMenuItem (const juce::String& text)
-    {
-        std::optional<juce::Rectangle<int>> item;
-        if (! pumpMessagesUntil ([&] { return (item = menuItemOnScreen (text)).has_value(); }, std::chrono::seconds (3)))
-            return ::testing::AssertionFailure() << "no menu item \"" << text << "\" showed";
-
-        // The menu takes a click only once the pointer has moved over it.
-        moveTo (item->getCentre() + juce::Point<int> (1, 0));
-        pumpMessagesUntil ([] { return false; }, std::chrono::milliseconds (100));
-        moveTo (item->getCentre());
-        xdotool ({ "click", "1" });
-        return ::testing::AssertionSuccess();
-    }
-}
-
 TEST (BeatMenuWindow, ConditionLengthFillAndFillKeyByClicking)
 {
     if (! isAvailable())
@@ -39,7 +21,7 @@ TEST (BeatMenuWindow, ConditionLengthFillAndFillKeyByClicking)
 
     OstinalPlugin processor;
     auto editor = openEditor (processor);
-    showAtTopLeft (*editor);
+    ASSERT_TRUE (showAtTopLeft (*editor));
 
     auto& state = *processor.getParameterTree();
     const auto live = [&state] (const juce::String& id) { return state.getRawParameterValue (id)->load(); };
@@ -61,6 +43,7 @@ TEST (BeatMenuWindow, ConditionLengthFillAndFillKeyByClicking)
 
     // Held, fill is on and the switch lit; released, off again; no undo step.
     auto& fill = findOne<buttonBar> (*editor).getFillButton();
+    ASSERT_TRUE (waitUntilOnScreen (fill));
     moveTo (editor->localPointToGlobal (editor->getLocalArea (&fill, fill.getLocalBounds()).getCentre()));
     xdotool ({ "mousedown", "1" });
     EXPECT_TRUE (pumpMessagesUntil ([&] { return live (ParameterIds::fill) == 1.0f; }, std::chrono::seconds (3)));
@@ -73,7 +56,6 @@ TEST (BeatMenuWindow, ConditionLengthFillAndFillKeyByClicking)
     // The fill key: "none" first, then the keys by octave.
     auto& background = findOne<pluginBounds> (*editor);
     background.showControlKeys();
-    pumpMessagesUntil ([] { return false; }, std::chrono::milliseconds (200));
     clickAt (*editor, background.getControlKeysPanel().control (ControlKeysPanel::fillKeyControl));
     ASSERT_TRUE (clickMenuItem ("C3 to B3"));
     ASSERT_TRUE (clickMenuItem ("D3"));

@@ -220,7 +220,7 @@ TEST (HumanisationWindow, ClickingBothTabsSwitchesTheViewAndTheUndoKeyStillWorks
     using namespace XServerInput;
     OstinalPlugin processor;
     auto editor = openEditor (processor);
-    showAtTopLeft (*editor);
+    ASSERT_TRUE (showAtTopLeft (*editor));
 
     auto& tabs = findOne<buttonBar> (*editor);
     auto& rows = findOne<rhythmFrame> (*editor);
