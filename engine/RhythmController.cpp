@@ -61,18 +61,29 @@ void RhythmController::bind (const LiveValues& values)
 }
 
 
+namespace
+{
+    float beatsPerBarOf (float stored) noexcept
+    {
+        return stored >= 1.0f ? juce::jmin (stored, static_cast<float> (PatternSize::numBeats)) : 1.0f;
+    }
+
+    int scheduledBeatsOf (float beatsPerBar) noexcept
+    {
+        // ceil without a library call: beats per bar lies within 1 to 32.
+        const auto whole = static_cast<int> (beatsPerBar);
+        return static_cast<float> (whole) < beatsPerBar ? whole + 1 : whole;
+    }
+}
+
 float RhythmController::getBeatsPerBar() const noexcept
 {
-    const auto n = numberOfBeats->load();
-    return n >= 1.0f ? juce::jmin (n, static_cast<float> (PatternSize::numBeats)) : 1.0f;
+    return beatsPerBarOf (numberOfBeats->load());
 }
 
 int RhythmController::getNumScheduledBeats() const noexcept
 {
-    // ceil without a library call: beats per bar lies within 1 to 32.
-    const auto n = getBeatsPerBar();
-    const auto whole = static_cast<int> (n);
-    return static_cast<float> (whole) < n ? whole + 1 : whole;
+    return scheduledBeatsOf (getBeatsPerBar());
 }
 
 int RhythmController::getNoteNumber() const noexcept
@@ -86,10 +97,10 @@ int RhythmController::getNoteNumber() const noexcept
     return static_cast<int> (value) & 0x7f;   // truncation toward zero
 }
 
-void RhythmController::sortBeats() noexcept
+void RhythmController::sortBeats (float storedNumberOfBeats) noexcept
 {
-    const auto beatsPerBar = getBeatsPerBar();
-    const auto count = getNumScheduledBeats();
+    const auto beatsPerBar = beatsPerBarOf (storedNumberOfBeats);
+    const auto count = scheduledBeatsOf (beatsPerBar);
     const auto step = 1.0 / static_cast<double> (beatsPerBar);
 
     // Which beats have played in this bar stays known while the beats keep their places in it.
@@ -100,7 +111,7 @@ void RhythmController::sortBeats() noexcept
         resumeFromPart.fill (0);
     }
 
-    sortedNumberOfBeats = numberOfBeats->load (std::memory_order_relaxed);
+    sortedNumberOfBeats = storedNumberOfBeats;
     sortedBeatsPerBar = beatsPerBar;
     numGroups = count;
 
@@ -121,11 +132,11 @@ void RhythmController::sortBeats() noexcept
             std::swap (groups[(std::size_t) j - 1], groups[(std::size_t) j]);
 }
 
-bool RhythmController::layoutChanged() const noexcept
+bool RhythmController::swingsChanged() const noexcept
 {
     // Compared as stored (a value that is not a number counts as changed every time, which
     // only re-sorts).
-    auto changed = numberOfBeats->load (std::memory_order_relaxed) != sortedNumberOfBeats;
+    auto changed = false;
 
     for (int i = 0; i < numGroups; ++i)
         changed |= swings[(std::size_t) i]->load (std::memory_order_relaxed) != sortedSwings[(std::size_t) i];
@@ -161,7 +172,7 @@ void RhythmController::restart (std::int64_t newBar, std::int64_t fromSample, co
     for (auto& beat : beats)
         beat->restartCycle();
 
-    sortBeats();
+    sortBeats (numberOfBeats->load (std::memory_order_relaxed));
     placeCursor (fromSample, timeline);
     nextSampleKnown = false;
 }
@@ -181,7 +192,7 @@ void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, con
     decidedInBar = 0;
     legatoIntoBar.open = false;
     resumeFromPart.fill (0);
-    sortBeats();
+    sortBeats (numberOfBeats->load (std::memory_order_relaxed));
     placeCursor (fromSample, timeline);
     nextSampleKnown = false;
 }
@@ -218,6 +229,15 @@ void RhythmController::regrid (std::int64_t fromBar, MidiController& midi) noexc
     nextSampleKnown = false;
 }
 
+void RhythmController::switchOff (const MusicalTimeline& timeline) noexcept
+{
+    // The log keeps this entry while the row is off (it decides nothing), so the row below
+    // reads the row's last decision until this place and "not played" from it on.
+    decisions.beginBlock();
+    decisions.add (timeline.sampleAt (nextGroupQuarter (timeline)), false);
+    legatoIntoBar.open = false;
+}
+
 void RhythmController::enterNextBar() noexcept
 {
     ++bar;
@@ -238,15 +258,20 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
     const auto end = block.endSample();
     auto enteredBar = false;
 
-    // A new channel: the notes still sounding on the old one end now, there.
+    // A new channel or note number: the notes still sounding on the old key end now, there,
+    // and those waiting to start are dropped.
     const auto channel = getChannel();
-    if (channelPlayed != 0 && channel != channelPlayed)
+    const auto noteNumber = getNoteNumber();
+    if (channelPlayed != 0 && (channel != channelPlayed || noteNumber != noteNumberPlayed))
         midi.endRowNotes (rhythmIndex);
     channelPlayed = channel;
+    noteNumberPlayed = noteNumber;
 
-    if (layoutChanged())
+    // A swing moves its beat within the bar at once; a new number of beats per bar takes
+    // effect at the next bar line.
+    if (swingsChanged())
     {
-        sortBeats();
+        sortBeats (sortedNumberOfBeats);
         placeCursor (block.startSample, timeline);
         nextSampleKnown = false;
     }
@@ -279,6 +304,10 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
             enterNextBar();
             enteredBar = true;
             nextBarLine = timeline.getGrid().start (bar + 1);
+
+            if (const auto stored = numberOfBeats->load (std::memory_order_relaxed); stored != sortedNumberOfBeats)
+                sortBeats (stored);
+
             continue;
         }
 
@@ -346,9 +375,13 @@ bool RhythmController::decide (int beatIndex, std::int64_t sample, std::uint32_t
 
     const auto& beat = *beats[(std::size_t) beatIndex];
 
-    // A beat that is off is not decided: it leaves the chain and the log as they were.
+    // A beat that is off is not decided: it leaves the previous chain as it was, and the row
+    // below sees its place as one that did not play.
     if (! beat.isOn())
+    {
+        decisions.add (sample, false);
         return false;
+    }
 
     const auto condition = beat.getCondition();
     auto plays = true;
@@ -384,7 +417,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, bool plays, con
     const auto note = getNoteNumber() + transposition;
     const auto channel = channelPlayed;
     const auto barLength = timeline.getGrid().length (bar);
-    const auto step = barLength / static_cast<double> (getBeatsPerBar());   // in quarter notes
+    const auto step = barLength / static_cast<double> (sortedBeatsPerBar);   // in quarter notes
 
     // Held back by the push-pull wave, the whole group moves later by the same amount.
     const auto delay = humanisation.on ? delayOfPlayedGroup (humanisation, step) : 0.0;
@@ -425,7 +458,7 @@ void RhythmController::playGroup (int beatIndex, double quarter, bool plays, con
         place.beatNumber = beat.getBeatNumber();
         place.barsPlayed = barsPlayed;
         place.onCount = humanisation.emphasiseTheCount
-                        && HumanisedVelocity::startsOnCount (beatIndex, getBeatsPerBar(), timeline.getGrid().timeSignatureOf (bar));
+                        && HumanisedVelocity::startsOnCount (beatIndex, sortedBeatsPerBar, timeline.getGrid().timeSignatureOf (bar));
         velocity = HumanisedVelocity::of (humanisation, velocity, place);
     }
 
@@ -465,14 +498,12 @@ void RhythmController::playGroup (int beatIndex, double quarter, bool plays, con
     if (repeats == 1)
     {
         // The end moves by the whole swing of a step while the start moves by an eighth of
-        // it, so swing lengthens the note by 7/8 of its shift; an end that wraps past the
-        // next start of the beat falls in the next bar, and one of exactly a bar lasts it.
+        // it, so swing lengthens the note by 7/8 of its shift. A swung length at or below 0
+        // asks for none (the shortest note); a note that reaches the row's next beat ends
+        // there, when the row asks for that beat.
         const auto swing = static_cast<double> (beat.getSwing());
-        const auto toEnd = (step * length + (std::isfinite (swing) ? swing : 0.0) * step * 0.875) / barLength;
-        auto wrapped = toEnd - std::floor (toEnd);
-        if (wrapped == 0.0 && toEnd > 0.0)
-            wrapped = 1.0;
-        const auto off = quarter + (std::isfinite (wrapped) ? wrapped : 0.0) * barLength;
+        const auto toEnd = step * length + (std::isfinite (swing) ? swing : 0.0) * step * 0.875;
+        const auto off = quarter + (toEnd > 0.0 ? toEnd : 0.0);
 
         midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, off), delay, partOf (0));
         return;

@@ -22,7 +22,7 @@ struct ConditionSources
 // One rhythm row: up to 32 beats that divide the bar evenly, one MIDI note, and the cursor
 // that plays the row's beats in time order. The row keeps the order of its beats' swung
 // starts and the next one to play, so a block costs only the beats that fall due in it; a
-// change of beats per bar or of a swing re-sorts the order.
+// change of a swing re-sorts the order at once, one of beats per bar at the next bar line.
 //
 // Every note goes out at the sample nearest its musical time (the timeline's mapping), so the
 // notes are the same whatever the block size. Bar cycles and the probability draws count the
@@ -43,7 +43,8 @@ public:
     bool isOn() const noexcept { return rhythmOnOff->load() != 0.0f; }
     int getRhythmIndex() const noexcept { return rhythmIndex; }
 
-    // Beats per bar as the engine uses it: within 1 to 32 whatever was stored.
+    // Beats per bar as stored, within 1 to 32 whatever was stored (the row plays a new value
+    // from the next bar line on).
     float getBeatsPerBar() const noexcept;
     int getNumScheduledBeats() const noexcept;
 
@@ -70,6 +71,10 @@ public:
     // the new lines from the first part that had not started; groups not yet reached play
     // where the new lines put them.
     void regrid (std::int64_t fromBar, MidiController& midi) noexcept;
+
+    // The row was switched off: its next beat place, and every one after while it stays off,
+    // counts as not played for the row below.
+    void switchOff (const MusicalTimeline& timeline) noexcept;
 
     // A start or jump: the row's chain and its log begin as "did not play".
     void beginRun() noexcept
@@ -109,8 +114,9 @@ private:
         double position;  // swung start, as a fraction of the bar in [0, 1)
     };
 
-    void sortBeats() noexcept;
-    bool layoutChanged() const noexcept;
+    // Lays the beats out for `storedNumberOfBeats` beats per bar and their swings now.
+    void sortBeats (float storedNumberOfBeats) noexcept;
+    bool swingsChanged() const noexcept;
     void placeCursor (std::int64_t fromSample, const MusicalTimeline& timeline) noexcept;
     void enterNextBar() noexcept;
     double quarterOf (int groupIndex, std::int64_t bar, const MusicalTimeline& timeline) const noexcept;
@@ -133,6 +139,7 @@ private:
     std::atomic<float>* lengthPerBeat = nullptr;
     std::atomic<float>* midiChannel = nullptr;
     int channelPlayed = 0;   // the channel of the row's last block; 0 before any
+    int noteNumberPlayed = 0;   // and its note number
     std::array<std::unique_ptr<Beat>, PatternSize::numBeats> beats;
     std::array<const std::atomic<float>*, PatternSize::numBeats> swings {};   // the beats' swings, read every block
 

@@ -64,8 +64,9 @@ TEST (NoteSafety, NoteEndingOnTheSecondBarLineIsStillEnded)
         if (e.isNoteOff())
             offs.push_back (e.block * 1500 + e.offset);
 
-    // Each note (starting an eighth into the bar) ends on the next bar line.
-    EXPECT_EQ (offs, (std::vector<long long> { 96000, 192000 }));
+    // Each note starts an eighth into the bar and asks to end exactly on the bar line after
+    // next; the row's next beat, an eighth into the next bar, ends it first.
+    EXPECT_EQ (offs, (std::vector<long long> { 108000, 204000 }));
     EXPECT_LE (t.sequencer.getOutput().getNumQueued(), 1);
 }
 

@@ -1073,7 +1073,7 @@ namespace
               return s;
           },
           { { 0, 0, 0.4 }, { 0, 1, 1.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 }, { 0, 8, 8.4 }, { 0, 9, 9.4 }, { 0, 10, 10.4 }, { 0, 11, 11.4 } } },
-        { "neighbour: the row above's last decided beat, an off beat skipped, a lost draw counted",
+        { "neighbour: the row above's most recent beat place, an off beat and a lost draw as not played",
           [] (ReferencePattern& p)
           {
               p.rows[1].on = true;
@@ -1082,8 +1082,8 @@ namespace
               setConditions (p, { neighbour, neighbour, neighbour, neighbour }, 1);
           },
           [] { return host (0.0, 192000, 333); },
-          { { 0, 0, 0.4 }, { 1, 0, 0.4 }, { 1, 1, 1.4 }, { 0, 3, 3.4 }, { 1, 3, 3.4 },
-            { 0, 4, 4.4 }, { 1, 4, 4.4 }, { 1, 5, 5.4 }, { 0, 7, 7.4 }, { 1, 7, 7.4 } } },
+          { { 0, 0, 0.4 }, { 1, 0, 0.4 }, { 0, 3, 3.4 }, { 1, 3, 3.4 },
+            { 0, 4, 4.4 }, { 1, 4, 4.4 }, { 0, 7, 7.4 }, { 1, 7, 7.4 } } },
         { "neighbour: the first row has none, and a row below one that is off sees nothing played",
           [] (ReferencePattern& p)
           {

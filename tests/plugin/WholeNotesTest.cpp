@@ -51,20 +51,20 @@ namespace
           [] (TestProcessor& t) { t.set (userSetSwing (0, 2), 1.0f); },
           [] { return row1 ({ { 0, 9600 }, { 27000, 48000 }, { 48000, 57600 }, { 72000, 81600 } }); } },
 
-        { "swing -1 on beat 1, its bar 2 off: the early beat ends at beat 2, the silent one sends nothing", 48000.0, 512, 192000,
+        { "swing -1 on beat 1, its bar 2 off: the early beat is the shortest note, the silent one sends nothing", 48000.0, 512, 192000,
           [] (TestProcessor& t)
           {
               t.set (userSetSwing (0, 1), -1.0f);
               t.set (beatBarsToRepeatOver (0, 1), 2.0f);
               t.set (barOnOff (0, 1, 2), 0.0f);
           },
-          [] { return row1 ({ { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 }, { 93000, 120000 },
+          [] { return row1 ({ { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 }, { 93000, 93048 },
                               { 120000, 129600 }, { 144000, 153600 }, { 168000, 177600 } }); } },
 
         { "7,000-sample blocks across bar lines, swing -1 on beat 1", 48000.0, 7000, 217000,
           [] (TestProcessor& t) { t.set (userSetSwing (0, 1), -1.0f); },
-          [] { return row1 ({ { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 }, { 93000, 120000 }, { 120000, 129600 },
-                              { 144000, 153600 }, { 168000, 177600 }, { 189000, 216000 }, { 216000, 217000 } }); } },
+          [] { return row1 ({ { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 }, { 93000, 93048 }, { 120000, 129600 },
+                              { 144000, 153600 }, { 168000, 177600 }, { 189000, 189048 }, { 216000, 217000 } }); } },
 
         { "32 beats of length 1 in 8,192-sample blocks: legato, none of zero length", 48000.0, 8192, 192000,
           [] (TestProcessor& t)
@@ -115,6 +115,95 @@ namespace
           {
               if (block == 12000 / 512)
                   t.set (midiChannel (0), 2.0f);
+          } },
+
+        { "swing -0.45 on beat 2 of length 0.4: the swung length is what is left, 150 samples", 48000.0, 512, 48000,
+          [] (TestProcessor& t) { t.set (userSetSwing (0, 2), -0.45f); },
+          [] { return row1 ({ { 0, 9600 }, { 22650, 22800 } }); } },
+
+        { "swing -0.46 on beat 2 of length 0.4: a swung length below 0 is the shortest note", 48000.0, 512, 48000,
+          [] (TestProcessor& t) { t.set (userSetSwing (0, 2), -0.46f); },
+          [] { return row1 ({ { 0, 9600 }, { 22620, 22668 } }); } },
+
+        { "1.5 beats of length 1, swing +1 on beat 1: the note runs on to beat 2, not wrapped into the bar", 48000.0, 512, 96000,
+          [] (TestProcessor& t)
+          {
+              t.set (selectedNumberOfBeats (0), 1.5f);
+              t.set (beatLength (0), 1.0f);
+              t.set (userSetSwing (0, 1), 1.0f);
+          },
+          [] { return row1 ({ { 8000, 64000 }, { 64000, 96000 } }); } },
+
+        { "row switched off while a ratchet's parts wait: its note ends there and no later part plays", 48000.0, 512, 96000,
+          [] (TestProcessor& t) { t.set (ratchet (0, 2), 4.0f); t.set (beatLength (0), 1.0f); },
+          [] { return row1 ({ { 0, 24000 }, { 24000, 30000 }, { 30000, 30208 } }); },
+          [] (TestProcessor& t, long long block)
+          {
+              if (block == 30208 / 512)
+                  t.set (rhythmOnOff (0), 0.0f);
+          } },
+
+        { "a 100 % own length on the bar's last beat, the row switched off during it: it ends there", 48000.0, 512, 192000,
+          [] (TestProcessor& t)
+          {
+              t.set (lengthPerBeat (0), 1.0f);
+              t.set (userSetBeatLength (0, 4), 1.0f);
+          },
+          [] { return row1 ({ { 0, 9600 }, { 24000, 33600 }, { 48000, 57600 }, { 72000, 84992 } }); },
+          [] (TestProcessor& t, long long block)
+          {
+              if (block == 84992 / 512)
+                  t.set (rhythmOnOff (0), 0.0f);
+          } },
+
+        { "note number changed while the row's note sounds: it ends on the old key at once", 48000.0, 512, 48000,
+          [] (TestProcessor& t) { t.set (beatLength (0), 1.0f); },
+          []
+          {
+              return std::vector<PlayedNote> { { 1, 36, 0, 12288 }, { 1, 40, 24000, 48000 } };
+          },
+          [] (TestProcessor& t, long long block)
+          {
+              if (block == 12288 / 512)
+                  t.set (midiNoteNumber (0), 40.0f);
+          } },
+
+        { "\"not neighbour\" eighths below a row switched off from bar 3: silent under it, all 16 play after", 48000.0, 512, 384000,
+          [] (TestProcessor& t)
+          {
+              t.set (rhythmOnOff (1), 1.0f);
+              for (int r = 0; r < 2; ++r)
+                  t.set (selectedNumberOfBeats (r), 8.0f);
+              for (int b = 1; b <= 8; ++b)
+                  t.set (condition (1, b), 8.0f);
+          },
+          []
+          {
+              std::vector<PlayedNote> notes;
+              for (int row = 0; row < 2; ++row)
+                  for (long long k = 0; k < 16; ++k)
+                      notes.push_back ({ 1, 36 + row, 192000 * row + 12000 * k, 192000 * row + 12000 * k + 4800 });
+              return notes;
+          },
+          [] (TestProcessor& t, long long block)
+          {
+              if (block == 192000 / 512)
+                  t.set (rhythmOnOff (0), 0.0f);
+          } },
+
+        { "beats per bar changed from 4 to 8 in the middle of bar 1: bar 1 plays on in 4, bar 2 in 8", 48000.0, 512, 192000,
+          [] (TestProcessor&) {},
+          []
+          {
+              auto notes = row1 ({ { 0, 9600 }, { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 } });
+              for (long long k = 0; k < 8; ++k)
+                  notes.push_back ({ 1, 36, 96000 + 12000 * k, 96000 + 12000 * k + 4800 });
+              return notes;
+          },
+          [] (TestProcessor& t, long long block)
+          {
+              if (block == 30208 / 512)
+                  t.set (selectedNumberOfBeats (0), 8.0f);
           } },
 
         { "swing of beat 2 moved later just after it played: it does not play again", 48000.0, 512, 192000,

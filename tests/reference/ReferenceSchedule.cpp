@@ -243,8 +243,10 @@ namespace
                                  && beat.barOn[patternBar] && BeatChance::sounds (beat.probability, pattern.seed, r, index + 1, runBar);
                         if (beat.condition >= 5)
                             previousPlayed = played;
-                        decisions.push_back ({ s, sample, played });
                     }
+
+                    // Every beat place counts for the row below, one that is off as not played.
+                    decisions.push_back ({ s, sample, played });
 
                     const auto sounds = played && velocity > 0;
 
@@ -283,11 +285,12 @@ namespace
                         }
                         else if (beat.ratchet <= 1)
                         {
-                            const auto asked = step * length + swing * step * 7.0 / 8.0;
-                            auto toEnd = asked - barLength * std::floor (asked / barLength);
-                            if (asked != 0.0 && toEnd <= 0.0)
-                                toEnd = barLength;   // a whole bar
-                            add (quarter, quarter + toEnd);
+                            // Swing moves the start by an eighth of a step and the end by a
+                            // whole step's swing: the end lies `length` steps after where the
+                            // beat would start unswung, moved by the swing. An end at or before
+                            // the start asks for no length.
+                            const auto unswungStart = quarter - step * swing / 8.0;
+                            add (quarter, std::max (quarter, unswungStart + step * (length + swing)));
                         }
                         else
                         {

@@ -24,14 +24,16 @@
 //   its draw. Conditions: fill (the fill switch on, or the fill key held as the plug-in hears
 //   it), first (the bar a span of playback starts in; every span begins a run), previous (the
 //   row's last beat with a condition of previous, not previous, neighbour or not neighbour
-//   played, in this span), neighbour (the row above's last decided beat at or before this
-//   sample, in this span, played; the first row has none), and each one's opposite.
+//   played, in this span), neighbour (the row above sounded at its most recent beat place at
+//   or before this sample, in this span: a place whose beat is off counts as not played; the
+//   first row has none), and each one's opposite.
 // - A beat that is off, or not decided to play, or whose velocity rounds to 0 plays nothing
 //   and ends the row's sounding note at its start.
 // - Velocity: barVelocity x velocity x 127 in float, rounded halves to even, within 0 to 127;
 //   humanised, moved by the seeded spread, pops and accents (within 1 to 127; 0 stays 0).
-// - A note ends step x length + swing x step x 7 / 8 after its start, taken into
-//   (0, barLength] (a whole bar stays a whole bar); length 0 with swing 0 asks for no length.
+// - A note ends where it would end unswung (length steps after the unswung start), moved by
+//   the whole swing of a step (while its start moves by an eighth of it); an end at or before
+//   its start asks for no length. The row's next beat ends a note that reaches it.
 //   The length is the row's, or, where the row takes its beats' own, the beat's; a beat's own
 //   length of 1 (no ratchet) lasts to the row's next beat.
 // - A ratchet of r cuts the step into r parts, each part's note part x length long; the group
