@@ -25,7 +25,7 @@ namespace ReferenceDraws
     // Always at 1, never at 0 (or below, or not a number); else the draw must be below it.
     bool sounds (float probability, std::uint32_t seed, int row, int beatNumber, std::int64_t bar);
 
-    // Where beat `beatIndex` (from 0) of a row of `beatsPerBar` (in halves) starts on a count of
+    // Whether beat `beatIndex` (from 0) of a row of `beatsPerBar` (in halves) starts on a count of
     // a meter of `numerator` counts.
     bool startsOnCount (int beatIndex, float beatsPerBar, int numerator);
 
