@@ -1,7 +1,6 @@
 #include "ReferenceSchedule.h"
 
-#include "engine/BeatChance.h"
-#include "engine/HumanisedVelocity.h"
+#include "ReferenceDraws.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,20 +135,6 @@ namespace
         return groups;
     }
 
-    // The humanise controls as the velocity rules take them.
-    Humanisation humanisationOf (const ReferencePattern::Humanise& controls)
-    {
-        Humanisation h;
-        h.on = controls.on;
-        h.spread = Humanisation::maxSpread * std::sqrt (controls.scalingFactor);
-        h.shape = controls.functionSetting;
-        h.popChance = Humanisation::maxPopChance * controls.popThreshold;
-        h.popBoost = Humanisation::maxPopBoost * controls.popScalingFactor;
-        h.emphasiseOne = controls.emphasiseOne;
-        h.emphasiseTheCount = controls.emphasiseTheCount;
-        return h;
-    }
-
     // A decided beat of a row: one that is on, in the row's time order.
     struct Decision
     {
@@ -223,14 +208,8 @@ namespace
 
                     if (pattern.humanise.on)
                     {
-                        const auto& section = meter.sectionOf (bar);
-                        HumanisedVelocity::Place where;
-                        where.seed = pattern.seed;
-                        where.row = r;
-                        where.beatNumber = index + 1;
-                        where.barsPlayed = runBar;
-                        where.onCount = HumanisedVelocity::startsOnCount (index, row.beatsPerBar, { section.numerator, section.denominator });
-                        velocity = HumanisedVelocity::of (humanisationOf (pattern.humanise), velocity, where);
+                        const auto onCount = ReferenceDraws::startsOnCount (index, row.beatsPerBar, meter.sectionOf (bar).numerator);
+                        velocity = ReferenceDraws::humanisedVelocity (pattern.humanise, velocity, pattern.seed, r, index + 1, runBar, onCount);
                     }
 
                     // Decided in order: the condition, the bar of its cycle, the draw.
@@ -240,7 +219,7 @@ namespace
                         const auto fill = pattern.fill || fillKeyHeldAt (script, sample);
                         const auto neighbourPlayed = r > 0 && lastPlayed (rowAbove, s, sample);
                         played = conditionHolds (beat.condition, fill, runBar == runs[s].firstRunBar, previousPlayed, neighbourPlayed)
-                                 && beat.barOn[patternBar] && BeatChance::sounds (beat.probability, pattern.seed, r, index + 1, runBar);
+                                 && beat.barOn[patternBar] && ReferenceDraws::sounds (beat.probability, pattern.seed, r, index + 1, runBar);
                         if (beat.condition >= 5)
                             previousPlayed = played;
                     }

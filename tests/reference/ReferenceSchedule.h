@@ -11,8 +11,8 @@
 // slowly in exact musical time: a loop over the host's spans of playback, the bars in each,
 // the rows and their beats; each position then mapped to the sample nearest its exact time
 // through the host's tempo map (an exact half rounds up, later). Written apart from the
-// engine: of it, only the seeded draws are called (the probability, and the humanised
-// velocity's change).
+// engine: nothing of it is called, not even the seeded draws (the probability, and the
+// humanised velocity's change), which ReferenceDraws rebuilds from the README's rules.
 //
 // The rules:
 // - Beat i (from 0) of a row of n beats per bar (1 to 32 in halves; ceil (n) beats play) starts
