@@ -24,6 +24,7 @@
 #include "engine/BeatChance.h"
 #include "engine/MusicalTimeline.h"
 #include "engine/ParameterIds.h"
+#include "reference/ReferenceDraws.h"
 #include "reference/ReferenceSchedule.h"
 #include "support/NoteStreamCheck.h"
 #include "support/TestProcessor.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <cstdlib>
 #include <iostream>
@@ -1118,6 +1120,15 @@ namespace
           [] (ReferencePattern& p) { setOwnLengths (p, { 0.4f, 0.0f }); },
           [] { return host (0.0, 96000, 64); },
           { { 0, 0, 0.4 }, { 0, 1, 1.0 }, { 0, 2, 2.4 }, { 0, 3, 3.4 } } },
+        { "a draw exactly equal to the probability is lost; just above it, the beat sounds",
+          [] (ReferencePattern& p)
+          {
+              const auto drawOf = [&p] (int beatNumber) { return ReferenceDraws::draw (ReferenceDraws::probability, p.seed, 0, beatNumber, 0); };
+              beatOf (p, 0).probability = drawOf (1);
+              beatOf (p, 1).probability = std::nextafter (drawOf (2), 1.0f);
+          },
+          [] { return host (0.0, 96000); },
+          { { 0, 1, 1.4 }, { 0, 2, 2.4 }, { 0, 3, 3.4 } } },
     };
 }
 
