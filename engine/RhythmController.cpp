@@ -261,11 +261,19 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
     // A new channel or note number: the notes still sounding on the old key end now, there,
     // and those waiting to start are dropped.
     const auto channel = getChannel();
-    const auto noteNumber = getNoteNumber();
-    if (channelPlayed != 0 && (channel != channelPlayed || noteNumber != noteNumberPlayed))
+    auto noteNumberChanged = false;
+
+    if (const auto stored = midiNoteNumber->load (std::memory_order_relaxed); stored != noteNumberStored)
+    {
+        noteNumberStored = stored;
+        const auto noteNumber = getNoteNumber();
+        noteNumberChanged = noteNumber != noteNumberPlayed;
+        noteNumberPlayed = noteNumber;
+    }
+
+    if (channelPlayed != 0 && (channel != channelPlayed || noteNumberChanged))
         midi.endRowNotes (rhythmIndex);
     channelPlayed = channel;
-    noteNumberPlayed = noteNumber;
 
     // A swing moves its beat within the bar at once; a new number of beats per bar takes
     // effect at the next bar line.

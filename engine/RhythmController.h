@@ -139,7 +139,8 @@ private:
     std::atomic<float>* lengthPerBeat = nullptr;
     std::atomic<float>* midiChannel = nullptr;
     int channelPlayed = 0;   // the channel of the row's last block; 0 before any
-    int noteNumberPlayed = 0;   // and its note number
+    int noteNumberPlayed = -1;       // and its note number,
+    float noteNumberStored = -1.0f;  // from this stored value (compared first: it rarely changes)
     std::array<std::unique_ptr<Beat>, PatternSize::numBeats> beats;
     std::array<const std::atomic<float>*, PatternSize::numBeats> swings {};   // the beats' swings, read every block
 
