@@ -36,6 +36,11 @@ void MidiController::prepare (double sampleRate) noexcept
     shortestNoteSamples = std::max<std::int64_t> (1, samples);
 }
 
+void MidiController::beginHostBlock (const juce::MidiBuffer& incoming) noexcept
+{
+    hostBlockRoom = hostBlockCapacity - incoming.getNumEvents();
+}
+
 void MidiController::beginBlock (juce::MidiBuffer& target, const BlockTime& block, int offset) noexcept
 {
     buffer = &target;
@@ -411,9 +416,18 @@ void MidiController::start (const Request& request, std::int64_t sample) noexcep
             sounding.endFor (row, std::max (heldFor, request.offQuarter));
             return;
         }
-
-        end (index, sample);
     }
+
+    // Room for its note-on and for the end of every note that would sound, this one's too,
+    // before the host's block is full; otherwise it never starts (and never ends).
+    if (hostBlockRoom < numActive + 2)
+    {
+        ++numDropped;
+        return;
+    }
+
+    if (index >= 0)
+        end (index, sample);
 
     auto& note = active[(std::size_t) numActive];
     note.onSample = sample;
@@ -451,6 +465,7 @@ void MidiController::addEvent (std::int64_t sample, std::uint32_t bytes) noexcep
 
     const auto offset = blockLength > 0 ? static_cast<int> (std::clamp<std::int64_t> (sample - blockStart, 0, blockLength - 1)) : 0;
     events[(std::size_t) numEvents++] = { offset, bytes };
+    --hostBlockRoom;
 }
 
 void MidiController::flushEvents() noexcept

@@ -36,18 +36,27 @@ struct GroupPart
 // block's first sample, or not at all if it would already have ended there.
 //
 // Audio thread only. Everything lives in storage reserved at construction; a block holding
-// more requests than blockCapacity loses note starts (counted), never a note's end.
+// more requests than blockCapacity loses note starts (counted), never a note's end, and so
+// does a host's block that would carry more than hostBlockCapacity events.
 class MidiController
 {
 public:
     static constexpr int queueCapacity = 4096;   // notes and ends waiting for a later block
     static constexpr int blockCapacity = 8192;   // starts and ends asked for within one block
     static constexpr double shortestNoteSeconds = 0.001;
+    // The most events one host block carries, the incoming MIDI passing through included. A
+    // VST3 host is handed no more (the framework's wrapper drops the rest of a block, starts
+    // and ends alike); a start that would not fit is lost here instead, where its end is
+    // never sent either.
+    static constexpr int hostBlockCapacity = 2048;
 
     MidiController();
 
     // The sample rate the shortest note is counted in (not on the audio thread).
     void prepare (double sampleRate) noexcept;
+
+    // Starts the host's block, whose incoming MIDI passes through in the same room.
+    void beginHostBlock (const juce::MidiBuffer& incoming) noexcept;
 
     // Starts a block: events go into `buffer`, at offsets from the block's first sample plus
     // `bufferOffset` (a block may be a part of the host's block).
@@ -91,7 +100,8 @@ public:
     void skipSamples (std::int64_t samples) noexcept;
 
     int getNumQueued() const noexcept { return numQueued; }
-    // Note starts lost for room since construction (a block asking for more than it can hold).
+    // Note starts lost for room since construction (a block asking for more than it can hold,
+    // or more than the host's block carries).
     int getNumDropped() const noexcept { return numDropped; }
     bool isSounding (int channel, int note) const noexcept { return activeOfSlot[slotOf (channel, note)] >= 0; }
 
@@ -199,4 +209,7 @@ private:
     std::array<double, maxRows> latestEndOfRow {};
 
     int numDropped = 0;
+
+    // Events the host's block may still take.
+    int hostBlockRoom = hostBlockCapacity;
 };

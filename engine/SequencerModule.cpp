@@ -68,6 +68,7 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     const auto settings = readControlKeySettings();
     const auto& keys = controlKeys.process (midiMessages, settings);
     const auto live = settings.mode != ControlKeys::Mode::off;
+    output.beginHostBlock (midiMessages);
 
     if (! live)
         liveClock.stop();   // back to the host's transport: its report decides from here
