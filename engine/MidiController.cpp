@@ -30,15 +30,18 @@ MidiController::MidiController()
     latestEndOfRow.fill (-std::numeric_limits<double>::max());
 }
 
-void MidiController::prepare (double sampleRate) noexcept
+void MidiController::prepare (double sampleRate)
 {
     const auto samples = std::isfinite (sampleRate) && sampleRate > 0.0 ? std::llround (sampleRate * shortestNoteSeconds) : 1;
     shortestNoteSamples = std::max<std::int64_t> (1, samples);
+    keys.prepare();
 }
 
-void MidiController::beginHostBlock (const juce::MidiBuffer& incoming) noexcept
+void MidiController::beginHostBlock (juce::MidiBuffer& buffer) noexcept
 {
-    hostBlockRoom = hostBlockCapacity - incoming.getNumEvents();
+    // Each message coming in may bring a note-off of its own key before it (a retrigger).
+    hostBlockRoom = hostBlockCapacity - 2 * buffer.getNumEvents();
+    keys.takeInput (buffer);
 }
 
 void MidiController::beginBlock (juce::MidiBuffer& target, const BlockTime& block, int offset) noexcept
@@ -472,13 +475,7 @@ void MidiController::flushEvents() noexcept
 {
     if (buffer != nullptr)
         for (int i = 0; i < numEvents; ++i)
-        {
-            const auto bytes = events[(std::size_t) i].bytes;
-            const juce::uint8 data[3] = { static_cast<juce::uint8> (bytes & 0xffu),
-                                          static_cast<juce::uint8> ((bytes >> 8) & 0xffu),
-                                          static_cast<juce::uint8> ((bytes >> 16) & 0xffu) };
-            buffer->addEvent (data, 3, bufferOffset + events[(std::size_t) i].offset);
-        }
+            keys.addRowNote (*buffer, bufferOffset + events[(std::size_t) i].offset, events[(std::size_t) i].bytes);
 
     numEvents = 0;
 
