@@ -30,10 +30,18 @@ MidiController::MidiController()
     latestEndOfRow.fill (-std::numeric_limits<double>::max());
 }
 
-void MidiController::prepare (double sampleRate) noexcept
+void MidiController::prepare (double sampleRate)
 {
     const auto samples = std::isfinite (sampleRate) && sampleRate > 0.0 ? std::llround (sampleRate * shortestNoteSeconds) : 1;
     shortestNoteSamples = std::max<std::int64_t> (1, samples);
+    keys.prepare();
+}
+
+void MidiController::beginHostBlock (juce::MidiBuffer& buffer) noexcept
+{
+    // Each message coming in may bring a note-off of its own key before it (a retrigger).
+    hostBlockRoom = hostBlockCapacity - 2 * buffer.getNumEvents();
+    keys.takeInput (buffer);
 }
 
 void MidiController::beginBlock (juce::MidiBuffer& target, const BlockTime& block, int offset) noexcept
@@ -411,9 +419,18 @@ void MidiController::start (const Request& request, std::int64_t sample) noexcep
             sounding.endFor (row, std::max (heldFor, request.offQuarter));
             return;
         }
-
-        end (index, sample);
     }
+
+    // Room for its note-on and for the end of every note that would sound, this one's too,
+    // before the host's block is full; otherwise it never starts (and never ends).
+    if (hostBlockRoom < numActive + 2)
+    {
+        ++numDropped;
+        return;
+    }
+
+    if (index >= 0)
+        end (index, sample);
 
     auto& note = active[(std::size_t) numActive];
     note.onSample = sample;
@@ -451,19 +468,14 @@ void MidiController::addEvent (std::int64_t sample, std::uint32_t bytes) noexcep
 
     const auto offset = blockLength > 0 ? static_cast<int> (std::clamp<std::int64_t> (sample - blockStart, 0, blockLength - 1)) : 0;
     events[(std::size_t) numEvents++] = { offset, bytes };
+    --hostBlockRoom;
 }
 
 void MidiController::flushEvents() noexcept
 {
     if (buffer != nullptr)
         for (int i = 0; i < numEvents; ++i)
-        {
-            const auto bytes = events[(std::size_t) i].bytes;
-            const juce::uint8 data[3] = { static_cast<juce::uint8> (bytes & 0xffu),
-                                          static_cast<juce::uint8> ((bytes >> 8) & 0xffu),
-                                          static_cast<juce::uint8> ((bytes >> 16) & 0xffu) };
-            buffer->addEvent (data, 3, bufferOffset + events[(std::size_t) i].offset);
-        }
+            keys.addRowNote (*buffer, bufferOffset + events[(std::size_t) i].offset, events[(std::size_t) i].bytes);
 
     numEvents = 0;
 

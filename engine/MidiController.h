@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyHolders.h"
 #include "MusicalTimeline.h"
 #include "PatternSize.h"
 
@@ -32,22 +33,37 @@ struct GroupPart
 // - a stop or a jump ends every sounding note at the block's first sample and drops the
 //   notes still waiting to start.
 //
+// The incoming MIDI that passes through goes out in the same stream: on a key both it and the
+// rows hold, the key sounds while either does (KeyHolders).
+//
 // A note requested for a sample before the block (a host that skipped a cycle) starts at the
 // block's first sample, or not at all if it would already have ended there.
 //
-// Audio thread only. Everything lives in storage reserved at construction; a block holding
-// more requests than blockCapacity loses note starts (counted), never a note's end.
+// Audio thread only. Everything lives in storage reserved at construction or by prepare(); a
+// block holding more requests than blockCapacity loses note starts (counted), never a note's
+// end, and so does a host's block that would carry more than hostBlockCapacity events.
 class MidiController
 {
 public:
     static constexpr int queueCapacity = 4096;   // notes and ends waiting for a later block
     static constexpr int blockCapacity = 8192;   // starts and ends asked for within one block
     static constexpr double shortestNoteSeconds = 0.001;
+    // The most events one host block carries, the incoming MIDI passing through included. A
+    // VST3 host is handed no more (the framework's wrapper drops the rest of a block, starts
+    // and ends alike); a start that would not fit is lost here instead, where its end is
+    // never sent either.
+    static constexpr int hostBlockCapacity = 2048;
 
     MidiController();
 
-    // The sample rate the shortest note is counted in (not on the audio thread).
-    void prepare (double sampleRate) noexcept;
+    // The sample rate the shortest note is counted in; reserves the room the incoming MIDI
+    // waits in (not on the audio thread).
+    void prepare (double sampleRate);
+
+
+    // Starts the host's block: takes the incoming MIDI that passes through out of `buffer`; it
+    // goes back in with the rows' notes, one stream per channel and key, in the same room.
+    void beginHostBlock (juce::MidiBuffer& buffer) noexcept;
 
     // Starts a block: events go into `buffer`, at offsets from the block's first sample plus
     // `bufferOffset` (a block may be a part of the host's block).
@@ -83,6 +99,9 @@ public:
     // stop or a jump).
     void releaseAll() noexcept;
 
+    // Ends the host's block: the incoming MIDI not yet sent goes into `buffer`.
+    void endHostBlock (juce::MidiBuffer& buffer) noexcept { keys.endBlock (buffer); }
+
     // The run moved by whole bars: waiting notes and the ends of sounding ones move with it.
     void shiftQueue (double quarters) noexcept;
 
@@ -91,7 +110,8 @@ public:
     void skipSamples (std::int64_t samples) noexcept;
 
     int getNumQueued() const noexcept { return numQueued; }
-    // Note starts lost for room since construction (a block asking for more than it can hold).
+    // Note starts lost for room since construction (a block asking for more than it can hold,
+    // or more than the host's block carries).
     int getNumDropped() const noexcept { return numDropped; }
     bool isSounding (int channel, int note) const noexcept { return activeOfSlot[slotOf (channel, note)] >= 0; }
 
@@ -199,4 +219,10 @@ private:
     std::array<double, maxRows> latestEndOfRow {};
 
     int numDropped = 0;
+
+    // Events the host's block may still take.
+    int hostBlockRoom = hostBlockCapacity;
+
+    // Who holds each key: the rows' notes go out through it, merged with the incoming notes.
+    KeyHolders keys;
 };

@@ -69,6 +69,9 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     const auto& keys = controlKeys.process (midiMessages, settings);
     const auto live = settings.mode != ControlKeys::Mode::off;
 
+    // What passes through goes back in with the rows' notes, one stream per channel and key.
+    output.beginHostBlock (midiMessages);
+
     if (! live)
         liveClock.stop();   // back to the host's transport: its report decides from here
 
@@ -84,6 +87,7 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
 
     const auto n = juce::jmax (numSamples, 0);
     const auto barsChanged = live ? playLiveBlock (keys, n, moves, midiMessages) : playHostBlock (report, n, moves, midiMessages);
+    output.endHostBlock (midiMessages);
     publishPlayhead (timeline.getBlock(), barsChanged);
 }
 

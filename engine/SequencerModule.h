@@ -34,8 +34,9 @@ public:
     void prepare (double sampleRate, int maxBlockSize = 0);
 
     // Plays one block (audio thread; no allocation, no lock). The control keys are taken out
-    // of the incoming MIDI first (everything else passes through); the timeline places the
-    // block in musical time, the rows send their notes at the samples nearest their times.
+    // of the incoming MIDI first; everything else passes through, its notes merged with the
+    // rows' on the keys both hold (see KeyHolders). The timeline places the block in musical
+    // time, the rows send their notes at the samples nearest their times.
     // The first stopped block ends every sounding note; a jump ends them before the new place
     // plays. Afterwards the playhead shows where playback is.
     //

@@ -298,12 +298,48 @@ TEST (HangingNotes, RandomHostsAndEditsNeverLeaveANoteSoundingAtAStop)
     EXPECT_TRUE (streamFaults.empty()) << "the output as an instrument hears it:" << streamFaults;
 }
 
+namespace
+{
+    // The keys as they pass through on a channel no row plays: each key's notes held are
+    // counted; a note-on of a held key retriggers it (a note-off first), a note-off goes out
+    // only for the last note held, and one for a key not held is dropped.
+    struct PassingKeys
+    {
+        std::array<int, 16 * 128> held {};
+
+        std::vector<MidiEvent> through (const juce::MidiBuffer& keys, long long block)
+        {
+            std::vector<MidiEvent> passed;
+            for (const auto& e : eventsOf (keys, block))
+            {
+                auto& count = held[(size_t) ((e.bytes[0] & 0x0f) * 128 + e.note())];
+                if (e.isNoteOn())
+                {
+                    if (count++ > 0)
+                        passed.push_back ({ block, e.offset, { 0x80 | (e.bytes[0] & 0x0f), e.note(), 0 } });
+                    passed.push_back (e);
+                }
+                else if (e.isNoteOff() && count > 0 && --count == 0)
+                {
+                    passed.push_back (e);
+                }
+                else if (! e.isNoteOff())
+                {
+                    passed.push_back (e);
+                }
+            }
+            return passed;
+        }
+    };
+}
+
 TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSounding)
 {
     // The same random hosts and edits, with control keys played on channel 16 (velocity-0
     // note-ons among them, releases of keys never pressed, sometimes a burst of a hundred), and
     // the input mode, transposition, root, input channel and the rows' channels changing
-    // between blocks. Whatever the keys are not taken for passes through exactly once.
+    // between blocks. Whatever the keys are not taken for passes through exactly once, as one
+    // stream per key.
     std::string streamFaults;
 
     for (unsigned seed : { 21u, 22u, 23u, 24u })
@@ -314,6 +350,7 @@ TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSound
         CheckedRun run (t);
         int liveStarts = 0;
         std::vector<int> held;   // keys pressed and not yet released, so that gates close now and then
+        PassingKeys passing;
 
         for (long long i = 0; i < 10000; ++i)
         {
@@ -372,7 +409,7 @@ TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSound
             if (consumed)
                 ASSERT_TRUE (passed.empty()) << "block " << i << ": a control key passed through";
             else
-                ASSERT_EQ (passed, eventsOf (keys, i)) << "block " << i << ": the keys did not pass through once each, in order";
+                ASSERT_EQ (passed, passing.through (keys, i)) << "block " << i << ": the keys did not pass through once each, in order";
         }
 
         t.set (inputMode, 0.0f);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace ParameterIds;
 
@@ -257,39 +258,70 @@ TEST_P (WholeNotes, EveryNoteEndsOnceAndOnItsSample)
 INSTANTIATE_TEST_SUITE_P (Cases, WholeNotes, testing::ValuesIn (cases),
                           [] (const testing::TestParamInfo<Case>& param) { return "case" + std::to_string (param.index); });
 
-TEST (WholeNotes, FiveRowsOf32RatchetsOf8At300BpmIn8thBarsLoseNoNote)
+TEST (WholeNotes, FiveRowsOf32RatchetsOf8At300BpmIn8thBarsLoseStartsNeverEnds)
 {
-    // 1,280 notes a bar of 4,410 samples, in 8,192-sample blocks: every part of every ratchet
-    // plays, each lasting to the next part (shorter than the shortest note), and none is lost.
-    TestProcessor t (44100.0, 8192);
-    t.bpm = 300.0;
-    t.numerator = 1;
-    t.denominator = 8;
-
-    for (int r = 0; r < PatternSize::numRows; ++r)
+    // 1,280 notes a bar of 4,410 samples, each part lasting to the next (shorter than the
+    // shortest note). Heard as a VST3 host hears it: the first 2,048 events of a block, the
+    // rest dropped. In 1,024-sample blocks every part of every ratchet plays; 8,192-sample
+    // blocks ask for more events than a host's block carries, so starts are lost (and
+    // counted), never a sent note's end, and no end goes out for a start that was lost.
+    struct Case
     {
-        t.set (selectedNumberOfBeats (r), 32.0f);
-        for (int b = 1; b <= 32; ++b)
-            t.set (ratchet (r, b), 8.0f);
+        int blockSize;
+        long long blocks;
+        bool everyPart;
+    };
+
+    constexpr std::size_t hostCarries = 2048;   // events a VST3 host takes from one block
+
+    for (const auto& c : { Case { 1024, 96, true }, Case { 8192, 12, false } })
+    {
+        SCOPED_TRACE (testing::Message() << c.blockSize << "-sample blocks");
+        TestProcessor t (44100.0, c.blockSize);
+        t.bpm = 300.0;
+        t.numerator = 1;
+        t.denominator = 8;
+
+        for (int r = 0; r < PatternSize::numRows; ++r)
+        {
+            t.set (selectedNumberOfBeats (r), 32.0f);
+            for (int b = 1; b <= 32; ++b)
+                t.set (ratchet (r, b), 8.0f);
+        }
+
+        NoteStreamCheck stream;
+        std::size_t largestBlock = 0;
+        const auto hear = [&] (long long b, std::vector<MidiEvent> events)
+        {
+            largestBlock = std::max (largestBlock, events.size());
+            events.resize (std::min (events.size(), hostCarries));
+            stream.addBlock (b * c.blockSize, events);
+        };
+
+        for (long long b = 0; b < c.blocks; ++b)
+            hear (b, t.block (ScriptedPlayHead::playing (b * t.quartersPerBlock(), t.bpm, 1, 8), c.blockSize, b));
+
+        auto stopped = ScriptedPlayHead::playing (c.blocks * t.quartersPerBlock(), t.bpm, 1, 8);
+        stopped.setIsPlaying (false);
+        hear (c.blocks, t.block (stopped, c.blockSize));
+        stream.stopAt (c.blocks * c.blockSize);
+        stream.finish();
+
+        EXPECT_TRUE (stream.passed()) << stream.report();
+        EXPECT_LE (largestBlock, hostCarries);
+
+        const auto dropped = t.processor->getSequencer().getOutput().getNumDropped();
+        if (! c.everyPart)
+        {
+            EXPECT_GT (dropped, 0);
+            continue;
+        }
+
+        // Every part that starts before the stop: 256 a bar on each row's key.
+        EXPECT_EQ (dropped, 0);
+        const auto parts = static_cast<long long> (std::ceil (static_cast<double> (c.blocks * c.blockSize) / 4410.0 * 256.0));
+        const auto notes = stream.notes();
+        for (int r = 0; r < PatternSize::numRows; ++r)
+            EXPECT_NEAR (std::count_if (notes.begin(), notes.end(), [r] (const PlayedNote& n) { return n.key == 36 + r; }), parts, 1) << "row " << r + 1;
     }
-
-    NoteStreamCheck stream;
-    const long long blocks = 12;
-    for (long long b = 0; b < blocks; ++b)
-        stream.addBlock (b * t.blockSize, t.block (ScriptedPlayHead::playing (b * t.quartersPerBlock(), t.bpm, 1, 8), t.blockSize, b));
-
-    auto stopped = ScriptedPlayHead::playing (blocks * t.quartersPerBlock(), t.bpm, 1, 8);
-    stopped.setIsPlaying (false);
-    stream.addBlock (blocks * t.blockSize, t.block (stopped, t.blockSize));
-    stream.stopAt (blocks * t.blockSize);
-    stream.finish();
-
-    EXPECT_TRUE (stream.passed()) << stream.report();
-    EXPECT_EQ (t.processor->getSequencer().getOutput().getNumDropped(), 0);
-
-    // Every part that starts before the stop: 256 a bar on each row's key.
-    const auto parts = static_cast<long long> (std::ceil (blocks * 8192.0 / 4410.0 * 256.0));
-    const auto notes = stream.notes();
-    for (int r = 0; r < PatternSize::numRows; ++r)
-        EXPECT_NEAR (std::count_if (notes.begin(), notes.end(), [r] (const PlayedNote& n) { return n.key == 36 + r; }), parts, 1) << "row " << r + 1;
 }
