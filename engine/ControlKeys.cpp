@@ -142,9 +142,12 @@ ControlKeys::ControlKey ControlKeys::controlKeyOf (const juce::MidiMessageMetada
     if (key < 0)
         return {};
 
-    // A held key's release is always taken, wherever the settings have moved since.
-    if (! pressed && held[(size_t) key])
-        return { key, false };
+    // A held key's release is always taken, wherever the settings have moved since. The
+    // release of a key not held is no control key's (its press came before the settings made
+    // it one, and passed on): it passes on to end that note, and the output drops it where
+    // the incoming MIDI holds no note of the key.
+    if (! pressed)
+        return held[(size_t) key] ? ControlKey { key, false } : ControlKey {};
 
     if (settings.channel != 0 && channel + 1 != settings.channel)
         return {};

@@ -22,9 +22,10 @@
 //   while keys are held takes the newest of them.
 //
 // A note-on with velocity 0 is a note-off. A note-off for a key that is not held changes
-// nothing (it is still taken out when it is a control key); the note-off of a held key is
-// always taken out and releases it, even when the channel or key range has changed since
-// its note-on, so no key stays held for ever. Messages that are not complete note messages
+// nothing and passes through (its note-on passed through before the key was a control key,
+// so it ends that note; the output drops it where no incoming note holds the key); the
+// note-off of a held key is always taken out and releases it, even when the channel or key
+// range has changed since its note-on, so no key stays held for ever. Messages that are not complete note messages
 // (SysEx, note messages cut short or with a data byte above 127) pass through untouched.
 //
 // The fill key (one note, on the input channel) is taken out whatever the mode and

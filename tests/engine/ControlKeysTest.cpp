@@ -441,10 +441,13 @@ TEST (ControlKeys, ResetForgetsKeysRunningAndTransposition)
     EXPECT_EQ (keys.getTransposition(), 0);
 
     // The key held before the reset is forgotten: its release is no control key's release
-    // any more (still taken, being in range), and a new press starts.
+    // any more and passes on (the output drops it: no note of the input holds the key), and a
+    // new press starts.
     midi = bufferOf ({ off (1, 67), on (2, 60) });
     EXPECT_EQ (textOf (keys.process (midi, gateTransposing)), "start@2");
-    EXPECT_TRUE (midi.isEmpty());
+    ASSERT_EQ (midi.getNumEvents(), 1);
+    EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOff());
+    EXPECT_EQ ((*midi.begin()).getMessage().getNoteNumber(), 67);
 }
 
 namespace

@@ -330,6 +330,13 @@ namespace
             }
             return passed;
         }
+
+        // Notes that went out released: their keys are held no longer.
+        void released (const std::vector<MidiEvent>& offs)
+        {
+            for (const auto& e : offs)
+                held[(size_t) ((e.bytes[0] & 0x0f) * 128 + e.note())] = 0;
+        }
     };
 }
 
@@ -407,7 +414,13 @@ TEST (HangingNotes, RandomKeysModesChannelsAndTranspositionsNeverLeaveANoteSound
                 if ((e.bytes[0] & 0x0f) == CheckedRun::keyChannel - 1)
                     passed.push_back (e);
             if (consumed)
-                ASSERT_TRUE (passed.empty()) << "block " << i << ": a control key passed through";
+            {
+                // Only releases pass while the keys are control keys: those of notes that passed
+                // through before the settings made their keys control keys.
+                for (const auto& e : passed)
+                    ASSERT_TRUE (e.isNoteOff()) << "block " << i << ": a control key passed through";
+                passing.released (passed);
+            }
             else
                 ASSERT_EQ (passed, passing.through (keys, i)) << "block " << i << ": the keys did not pass through once each, in order";
         }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -45,6 +46,7 @@ namespace
         std::vector<Heard> sentIn;     // at samples from the start
         long long stopAt;              // the first sample of the stopped block (a block's start)
         std::vector<Heard> expected;   // every event of the output
+        std::function<void (TestProcessor&, long long block)> beforeBlock = {};
     };
 
     void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
@@ -79,6 +81,15 @@ namespace
           { on (25000, 36, 100) }, 30208,
           { on (0, 36, rowVelocity), off (9600, 36), on (24000, 36, rowVelocity), off (25000, 36), on (25000, 36, 100) } },
 
+        { "a key pressed before transposition made it a control key: its release passes and ends what it began",
+          { on (2000, 36, 100), off (5000, 36, 64) }, 30208,
+          { on (0, 36, rowVelocity), off (2000, 36), on (2000, 36, 100), off (9600, 36), on (24000, 36, rowVelocity), off (30208, 36) },
+          [] (TestProcessor& t, long long block)
+          {
+              if (block == 4096 / blockSize)
+                  t.set (inputTranspose, 1.0f);
+          } },
+
         { "the same key on another channel passes through untouched",
           { on (2000, 36, 100, 2), off (5000, 36, 64, 2) }, 30208,
           { on (0, 36, rowVelocity), on (2000, 36, 100, 2), off (5000, 36, 64, 2), off (9600, 36), on (24000, 36, rowVelocity),
@@ -104,6 +115,9 @@ TEST_P (PassThroughNotes, NotesInAndTheRowsNotesAreOneStream)
     for (long long b = 0; b < blocks; ++b)
     {
         const auto start = b * blockSize;
+        if (c.beforeBlock)
+            c.beforeBlock (t, b);
+
         juce::MidiBuffer input;
         for (const auto& e : c.sentIn)
             if (e.sample >= start && e.sample < start + blockSize)
