@@ -1,5 +1,6 @@
 #include "KeyHolders.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -104,6 +105,14 @@ void KeyHolders::passInput (juce::MidiBuffer& buffer, const juce::MidiMessageMet
 
     if (! note.isNote)
     {
+        // All notes off (or all sound off) on a channel: the incoming notes there hold nothing
+        // any more, so none of their keys can keep a row's note from ending.
+        if (message.numBytes == 3 && (message.data[0] & 0xf0) == 0xb0 && (message.data[1] == 123 || message.data[1] == 120))
+        {
+            const auto first = inputHolds.begin() + (message.data[0] & 0x0f) * 128;
+            std::fill (first, first + 128, std::uint16_t { 0 });
+        }
+
         buffer.addEvent (message.data, message.numBytes, message.samplePosition);
         return;
     }

@@ -90,6 +90,11 @@ namespace
                   t.set (inputTranspose, 1.0f);
           } },
 
+        { "all notes off sent in: the key played in holds no more, and the row's end goes out",
+          { on (2000, 36, 100), { 3000, { 0xb0, 123, 0 } } }, 30208,
+          { on (0, 36, rowVelocity), off (2000, 36), on (2000, 36, 100), { 3000, { 0xb0, 123, 0 } }, off (9600, 36),
+            on (24000, 36, rowVelocity), off (30208, 36) } },
+
         { "the same key on another channel passes through untouched",
           { on (2000, 36, 100, 2), off (5000, 36, 64, 2) }, 30208,
           { on (0, 36, rowVelocity), on (2000, 36, 100, 2), off (5000, 36, 64, 2), off (9600, 36), on (24000, 36, rowVelocity),
