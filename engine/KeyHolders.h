@@ -41,6 +41,12 @@ public:
     // never go back within a block.
     void addRowNote (juce::MidiBuffer& buffer, int sampleOffset, std::uint32_t bytes) noexcept;
 
+    // Starts a block that brings no MIDI.
+    void expectNoInput() noexcept { inputWaiting = false; }
+
+    // Whether incoming messages still wait to go into the block.
+    bool isInputWaiting() const noexcept { return inputWaiting; }
+
     // Ends the block: the incoming messages still waiting go into `buffer`.
     void endBlock (juce::MidiBuffer& buffer) noexcept;
 

@@ -37,7 +37,7 @@ void MidiController::prepare (double sampleRate)
     keys.prepare();
 }
 
-void MidiController::beginHostBlock (juce::MidiBuffer& buffer) noexcept
+void MidiController::takeHostInput (juce::MidiBuffer& buffer) noexcept
 {
     // Each message coming in may bring a note-off of its own key before it (a retrigger).
     hostBlockRoom = hostBlockCapacity - 2 * buffer.getNumEvents();

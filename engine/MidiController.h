@@ -60,10 +60,20 @@ public:
     // waits in (not on the audio thread).
     void prepare (double sampleRate);
 
-
     // Starts the host's block: takes the incoming MIDI that passes through out of `buffer`; it
     // goes back in with the rows' notes, one stream per channel and key, in the same room.
-    void beginHostBlock (juce::MidiBuffer& buffer) noexcept;
+    // Most blocks bring nothing: then this is a store and a flag.
+    void beginHostBlock (juce::MidiBuffer& buffer) noexcept
+    {
+        if (buffer.data.isEmpty())
+        {
+            hostBlockRoom = hostBlockCapacity;
+            keys.expectNoInput();
+            return;
+        }
+
+        takeHostInput (buffer);
+    }
 
     // Starts a block: events go into `buffer`, at offsets from the block's first sample plus
     // `bufferOffset` (a block may be a part of the host's block).
@@ -100,7 +110,11 @@ public:
     void releaseAll() noexcept;
 
     // Ends the host's block: the incoming MIDI not yet sent goes into `buffer`.
-    void endHostBlock (juce::MidiBuffer& buffer) noexcept { keys.endBlock (buffer); }
+    void endHostBlock (juce::MidiBuffer& buffer) noexcept
+    {
+        if (keys.isInputWaiting())
+            keys.endBlock (buffer);
+    }
 
     // The run moved by whole bars: waiting notes and the ends of sounding ones move with it.
     void shiftQueue (double quarters) noexcept;
@@ -173,6 +187,7 @@ private:
 
     static std::size_t slotOf (int channel, int note) noexcept { return static_cast<std::size_t> (((channel - 1) & 15) * 128 + (note & 127)); }
 
+    void takeHostInput (juce::MidiBuffer& buffer) noexcept;
     void ask (const Request& request) noexcept;
     void dropRowRequestsFrom (int row, double quarter) noexcept;
     void endRowRequestsBy (int row, double quarter) noexcept;

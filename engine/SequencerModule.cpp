@@ -253,18 +253,22 @@ void SequencerModule::followRows (const BlockTime& block)
         const auto wasPlaying = rowPlaying[r];
         rowPlaying[r] = row.isOn();
 
-        // Switched off: the row's notes end here and those still waiting are dropped; from its
-        // next beat place on, the row below sees it as not playing.
-        if (wasPlaying && ! rowPlaying[r] && ! block.started)
-        {
-            output.endRowNotes (static_cast<int> (r));
-            row.switchOff (timeline);
-        }
-
         if (block.started)
+        {
             row.restart (block.bar, block.startSample, timeline);   // also a row that is off: its cycles start here
+        }
         else if (! rowPlaying[r])
+        {
+            // Switched off: the row's notes end here and those still waiting are dropped; from
+            // its next beat place on, the row below sees it as not playing.
+            if (wasPlaying)
+            {
+                output.endRowNotes (static_cast<int> (r));
+                row.switchOff (timeline);
+            }
+
             continue;
+        }
         else if (block.jumped)
             row.rejoin (block.bar, block.startSample, timeline, true);
         else if (block.shiftedBy != 0.0 && wasPlaying)
