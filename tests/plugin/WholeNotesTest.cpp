@@ -47,6 +47,16 @@ namespace
         return notes;
     }
 
+    // An edit made at the first sample of the 512-sample block that holds `sample`.
+    std::function<void (TestProcessor&, long long block)> editAt (long long sample, const juce::String& id, float value)
+    {
+        return [=] (TestProcessor& t, long long block)
+        {
+            if (block == sample / 512)
+                t.set (id, value);
+        };
+    }
+
     const Case cases[] = {
         { "swing +1 on beat 2: the swung note ends where beat 3 starts", 48000.0, 512, 96000,
           [] (TestProcessor& t) { t.set (userSetSwing (0, 2), 1.0f); },
@@ -112,11 +122,7 @@ namespace
           {
               return std::vector<PlayedNote> { { 1, 36, 0, 4800 }, { 2, 36, 24000, 33600 } };
           },
-          [] (TestProcessor& t, long long block)
-          {
-              if (block == 12000 / 512)
-                  t.set (midiChannel (0), 2.0f);
-          } },
+          editAt (12000, midiChannel (0), 2.0f) },
 
         { "swing -0.45 on beat 2 of length 0.4: the swung length is what is left, 150 samples", 48000.0, 512, 48000,
           [] (TestProcessor& t) { t.set (userSetSwing (0, 2), -0.45f); },
@@ -138,11 +144,7 @@ namespace
         { "row switched off while a ratchet's parts wait: its note ends there and no later part plays", 48000.0, 512, 96000,
           [] (TestProcessor& t) { t.set (ratchet (0, 2), 4.0f); t.set (beatLength (0), 1.0f); },
           [] { return row1 ({ { 0, 24000 }, { 24000, 30000 }, { 30000, 30208 } }); },
-          [] (TestProcessor& t, long long block)
-          {
-              if (block == 30208 / 512)
-                  t.set (rhythmOnOff (0), 0.0f);
-          } },
+          editAt (30208, rhythmOnOff (0), 0.0f) },
 
         { "a 100 % own length on the bar's last beat, the row switched off during it: it ends there", 48000.0, 512, 192000,
           [] (TestProcessor& t)
@@ -151,11 +153,7 @@ namespace
               t.set (userSetBeatLength (0, 4), 1.0f);
           },
           [] { return row1 ({ { 0, 9600 }, { 24000, 33600 }, { 48000, 57600 }, { 72000, 84992 } }); },
-          [] (TestProcessor& t, long long block)
-          {
-              if (block == 84992 / 512)
-                  t.set (rhythmOnOff (0), 0.0f);
-          } },
+          editAt (84992, rhythmOnOff (0), 0.0f) },
 
         { "note number changed while the row's note sounds: it ends on the old key at once", 48000.0, 512, 48000,
           [] (TestProcessor& t) { t.set (beatLength (0), 1.0f); },
@@ -163,11 +161,7 @@ namespace
           {
               return std::vector<PlayedNote> { { 1, 36, 0, 12288 }, { 1, 40, 24000, 48000 } };
           },
-          [] (TestProcessor& t, long long block)
-          {
-              if (block == 12288 / 512)
-                  t.set (midiNoteNumber (0), 40.0f);
-          } },
+          editAt (12288, midiNoteNumber (0), 40.0f) },
 
         { "\"not neighbour\" eighths below a row switched off from bar 3: silent under it, all 16 play after", 48000.0, 512, 384000,
           [] (TestProcessor& t)
@@ -186,11 +180,7 @@ namespace
                       notes.push_back ({ 1, 36 + row, 192000 * row + 12000 * k, 192000 * row + 12000 * k + 4800 });
               return notes;
           },
-          [] (TestProcessor& t, long long block)
-          {
-              if (block == 192000 / 512)
-                  t.set (rhythmOnOff (0), 0.0f);
-          } },
+          editAt (192000, rhythmOnOff (0), 0.0f) },
 
         { "beats per bar changed from 4 to 8 in the middle of bar 1: bar 1 plays on in 4, bar 2 in 8", 48000.0, 512, 192000,
           [] (TestProcessor&) {},
@@ -201,21 +191,13 @@ namespace
                   notes.push_back ({ 1, 36, 96000 + 12000 * k, 96000 + 12000 * k + 4800 });
               return notes;
           },
-          [] (TestProcessor& t, long long block)
-          {
-              if (block == 30208 / 512)
-                  t.set (selectedNumberOfBeats (0), 8.0f);
-          } },
+          editAt (30208, selectedNumberOfBeats (0), 8.0f) },
 
         { "swing of beat 2 moved later just after it played: it does not play again", 48000.0, 512, 192000,
           [] (TestProcessor&) {},
           [] { return row1 ({ { 0, 9600 }, { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 },
                               { 96000, 105600 }, { 121500, 141600 }, { 144000, 153600 }, { 168000, 177600 } }); },
-          [] (TestProcessor& t, long long block)
-          {
-              if (block == 24576 / 512)
-                  t.set (userSetSwing (0, 2), 0.5f);
-          } },
+          editAt (24576, userSetSwing (0, 2), 0.5f) },
     };
 
     void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
