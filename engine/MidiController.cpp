@@ -229,16 +229,32 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
 {
     const auto blockEnd = blockStart + blockLength;
 
+    // Where the last block ended by its own tempo, and the quarter from which its tempo put a
+    // position at or past that end (half a sample before it).
+    const auto lastEnd = lastBlockEnd;
+    lastBlockEnd.quarter = timeline.quarterAt (blockEnd);
+    lastBlockEnd.firstLaterQuarter = 0.5 * (timeline.quarterAt (blockEnd - 1) + lastBlockEnd.quarter);
+
     // Most blocks hold nothing: no request, and nothing that waits or sounds falls due.
     if (numRequests == 0 && numEvents == 0 && quietKnown && quietVersion == timeline.getMappingVersion() && quietUntil >= blockEnd)
         return;
+
+    // A position the last block left for later is due here at the earliest, where this block
+    // follows it (no cycle missed in between), even where this block's tempo (a step at its
+    // first sample) maps it a hair earlier.
+    const auto followsLastBlock = timeline.sampleAt (lastEnd.quarter) >= blockStart;
+    const auto sampleOf = [&] (double quarter)
+    {
+        const auto sample = timeline.sampleAt (quarter);
+        return followsLastBlock && quarter >= lastEnd.firstLaterQuarter ? std::max (sample, blockStart) : sample;
+    };
 
     // Each request's sample; those beyond the block wait for a later one.
     auto kept = 0;
     for (int i = 0; i < numRequests; ++i)
     {
         auto request = requests[(std::size_t) i];
-        request.sample = timeline.sampleAt (request.onQuarter);
+        request.sample = sampleOf (request.onQuarter);
 
         if (request.sample >= blockEnd)
         {
@@ -261,7 +277,7 @@ void MidiController::endBlock (const MusicalTimeline& timeline) noexcept
     for (int i = 0; i < numQueued; ++i)
     {
         const auto waited = waiting[(std::size_t) i];
-        const auto sample = timeline.sampleAt (waited.onQuarter);
+        const auto sample = sampleOf (waited.onQuarter);
 
         if (sample >= blockEnd || numRequests >= static_cast<int> (requests.size()))
         {

@@ -205,6 +205,13 @@ private:
     juce::MidiBuffer* buffer = nullptr;
     std::int64_t blockStart = 0;
     int blockLength = 0;
+    struct BlockEnd
+    {
+        double quarter = 0.0;
+        double firstLaterQuarter = 0.0;
+    };
+
+    BlockEnd lastBlockEnd;   // by the last block's own tempo
     int bufferOffset = 0;
     std::int64_t shortestNoteSamples = 1;
 

@@ -183,9 +183,11 @@ void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, con
     for (int guard = 0; countBars && bar < newBar && guard < 1024; ++guard)
         enterNextBar();
 
-    // A row switched on right at a bar line plays across that line: it counts.
+    // A row switched on right at a bar line plays across that line: it counts. Its places from
+    // here on are its own again, also the one it was to log as not played while off.
     if (! countBars && bar < newBar && timeline.sampleAt (timeline.getGrid().start (newBar)) == fromSample)
         enterNextBar();
+    placeWhileOff.reset();
 
     bar = newBar;
     playedInBar = 0;
@@ -231,11 +233,27 @@ void RhythmController::regrid (std::int64_t fromBar, MidiController& midi) noexc
 
 void RhythmController::switchOff (const MusicalTimeline& timeline) noexcept
 {
+    // Its next place, as the row stood: logged when a block reaches it.
+    placeWhileOff = cursor < numGroups ? Place { bar, groups[(std::size_t) cursor].position } : Place { bar + 1, groups[0].position };
+    legatoIntoBar.open = false;
+    logPlaceWhileOff (timeline);
+}
+
+void RhythmController::logPlaceWhileOff (const MusicalTimeline& timeline) noexcept
+{
     // The log keeps this entry while the row is off (it decides nothing), so the row below
     // reads the row's last decision until this place and "not played" from it on.
+    if (! placeWhileOff.has_value())
+        return;
+
+    const auto& grid = timeline.getGrid();
+    const auto sample = timeline.sampleAt (grid.start (placeWhileOff->bar) + placeWhileOff->position * grid.length (placeWhileOff->bar));
+    if (sample >= timeline.getBlock().endSample())
+        return;
+
     decisions.beginBlock();
-    decisions.add (timeline.sampleAt (nextGroupQuarter (timeline)), false);
-    legatoIntoBar.open = false;
+    decisions.add (sample, false);
+    placeWhileOff.reset();
 }
 
 void RhythmController::enterNextBar() noexcept
@@ -489,13 +507,15 @@ void RhythmController::playGroup (int beatIndex, double quarter, bool plays, con
 
     if (repeats == 1 && legato)
     {
-        // The row's next beat in the next bar lies where that bar's meter puts it, which may
-        // change at its line: the note lasts until the row reaches that beat (a bar longer at
-        // most, should the row never reach it).
+        // The row's next beat in the next bar lies where that bar's meter and layout put it,
+        // which may change at its line (a new meter, beats per bar or swing): the note lasts
+        // until the row reaches that beat. A stop, a jump or the row switched off ends it
+        // before; the far end only bounds it should none of them come.
         if (cursor >= numGroups)
         {
+            constexpr double farEnd = 1024.0;   // quarter notes
             legatoIntoBar = { true, channel, note };
-            midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, nextQuarter + barLength + delay, delay, partOf (0));
+            midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, nextQuarter + farEnd + delay, delay, partOf (0));
             return;
         }
 

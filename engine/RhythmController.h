@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // What the beats' conditions look at through one block, besides the row itself.
 struct ConditionSources
@@ -76,11 +77,16 @@ public:
     // counts as not played for the row below.
     void switchOff (const MusicalTimeline& timeline) noexcept;
 
+    // Each block the row is off: logs its next beat place as not played once the block reaches
+    // it (mapped then, with the tempo that block plays).
+    void logPlaceWhileOff (const MusicalTimeline& timeline) noexcept;
+
     // A start or jump: the row's chain and its log begin as "did not play".
     void beginRun() noexcept
     {
         decisions.forget();
         previousPlayed = false;
+        placeWhileOff.reset();
     }
 
 
@@ -178,6 +184,16 @@ private:
     // last decision reads the same).
     bool previousPlayed = false;
     DecisionLog decisions;
+
+    // The row's next beat place when it was switched off (its bar, and where in that bar as a
+    // fraction of it), until it is logged: the bar's line and length may still change.
+    struct Place
+    {
+        std::int64_t bar;
+        double position;
+    };
+
+    std::optional<Place> placeWhileOff;
 
     // Per beat of this bar, the part its group plays again from after the bar lines moved
     // (0: the whole group).

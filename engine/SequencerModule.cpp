@@ -266,6 +266,10 @@ void SequencerModule::followRows (const BlockTime& block)
                 output.endRowNotes (static_cast<int> (r));
                 row.switchOff (timeline);
             }
+            else
+            {
+                row.logPlaceWhileOff (timeline);
+            }
 
             continue;
         }

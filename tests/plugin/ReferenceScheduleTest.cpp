@@ -16,8 +16,8 @@
 // split at their end; preparing again while playing; tempo ramps (linear in quarter notes,
 // from a ramped point to the next); humanised velocities; missed processing cycles; beats'
 // conditions, the fill switch and the fill key held (its presses in the block's MIDI), rows
-// whose beats take their own lengths. Not yet:
-// the push-pull wave, edits while playing (the reference plays one fixed pattern). Where a block reports a change late
+// whose beats take their own lengths; the pattern edited while playing (at block starts, with
+// stops, tempo and meter changes). Not yet: the push-pull wave. Where a block reports a change late
 // (a ramp too: a block reports one tempo), the notes from it to the end of the next block are
 // compared per key in order, not by sample.
 
@@ -65,6 +65,7 @@ namespace
         bool noBarStart = false;
         bool preparesAgain = false;   // with a new block size, while playing
         bool skipsCycles = false;     // a block now and then never processed
+        bool editsWhilePlaying = false;   // the pattern edited at the start of random blocks
     };
 
     // What the random patterns may hold.
@@ -303,6 +304,63 @@ namespace
             for (size_t i = 0; i + 1 < edges.size(); i += 2)
                 if (edges[i] < edges[i + 1])
                     s.fillKeyHeld.push_back ({ edges[i], edges[i + 1] });
+        }
+
+        // A musician's edits at the first sample of random blocks, each version the one before
+        // with one to three values changed: rows switched on and off, moved to other keys and
+        // channels; beats and bars on and off, beats per bar, velocities, swings, lengths and
+        // the own-length switch, conditions, probabilities, ratchets, cycles and the fill switch.
+        EditedPattern edits (const ReferencePattern& first, const HostScript& s, const PatternFeatures& features)
+        {
+            EditedPattern edited (first);
+            const auto blocks = blocksOf (s);
+            std::vector<std::int64_t> samples;
+            for (int i = 0, count = 1 + pick (8); i < count; ++i)
+            {
+                const auto b = static_cast<size_t> (pick (static_cast<int> (blocks.size())));
+                if (std::find (s.skippedBlocks.begin(), s.skippedBlocks.end(), b) == s.skippedBlocks.end())
+                    samples.push_back (blocks[b].start);
+            }
+            std::sort (samples.begin(), samples.end());
+            samples.erase (std::unique (samples.begin(), samples.end()), samples.end());
+
+            auto p = first;
+            for (auto sample : samples)
+            {
+                for (int i = 0, count = 1 + pick (3); i < count; ++i)
+                    change (p, features);
+                edited.edit (sample, p);
+            }
+            return edited;
+        }
+
+        void change (ReferencePattern& p, const PatternFeatures& features)
+        {
+            const auto r = pick (PatternSize::numRows);
+            auto& row = p.rows[(size_t) r];
+            auto& beat = row.beats[(size_t) pick (row.numBeatsPlayed())];
+            const auto k = static_cast<size_t> (pick (std::max (1, beat.barsToRepeatOver)));
+
+            switch (pick (17))
+            {
+                case 0:  row.on = ! row.on; break;
+                case 1:  row.note = features.sharedKeys ? 36 + pick (3) : 36 + r + 5 * pick (2); break;
+                case 2:  row.channel = 1 + pick (3); break;
+                case 3:  beat.on = ! beat.on; break;
+                case 4:  beat.barOn[k] = ! beat.barOn[k]; break;
+                case 5:  row.beatsPerBar = 1.0f + 0.5f * static_cast<float> (pick (63)); break;
+                case 6:  beat.velocity = features.velocityZero && chance (0.05) ? 0.0f : between (0.01f, 1.0f); break;
+                case 7:  beat.barVelocity[k] = between (0.01f, 1.0f); break;
+                case 8:  beat.swing = chance (0.3) ? 0.0f : chance (0.3) ? (chance (0.5) ? 1.0f : -1.0f) : between (-1.0f, 1.0f); break;
+                case 9:  row.length = chance (0.15) ? 0.0f : chance (0.2) ? 1.0f : between (0.0f, 1.0f); break;
+                case 10: beat.length = chance (0.2) ? 1.0f : chance (0.1) ? 0.0f : between (0.0f, 1.0f); break;
+                case 11: row.ownLengths = ! row.ownLengths; break;
+                case 12: beat.condition = chance (0.3) ? 0 : 1 + pick (8); break;
+                case 13: beat.probability = chance (0.3) ? 1.0f : between (0.0f, 1.0f); break;
+                case 14: beat.ratchet = chance (0.4) ? 1 : 2 + pick (7); break;
+                case 15: beat.barsToRepeatOver = 1 + pick (4); break;
+                default: p.fill = ! p.fill; break;
+            }
         }
 
         HostScript script (const HostHabits& habits)
@@ -749,12 +807,13 @@ namespace
         PatternParameters parameters;
     };
 
-    Outcome playCase (Player& player, const ReferencePattern& pattern, const HostScript& script)
+    Outcome playCase (Player& player, const EditedPattern& pattern, const HostScript& script)
     {
         auto& t = player.t;
         auto& parameters = player.parameters;
         t.processor->prepareToPlay (script.sampleRate, preparedBlockSize);
-        parameters.set (pattern);
+        parameters.set (pattern.first());
+        const auto edits = pattern.editSamples();
 
         NoteStreamCheck stream;
         std::vector<std::pair<std::int64_t, MidiEvent>> heard;
@@ -779,6 +838,9 @@ namespace
 
             if (skipped)
                 continue;
+
+            if (std::binary_search (edits.begin(), edits.end(), block.start))
+                parameters.set (pattern.at (block.start));
 
             juce::AudioPlayHead::PositionInfo info;
             info.setIsPlaying (block.playing);
@@ -881,7 +943,11 @@ namespace
             RandomCase extras ((runSeed * 1000003u + static_cast<std::uint64_t> (c)) ^ 0x9E3779B97F4A7C15ull);
             extras.addConditionsAndLengths (pattern, features);
             extras.addFillKey (script, features);
-            const auto outcome = playCase (*player, pattern, script);
+
+            // Edits from a stream of their own, so that the cases without them stay as they were.
+            RandomCase editor ((runSeed * 1000003u + static_cast<std::uint64_t> (c)) ^ 0xD1B54A32D192ED03ull);
+            const auto edited = habits.editsWhilePlaying ? editor.edits (pattern, script, features) : EditedPattern (pattern);
+            const auto outcome = playCase (*player, edited, script);
 
             if (! outcome.passed)
             {
@@ -919,6 +985,14 @@ namespace
     };
 
     ReferencePattern::Beat& beatOf (ReferencePattern& p, int b, int row = 0) { return p.rows[(size_t) row].beats[(size_t) b]; }
+
+    void setOwnLengths (ReferencePattern& p, std::initializer_list<float> lengths, int row = 0)
+    {
+        p.rows[(size_t) row].ownLengths = true;
+        auto b = 0;
+        for (auto l : lengths)
+            beatOf (p, b++, row).length = l;
+    }
 }
 
 // Cases a musician would notice, each found once (in the issue or by a random run) and kept.
@@ -990,6 +1064,25 @@ TEST (ReferenceSchedule, CasesAMusicianWouldNotice)
         { "a loop of 3 quarters not split at its end, row of 3 beats",
           [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 3.0f; },
           [] { auto s = host (0.0, 288000, 700); s.loop = { true, 0.0, 3.0, false }; return s; } },
+        { "a beat a hair before a tempo step at a block's first sample: due there, it sounds with the other row's note of its key",
+          [] (ReferencePattern& p)
+          {
+              beatOf (p, 0).swing = -0.00015f;   // the end of bar 1, 0.45 samples before the line at 120 BPM
+              beatOf (p, 0).velocity = 1.0f;
+              p.rows[1].on = true;
+              p.rows[1].note = 36;
+              p.rows[1].beatsPerBar = 1.0f;
+              beatOf (p, 0, 1).velocity = 0.4f;
+          },
+          [] { auto s = host (0.0, 240000, 4096); s.tempo.steps.push_back ({ 4.0, 60.0, false }); return s; } },
+        { "a whole step of its own into a much longer bar, its next beat swung early to that bar's end: the note lasts to it",
+          [] (ReferencePattern& p)
+          {
+              p.rows[0].beatsPerBar = 1.0f;
+              setOwnLengths (p, { 1.0f });
+              beatOf (p, 0).swing = -1.0f;
+          },
+          [] { auto s = host (0.0, 288000, 512); s.meter = MeterMap (1, 4); s.meter.changeAt (1, 7, 4); return s; } },
     };
 
     for (const auto& c : cases)
@@ -1026,14 +1119,6 @@ namespace
         auto b = 0;
         for (auto c : conditions)
             beatOf (p, b++, row).condition = c;
-    }
-
-    void setOwnLengths (ReferencePattern& p, std::initializer_list<float> lengths, int row = 0)
-    {
-        p.rows[(size_t) row].ownLengths = true;
-        auto b = 0;
-        for (auto l : lengths)
-            beatOf (p, b++, row).length = l;
     }
 
     // Conditions as stored: 0 always, 1 fill, 2 not fill, 3 first, 4 not first, 5 previous,
@@ -1226,6 +1311,13 @@ TEST (ReferenceSchedule, StopsLocatesAndCountIns)
     HostHabits habits;
     habits.stopsAndRestarts = habits.locates = habits.countIn = true;
     playRandomCases ("stops, locates and count-ins", habits);
+}
+
+TEST (ReferenceSchedule, EditsWhilePlaying)
+{
+    HostHabits habits;
+    habits.editsWhilePlaying = habits.stopsAndRestarts = habits.tempoSteps = habits.meterChanges = true;
+    playRandomCases ("edits while playing", habits);
 }
 
 TEST (ReferenceSchedule, Loops)

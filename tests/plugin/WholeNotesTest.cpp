@@ -198,6 +198,23 @@ namespace
           [] { return row1 ({ { 0, 9600 }, { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 },
                               { 96000, 105600 }, { 121500, 141600 }, { 144000, 153600 }, { 168000, 177600 } }); },
           editAt (24576, userSetSwing (0, 2), 0.5f) },
+
+        { "\"not neighbour\" below a row switched off and on again within one of its beats: the row's last beat played, "
+          "so it stays silent", 48000.0, 512, 96000,
+          [] (TestProcessor& t)
+          {
+              t.set (rhythmOnOff (1), 1.0f);
+              t.set (selectedNumberOfBeats (1), 16.0f);
+              for (int b = 1; b <= 16; ++b)
+                  t.set (beatOnOff (1, b), b == 4 ? 1.0f : 0.0f);   // at sample 18,000, before row 1's next beat
+              t.set (condition (1, 4), 8.0f);
+          },
+          [] { return row1 ({ { 0, 9600 }, { 24000, 33600 }, { 48000, 57600 }, { 72000, 81600 } }); },
+          [] (TestProcessor& t, long long block)
+          {
+              editAt (13312, rhythmOnOff (0), 0.0f) (t, block);
+              editAt (15360, rhythmOnOff (0), 1.0f) (t, block);
+          } },
     };
 
     void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }

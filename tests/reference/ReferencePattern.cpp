@@ -1,6 +1,9 @@
 #include "ReferencePattern.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <sstream>
 
 int ReferencePattern::Row::numBeatsPlayed() const
@@ -60,5 +63,73 @@ std::string ReferencePattern::describe() const
         }
     }
 
+    return out.str();
+}
+
+EditedPattern::EditedPattern (ReferencePattern first)
+{
+    versions.push_back ({ std::numeric_limits<std::int64_t>::min(), std::move (first) });
+}
+
+void EditedPattern::edit (std::int64_t sample, ReferencePattern version)
+{
+    versions.push_back ({ sample, std::move (version) });
+}
+
+const ReferencePattern& EditedPattern::at (std::int64_t sample) const
+{
+    const auto later = std::upper_bound (versions.begin(), versions.end(), sample,
+                                         [] (std::int64_t s, const auto& version) { return s < version.first; });
+    return std::prev (later)->second;
+}
+
+std::vector<std::int64_t> EditedPattern::editSamples() const
+{
+    std::vector<std::int64_t> samples;
+    for (size_t i = 1; i < versions.size(); ++i)
+        samples.push_back (versions[i].first);
+    return samples;
+}
+
+std::string EditedPattern::describe() const
+{
+    std::ostringstream out;
+    out << first().describe();
+
+    // Each edit as the lines of the pattern it changed (under their row's line).
+    const auto linesOf = [] (const ReferencePattern& p)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in (p.describe());
+        for (std::string line; std::getline (in, line);)
+            lines.push_back (line);
+        return lines;
+    };
+
+    for (size_t i = 1; i < versions.size(); ++i)
+    {
+        const auto before = linesOf (versions[i - 1].second);
+        out << "\n  edited at sample " << versions[i].first << ":";
+        std::string rowLine;
+
+        for (const auto& line : linesOf (versions[i].second))
+        {
+            const auto isRowLine = line.find ("  row ") == 0;
+            if (std::find (before.begin(), before.end(), line) != before.end())
+            {
+                if (isRowLine)
+                    rowLine = line;
+                continue;
+            }
+            if (! isRowLine && ! rowLine.empty())
+                out << "\n  " << rowLine;
+            rowLine.clear();
+            out << "\n  " << line;
+        }
+
+        for (size_t r = 0; r < versions[i].second.rows.size(); ++r)
+            if (versions[i - 1].second.rows[r].on && ! versions[i].second.rows[r].on)
+                out << "\n  row " << r << " switched off";
+    }
     return out.str();
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Every value of a pattern that decides which notes play, in plain numbers.
 struct ReferencePattern
@@ -61,4 +63,25 @@ struct ReferencePattern
     static ReferencePattern oneRow();
 
     std::string describe() const;
+};
+
+// A pattern edited while it plays: each version holds from its sample on (the first from the
+// start), as a host's edits reach the plug-in at the first sample of a block.
+class EditedPattern
+{
+public:
+    EditedPattern (ReferencePattern first);   // not explicit: a pattern never edited is one
+
+    void edit (std::int64_t sample, ReferencePattern version);   // samples in order
+
+    const ReferencePattern& first() const { return versions.front().second; }
+    const ReferencePattern& at (std::int64_t sample) const;
+
+    // The samples the edits take effect at, in order.
+    std::vector<std::int64_t> editSamples() const;
+
+    std::string describe() const;
+
+private:
+    std::vector<std::pair<std::int64_t, ReferencePattern>> versions;
 };

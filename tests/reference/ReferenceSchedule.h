@@ -19,7 +19,7 @@
 //   at barStart + step x (i + swing / 8), step = barLength / n; a start before the bar start
 //   (beat 1 swung early) plays at the end of the same bar, with that bar's pattern.
 // - Bars count from 0, the bar playback starts in; beat b plays the pattern of bar
-//   k mod its cycle and draws its probability at k.
+//   k mod its cycle and draws its probability at k (k: the bars its row has counted).
 // - A beat that is on is decided at its start: its condition, then its bar of the cycle, then
 //   its draw. Conditions: fill (the fill switch on, or the fill key held as the plug-in hears
 //   it), first (the bar a span of playback starts in; every span begins a run), previous (the
@@ -47,6 +47,14 @@
 //   bars to the same place in a bar of the same meter (a loop of whole bars) continues the
 //   run: nothing ends and bars count on. After any other jump, bars count on from the bar the
 //   run had reached, plus one where the jump lands on a bar line from inside a bar.
+// - Edits (from the README's "Edits while the transport plays"): a beat's values, its bar's and
+//   the row's note, channel and lengths are those in effect at its place; a beat plays at most
+//   once in a bar, at the first place it has in effect (a place the bar has passed when an
+//   edit moves it there is lost for that bar); the beats per bar and the cycles are read at the
+//   row's bar lines (the beats per bar also when the row is switched on); switching a row off or
+//   giving it another note or channel ends its sounding note there and drops its parts to come.
+//   A row counts bars, for its draws and cycles, only while it is on; a row switched off is
+//   "not played" for the row below from its next place on.
 // - A block the host skips (it never processes it) continues the run: a note due in it starts
 //   at the next block's first sample, or not at all if it would have ended by then; a note
 //   ending in it ends there.
@@ -62,12 +70,14 @@ struct ReferenceNote
     std::int64_t end = 0;
     std::int64_t endBeforeLengthened = 0;   // where it ends had no note a shortest length
     bool endedByJumpOrStop = false;
+    bool lastsToNextBeat = false;   // a whole step of its own, into the next bar: to the row's next beat there
 
     std::string describe() const;
 };
 
-// The notes in order of their start (then channel and key).
-std::vector<ReferenceNote> referenceSchedule (const ReferencePattern& pattern, const HostScript& script);
+// The notes in order of their start (then channel and key), of a pattern perhaps edited while it
+// plays.
+std::vector<ReferenceNote> referenceSchedule (const EditedPattern& pattern, const HostScript& script);
 
 // The shortest note, in samples: 1 ms, and at least one sample.
 std::int64_t shortestNote (double sampleRate);
