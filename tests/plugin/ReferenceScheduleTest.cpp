@@ -17,7 +17,8 @@
 // from a ramped point to the next); humanised velocities; missed processing cycles; beats'
 // conditions, the fill switch and the fill key held (its presses in the block's MIDI), rows
 // whose beats take their own lengths; the pattern edited while playing (at block starts, with
-// stops, tempo and meter changes). Not yet: the push-pull wave. Where a block reports a change late
+// stops, tempo and meter changes; humanised). Not yet: the push-pull wave; edits with locates,
+// loops, ramps or missed cycles. Where a block reports a change late
 // (a ramp too: a block reports one tempo), the notes from it to the end of the next block are
 // compared per key in order, not by sample.
 
@@ -1318,6 +1319,15 @@ TEST (ReferenceSchedule, EditsWhilePlaying)
     HostHabits habits;
     habits.editsWhilePlaying = habits.stopsAndRestarts = habits.tempoSteps = habits.meterChanges = true;
     playRandomCases ("edits while playing", habits);
+}
+
+TEST (ReferenceSchedule, EditsWhilePlayingHumanised)
+{
+    HostHabits habits;
+    habits.editsWhilePlaying = habits.stopsAndRestarts = true;
+    PatternFeatures features;
+    features.humanise = true;
+    playRandomCases ("edits while playing, humanised", habits, features);
 }
 
 TEST (ReferenceSchedule, Loops)

@@ -312,7 +312,13 @@ namespace
                     }
 
                     // Switched on: the row takes its layout here, and every beat of the bar
-                    // from here on may play.
+                    // from here on may play; a place it was to count as not played, not reached
+                    // yet, it decides itself.
+                    if (! wasOn)
+                        decisions.erase (std::remove_if (decisions.begin(), decisions.end(),
+                                                         [&] (const Decision& d) { return d.span == s && d.sample >= from; }),
+                                         decisions.end());
+
                     if (! wasOn && from != entry)
                     {
                         beatsPerBar = static_cast<double> (row.beatsPerBar);
