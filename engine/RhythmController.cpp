@@ -150,13 +150,14 @@ double RhythmController::quarterOf (int groupIndex, std::int64_t inBar, const Mu
     return grid.start (inBar) + groups[(std::size_t) groupIndex].position * grid.length (inBar);
 }
 
-void RhythmController::placeCursor (std::int64_t fromSample, const MusicalTimeline& timeline) noexcept
+void RhythmController::placeCursor (std::int64_t fromSample, const MusicalTimeline& timeline, double fromQuarter) noexcept
 {
     cursor = 0;
 
     // The groups passed over count as played in this bar (the run landed after them): a bar
     // walked again after its bar lines moved does not play them.
-    while (cursor < numGroups && timeline.sampleAt (quarterOf (cursor, bar, timeline)) < fromSample)
+    const auto passed = [&] (double quarter) { return quarter < fromQuarter - BarGrid::lineSlack || timeline.sampleAt (quarter) < fromSample; };
+    while (cursor < numGroups && passed (quarterOf (cursor, bar, timeline)))
         playedInBar |= 1u << groups[(std::size_t) cursor++].beat;
 }
 
@@ -201,7 +202,9 @@ void RhythmController::rejoin (std::int64_t newBar, std::int64_t fromSample, con
 
 void RhythmController::realign (std::int64_t fromSample, const MusicalTimeline& timeline) noexcept
 {
-    placeCursor (fromSample, timeline);
+    // A group a hair before the loop's end belongs to the pass the host left: the host never
+    // played its sample, though the loop's start rounds to it.
+    placeCursor (fromSample, timeline, timeline.getBlock().ppqPosition);
 
     for (int g = cursor; g < numGroups; ++g)
     {

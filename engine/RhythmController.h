@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -123,7 +124,10 @@ private:
     // Lays the beats out for `storedNumberOfBeats` beats per bar and their swings now.
     void sortBeats (float storedNumberOfBeats) noexcept;
     bool swingsChanged() const noexcept;
-    void placeCursor (std::int64_t fromSample, const MusicalTimeline& timeline) noexcept;
+    // Moves the cursor past the groups of the bar before `fromSample` (and, after a loop,
+    // before `fromQuarter`).
+    void placeCursor (std::int64_t fromSample, const MusicalTimeline& timeline,
+                      double fromQuarter = -std::numeric_limits<double>::infinity()) noexcept;
     void enterNextBar() noexcept;
     double quarterOf (int groupIndex, std::int64_t bar, const MusicalTimeline& timeline) const noexcept;
     double nextGroupQuarter (const MusicalTimeline& timeline) const noexcept;

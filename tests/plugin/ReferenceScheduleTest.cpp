@@ -1076,6 +1076,18 @@ TEST (ReferenceSchedule, CasesAMusicianWouldNotice)
               beatOf (p, 0, 1).velocity = 0.4f;
           },
           [] { auto s = host (0.0, 240000, 4096); s.tempo.steps.push_back ({ 4.0, 60.0, false }); return s; } },
+        { "beat 1 swung a hair early to 0.4 samples before a one-bar loop's end (the loop start rounds to its sample): it "
+          "belongs to the pass the host left, and never plays",
+          [] (ReferencePattern& p) { beatOf (p, 0).swing = -0.0004f; },
+          []
+          {
+              auto s = host (0.0, 120000, 4096);
+              s.sampleRate = 44100.0;
+              s.tempo.initialBpm = 240.0;
+              s.meter = MeterMap (6, 8);
+              s.loop = { true, 0.0, 3.0, true };
+              return s;
+          } },
         { "a whole step of its own into a much longer bar, its next beat swung early to that bar's end: the note lasts to it",
           [] (ReferencePattern& p)
           {
