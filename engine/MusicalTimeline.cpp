@@ -136,6 +136,7 @@ const BlockTime& MusicalTimeline::advance (const Transport& report, int numSampl
         previousLength = n;
         previousHostPosition = report.ppqPosition;
         reportedTempo = report.bpm.value_or (reportedTempo);
+        ++reportsSinceStart;
     }
 
     expectedHostSamples.reset();
@@ -174,6 +175,7 @@ void MusicalTimeline::start (const Transport& report) noexcept
     grid.reset (0, barStart, timeSignature);
     ++mappingVersion;
     previousStart = blockBeforePreviousStart = clock;
+    reportsSinceStart = 0;
     tempoChangedAtLastReport = false;
     shownTempo.reset();
     block.started = true;
@@ -248,8 +250,10 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
 
         // A ramp that ends on a whole quarter where the host splits its block: the host
         // reports that quarter at the sample nearest the ramp's end, a fraction of a sample
-        // off; the run goes on from the exact time, found along the ramp.
-        const auto rampEnd = ramping && report.ppqPosition.has_value() && *host == std::floor (*host)
+        // off; the run goes on from the exact time, found along the ramp. A run that started
+        // in the previous block may have started inside the ramp: one report shows no ramp,
+        // so there the ramp's end is taken where its exact time agrees with the host's split.
+        const auto rampEnd = (ramping || reportsSinceStart == 1) && report.ppqPosition.has_value() && *host == std::floor (*host)
                                  ? sampleOfChange (*host, tempo, true)
                                  : -1.0;
 
@@ -296,9 +300,26 @@ void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
     {
         // A ramp the previous block went on along has ended (somewhere in that block): the
         // tempo holds from here, from the host's own position where it is exact (a later part
-        // of one host block goes on along the ramp).
+        // of one host block goes on along the ramp). A steep ramp that ended at or near that
+        // block's start leaves the run far ahead of the host (or behind it): a host position
+        // between where the ramp would have carried the run and where the steady tempo would
+        // have is the ramp's end, not a locate.
         if (rampPerQuarter != 0.0 && ! report.continuesBlock)
+        {
+            const auto previousQuarter = previousHostPosition.value_or (quarterAt (previousStart));
+            const auto steadyEnd = previousQuarter + static_cast<double> (previousLength) * (tempo / 60.0 / sampleRate);
+            const auto endedInTheBlock = *host >= std::min (expected, steadyEnd) - positionJitter
+                                         && *host <= std::max (expected, steadyEnd) + positionJitter;
+
+            if (std::abs (offBy) > jumpTolerance && endedInTheBlock)
+            {
+                anchorAt (clock, *host, tempo);
+                followTimeSignature (report);
+                return;
+            }
+
             anchorAt (clock, std::abs (offBy) <= jumpTolerance && ! isOnRoundingGrid (*host) ? *host : expected, tempo);
+        }
 
         if (isContinuation || (isOnRoundingGrid (*host) && std::abs (offBy) <= positionJitter && ! hostSamplesJumped))
         {

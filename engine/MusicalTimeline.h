@@ -161,6 +161,7 @@ private:
     int previousLength = 0;
     int longestCycle = 0;   // the host's longest block, prepared or sent
     bool tempoChangedAtLastReport = false;
+    std::int64_t reportsSinceStart = 0;   // the host's reports since the run started, the start's own counted
     std::optional<double> previousHostPosition;
     double reportedTempo = 120.0;   // the tempo the previous host block reported
 

@@ -1088,6 +1088,39 @@ TEST (ReferenceSchedule, CasesAMusicianWouldNotice)
               s.loop = { true, 0.0, 3.0, true };
               return s;
           } },
+        { "a steep ramp (48 to 300 BPM) ending inside a long block: the host's next position is the ramp's end, not a "
+          "locate, so the bar is no second \"first\" bar",
+          [] (ReferencePattern& p)
+          {
+              p.rows[1].on = true;
+              p.rows[1].note = 38;
+              p.rows[1].beatsPerBar = 16.0f;
+              for (int b = 0; b < 16; ++b)
+                  beatOf (p, b, 1).condition = 3;
+          },
+          []
+          {
+              // Quarter 7, where the ramp ends, falls 545 samples before the first block that
+              // reports 300 BPM; going on along the ramp, that block ends 0.024 quarters (more
+              // than a drift) ahead of the host.
+              auto s = host (0.0, 900000, 8192);
+              s.sampleRate = 96000.0;
+              s.tempo.initialBpm = 48.0;
+              s.tempo.steps = { { 4.0, 48.0, true }, { 7.0, 300.0, false } };
+              s.splitsBlocksAtMapChanges = false;
+              return s;
+          } },
+        { "playback started inside a ramp, one block before its end: from the end on every note on its sample",
+          [] (ReferencePattern& p) { p.rows[0].beatsPerBar = 7.0f; p.rows[0].length = 0.7f; },
+          []
+          {
+              // One report shows no ramp: the host's split at the ramp's end (quarter 11, on
+              // the sample nearest it) is the first sign of it.
+              auto s = host (10.5, 150000, 6777);
+              s.meter = MeterMap (7, 8);
+              s.tempo.steps = { { 1.0, 150.0, true }, { 11.0, 256.0, false } };
+              return s;
+          } },
         { "a whole step of its own into a much longer bar, its next beat swung early to that bar's end: the note lasts to it",
           [] (ReferencePattern& p)
           {
