@@ -67,6 +67,24 @@ local function probed_count (p)
 	return p.probe:to_insert ():plugin (0):to_luaproc ():shmem ():atomic_get_int (0)
 end
 
+-- Whether every key the probe has seen go down has been released again (by any note-off).
+local function all_released (p)
+	local shm = p.probe:to_insert ():plugin (0):to_luaproc ():shmem ()
+	local count = shm:atomic_get_int (0)
+	local store = shm:to_int (1):array ()
+	local sounding = {}
+	for i = 0, count - 1 do
+		local status, key, velocity = store[i * 4 + 2], store[i * 4 + 3], store[i * 4 + 4]
+		local slot = (status & 0x0F) * 128 + key
+		if (status & 0xF0) == 0x90 and velocity > 0 then
+			sounding[slot] = true
+		elseif (status & 0xF0) == 0x80 or (status & 0xF0) == 0x90 then
+			sounding[slot] = nil
+		end
+	end
+	return next (sounding) == nil
+end
+
 -- The key goes down 5,000 samples after its press control rises, before the transport rolls.
 for _, p in ipairs (plugins) do
 	assert (ARDOUR.LuaAPI.set_processor_param (p.key, 0, 1))
@@ -90,7 +108,11 @@ for _ = 1, stops do
 	end
 	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 	tools.wait_for ("the transport to stop", 10, function () return Session:transport_stopped () end)
-	-- Some engine time stopped, so the stop's note-offs, and anything after them, reach the probe.
+	-- The stop's note-offs reach the probe, then some engine time stopped, so anything sent
+	-- after them shows too.
+	for _, p in ipairs (plugins) do
+		tools.wait_for ("every key released after the stop on " .. p.format, 10, function () return all_released (p) end)
+	end
 	ARDOUR.LuaAPI.usleep (50000)
 end
 
