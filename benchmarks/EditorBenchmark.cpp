@@ -1,6 +1,6 @@
-#include "plugin/EditorSettings.h"
+#include "processor/EditorSettings.h"
 #include "gui/PluginEditor.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "app/OstinalPlugin.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ParameterIds.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "pattern/ParameterIds.h"
+#include "app/OstinalPlugin.h"
 
 // The pattern the export benchmarks export: five rows of 32 beats, 32 bars long (a 32-bar
 // cycle on one beat sets the length).

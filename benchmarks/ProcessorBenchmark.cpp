@@ -1,9 +1,9 @@
 #include "support/TestProcessor.h"
 #include "engine/BeatCondition.h"
-#include "engine/ParameterIds.h"
-#include "plugin/ParameterLayout.h"
-#include "plugin/entry/OstinalPlugin.h"
-#include "plugin/state/StateTree.h"
+#include "pattern/ParameterIds.h"
+#include "processor/ParameterLayout.h"
+#include "app/OstinalPlugin.h"
+#include "state/StateTree.h"
 #include "benchmarks/bare/BareProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "benchmarks/ExportPattern.h"
-#include "engine/ParameterIds.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "pattern/ParameterIds.h"
+#include "app/OstinalPlugin.h"
 #include "render/PatternRenderer.h"
 
 #include <benchmark/benchmark.h>

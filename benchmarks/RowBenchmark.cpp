@@ -1,6 +1,6 @@
 #include "gui/rows/beatStrip.h"
-#include "engine/ParameterIds.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "pattern/ParameterIds.h"
+#include "app/OstinalPlugin.h"
 
 #include <benchmark/benchmark.h>
 

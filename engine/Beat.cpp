@@ -1,6 +1,6 @@
 #include "Beat.h"
 
-#include "ParameterIds.h"
+#include "pattern/ParameterPositions.h"
 
 #include <algorithm>
 
@@ -14,21 +14,21 @@ void Beat::bind (const LiveValues& values)
     const auto r = rhythmIndex;
     const auto b = beatNumber;
 
-    beatOnOff = values.find (ParameterIds::beatOnOff (r, b));
+    beatOnOff = &values.at (ParameterPositions::beatOnOff (r, b));
 
     for (int j = 0; j < PatternSize::numBars; ++j)
     {
-        barOnOff[(std::size_t) j] = values.find (ParameterIds::barOnOff (r, b, j + 1));
-        barVelocity[(std::size_t) j] = values.find (ParameterIds::barVelocity (r, b, j + 1));
+        barOnOff[(std::size_t) j] = &values.at (ParameterPositions::barOnOff (r, b, j + 1));
+        barVelocity[(std::size_t) j] = &values.at (ParameterPositions::barVelocity (r, b, j + 1));
     }
 
-    swing = values.find (ParameterIds::userSetSwing (r, b));
-    velocity = values.find (ParameterIds::velocity (r, b));
-    barsToRepeatOver = values.find (ParameterIds::beatBarsToRepeatOver (r, b));
-    probability = values.find (ParameterIds::probability (r, b));
-    ratchet = values.find (ParameterIds::ratchet (r, b));
-    length = values.find (ParameterIds::userSetBeatLength (r, b));
-    condition = values.find (ParameterIds::condition (r, b));
+    swing = &values.at (ParameterPositions::userSetSwing (r, b));
+    velocity = &values.at (ParameterPositions::velocity (r, b));
+    barsToRepeatOver = &values.at (ParameterPositions::beatBarsToRepeatOver (r, b));
+    probability = &values.at (ParameterPositions::probability (r, b));
+    ratchet = &values.at (ParameterPositions::ratchet (r, b));
+    length = &values.at (ParameterPositions::userSetBeatLength (r, b));
+    condition = &values.at (ParameterPositions::condition (r, b));
 }
 
 void Beat::advanceCycle() noexcept

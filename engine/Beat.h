@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BeatCondition.h"
-#include "LiveValues.h"
-#include "ParameterIds.h"
+#include "pattern/LiveValues.h"
+#include "pattern/PatternSize.h"
 
 #include <array>
 #include <cstdint>

@@ -9,12 +9,6 @@
 // state, no allocation, no lock; safe on the audio thread.
 namespace BeatChance
 {
-    // The seed a state without one plays with.
-    constexpr std::uint32_t defaultSeed = 0;
-
-    // Seeds as they are stored: 0 to 2^31 - 1, so that they fit the state's integer property.
-    constexpr std::uint32_t maxSeed = 0x7fffffffu;
-
     // The independent sequences drawn from one seed: the probability draws, and one for each
     // kind of humanisation (the same inputs in another stream give unrelated values).
     enum class Stream : std::uint32_t

@@ -1,5 +1,7 @@
 #include "Humanisation.h"
 
+#include "pattern/ParameterPositions.h"
+
 #include <cmath>
 
 namespace
@@ -19,19 +21,19 @@ namespace
 
 void HumanisationSettings::bind (const LiveValues& values)
 {
-    humanise = values.find (ParameterIds::humanise);
-    scalingFactor = values.find (ParameterIds::humanisationScalingFactor);
-    functionSetting = values.find (ParameterIds::humanisationFunctionSetting);
-    popThreshold = values.find (ParameterIds::humanisationPopThreshold);
-    popScalingFactor = values.find (ParameterIds::humanisationPopScalingFactor);
-    emphasiseOne = values.find (ParameterIds::humanisationEmphasiseOne);
-    emphasiseTheCount = values.find (ParameterIds::humanisationEmphasiseTheCount);
-    sineSwing = values.find (ParameterIds::pushPullSineSwing);
-    phaseInvert = values.find (ParameterIds::pushPullPhaseInvert);
-    magnitude = values.find (ParameterIds::pushPullMagnitude);
-    swingReset = values.find (ParameterIds::pushPullSwingReset);
-    pwm = values.find (ParameterIds::pushPullPwm);
-    rateOfSwingInBars = values.find (ParameterIds::pushPullRateOfSwingInBars);
+    humanise = &values.at (ParameterPositions::humanise);
+    scalingFactor = &values.at (ParameterPositions::humanisationScalingFactor);
+    functionSetting = &values.at (ParameterPositions::humanisationFunctionSetting);
+    popThreshold = &values.at (ParameterPositions::humanisationPopThreshold);
+    popScalingFactor = &values.at (ParameterPositions::humanisationPopScalingFactor);
+    emphasiseOne = &values.at (ParameterPositions::humanisationEmphasiseOne);
+    emphasiseTheCount = &values.at (ParameterPositions::humanisationEmphasiseTheCount);
+    sineSwing = &values.at (ParameterPositions::pushPullSineSwing);
+    phaseInvert = &values.at (ParameterPositions::pushPullPhaseInvert);
+    magnitude = &values.at (ParameterPositions::pushPullMagnitude);
+    swingReset = &values.at (ParameterPositions::pushPullSwingReset);
+    pwm = &values.at (ParameterPositions::pushPullPwm);
+    rateOfSwingInBars = &values.at (ParameterPositions::pushPullRateOfSwingInBars);
 }
 
 Humanisation HumanisationSettings::read() const noexcept

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "LiveValues.h"
-#include "ParameterIds.h"
+#include "pattern/LiveValues.h"
 
 #include <atomic>
 #include <cstdint>

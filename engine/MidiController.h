@@ -2,7 +2,7 @@
 
 #include "KeyHolders.h"
 #include "MusicalTimeline.h"
-#include "PatternSize.h"
+#include "pattern/PatternSize.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BarGrid.h"
-#include "Transport.h"
+#include "engine/transport/Transport.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternSize.h"
+#include "pattern/PatternSize.h"
 
 #include <array>
 #include <atomic>

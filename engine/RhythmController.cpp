@@ -2,7 +2,7 @@
 
 #include "BeatChance.h"
 #include "HumanisedVelocity.h"
-#include "ParameterIds.h"
+#include "pattern/ParameterPositions.h"
 #include "PushPullWave.h"
 
 #include <algorithm>
@@ -52,12 +52,12 @@ void RhythmController::bind (const LiveValues& values)
         swings[b] = beats[b]->getSwingValue();
     }
 
-    rhythmOnOff = values.find (ParameterIds::rhythmOnOff (rhythmIndex));
-    numberOfBeats = values.find (ParameterIds::selectedNumberOfBeats (rhythmIndex));
-    midiNoteNumber = values.find (ParameterIds::midiNoteNumber (rhythmIndex));
-    beatLength = values.find (ParameterIds::beatLength (rhythmIndex));
-    lengthPerBeat = values.find (ParameterIds::lengthPerBeat (rhythmIndex));
-    midiChannel = values.find (ParameterIds::midiChannel (rhythmIndex));
+    rhythmOnOff = &values.at (ParameterPositions::rhythmOnOff (rhythmIndex));
+    numberOfBeats = &values.at (ParameterPositions::selectedNumberOfBeats (rhythmIndex));
+    midiNoteNumber = &values.at (ParameterPositions::midiNoteNumber (rhythmIndex));
+    beatLength = &values.at (ParameterPositions::beatLength (rhythmIndex));
+    lengthPerBeat = &values.at (ParameterPositions::lengthPerBeat (rhythmIndex));
+    midiChannel = &values.at (ParameterPositions::midiChannel (rhythmIndex));
 }
 
 

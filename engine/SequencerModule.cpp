@@ -2,6 +2,7 @@
 
 #include "transport/LoopCrossing.h"
 #include "PushPullWave.h"
+#include "pattern/ParameterPositions.h"
 
 #include <cmath>
 
@@ -18,14 +19,14 @@ void SequencerModule::bind (const LiveValues& values)
     for (auto& row : rows)
         row->bind (values);
 
-    inputMode = values.find (ParameterIds::inputMode);
-    inputTranspose = values.find (ParameterIds::inputTranspose);
-    inputRootNote = values.find (ParameterIds::inputRootNote);
-    inputChannel = values.find (ParameterIds::inputChannel);
-    inputLowNote = values.find (ParameterIds::inputLowNote);
-    inputHighNote = values.find (ParameterIds::inputHighNote);
-    inputFillNote = values.find (ParameterIds::inputFillNote);
-    fillParameter = values.find (ParameterIds::fill);
+    inputMode = &values.at (ParameterPositions::inputMode);
+    inputTranspose = &values.at (ParameterPositions::inputTranspose);
+    inputRootNote = &values.at (ParameterPositions::inputRootNote);
+    inputChannel = &values.at (ParameterPositions::inputChannel);
+    inputLowNote = &values.at (ParameterPositions::inputLowNote);
+    inputHighNote = &values.at (ParameterPositions::inputHighNote);
+    inputFillNote = &values.at (ParameterPositions::inputFillNote);
+    fillParameter = &values.at (ParameterPositions::fill);
 }
 
 void SequencerModule::prepare (double sampleRate, int maxBlockSize)

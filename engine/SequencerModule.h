@@ -1,14 +1,15 @@
 #pragma once
 
 #include "BeatChance.h"
+#include "pattern/PatternSeed.h"
 #include "ControlKeys.h"
 #include "Humanisation.h"
-#include "LiveValues.h"
+#include "pattern/LiveValues.h"
 #include "MidiController.h"
 #include "MusicalTimeline.h"
 #include "PlayheadState.h"
 #include "RhythmController.h"
-#include "Transport.h"
+#include "engine/transport/Transport.h"
 #include "transport/LiveClock.h"
 
 #include <array>
@@ -83,7 +84,7 @@ private:
     MusicalTimeline timeline;
     MidiController output;
     PlayheadState playhead;
-    std::atomic<std::uint32_t> seed { BeatChance::defaultSeed };
+    std::atomic<std::uint32_t> seed { PatternSeed::defaultSeed };
 
     // Played live: the keys, the settings they follow, and the clock they start and stop.
     ControlKeys controlKeys;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/EditableState.h"
-#include "plugin/editing/FileActions.h"
+#include "processor/EditableState.h"
+#include "editing/FileActions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

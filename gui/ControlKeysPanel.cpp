@@ -2,7 +2,7 @@
 
 #include "gui/controls/Palette.h"
 #include "gui/rows/noteSelector.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 namespace
 {

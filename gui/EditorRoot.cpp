@@ -1,7 +1,7 @@
 #include "EditorRoot.h"
 
-#include "plugin/PluginProcessor.h"
-#include "plugin/editing/EditingSession.h"
+#include "processor/PluginProcessor.h"
+#include "editing/EditingSession.h"
 
 EditorRoot::EditorRoot (OstinalAudioProcessor& processor, EditingSession& editing, const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
     : background (state, editing, [&processor] { return processor.getPresetName(); }),

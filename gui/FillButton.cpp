@@ -1,7 +1,7 @@
 #include "FillButton.h"
 
 #include "TabButton.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 FillButton::FillButton (juce::AudioProcessorValueTreeState& state)
     : fill (*state.getParameter (ParameterIds::fill)),

@@ -1,8 +1,8 @@
 #include "PluginEditor.h"
 
 #include "gui/controls/Palette.h"
-#include "plugin/EditorZoom.h"
-#include "plugin/PluginProcessor.h"
+#include "processor/EditorZoom.h"
+#include "processor/PluginProcessor.h"
 
 #include <cmath>
 

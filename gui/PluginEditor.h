@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EditorRoot.h"
-#include "plugin/editing/EditingSession.h"
+#include "editing/EditingSession.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

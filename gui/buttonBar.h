@@ -2,7 +2,7 @@
 
 #include "FillButton.h"
 #include "TabButton.h"
-#include "plugin/EditorTab.h"
+#include "processor/EditorTab.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include "Wordmarks.h"
 #include "gui/controls/Palette.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 pluginBounds::pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, EditingSession& editing,
                             std::function<juce::String()> presetName)

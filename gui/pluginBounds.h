@@ -3,7 +3,7 @@
 #include "ControlKeysPanel.h"
 #include "mainFrame.h"
 #include "gui/menus/menuBar.h"
-#include "plugin/editing/EditingSession.h"
+#include "editing/EditingSession.h"
 
 #include <atomic>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "pattern/ParameterTable.h"
 
 #include "pattern/NumberText.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 #include <cmath>
 #include <optional>
@@ -33,8 +33,6 @@ namespace
         return isNumber ? std::optional<double> (number) : std::nullopt;
     }
 }
-
-const juce::Identifier ParameterTable::idProperty { "id" };
 
 const ParameterTable& ParameterTable::get()
 {

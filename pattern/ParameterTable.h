@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/ParameterCatalogue.h"
+#include "pattern/ParameterCatalogue.h"
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_core/juce_core.h>
 
 #include <unordered_map>
 #include <vector>
@@ -33,26 +33,6 @@ public:
     // number, see NumberText) clamped into the range and snapped to the steps; anything else,
     // NaN included, the default.
     float legalValue (int position, const juce::var& stored) const;
-
-    // Calls visit (child, position) for every child of a stored tree whose "id" is a text
-    // naming a parameter, in tree order: the framework's parameter state connects every such
-    // child, whatever its type, so every such child counts.
-    template <typename Visit>
-    void forEachParameterChild (const juce::ValueTree& tree, Visit&& visit) const
-    {
-        for (auto child : tree)
-        {
-            const auto* id = child.getPropertyPointer (idProperty);
-
-            if (id == nullptr || ! id->isString())
-                continue;
-
-            if (const auto position = positionOf (id->toString()); position >= 0)
-                visit (child, position);
-        }
-    }
-
-    static const juce::Identifier idProperty;
 
 private:
     ParameterTable();

@@ -1,11 +1,11 @@
 #include "pattern/PatternValues.h"
 
 #include "pattern/ParameterTable.h"
-#include "engine/BeatChance.h"
+#include "pattern/PatternSeed.h"
 
 PatternValues::PatternValues()
     : values (std::make_unique<std::atomic<float>[]> ((size_t) ParameterTable::get().size())),
-      seed (BeatChance::defaultSeed)
+      seed (PatternSeed::defaultSeed)
 {
     const auto& table = ParameterTable::get();
 
@@ -30,20 +30,14 @@ PatternValues& PatternValues::operator= (const PatternValues& other)
     return *this;
 }
 
-std::atomic<float>* PatternValues::find (const juce::String& id) const
-{
-    const auto position = ParameterTable::get().positionOf (id);
-    return position >= 0 ? &values[(size_t) position] : nullptr;
-}
-
 float PatternValues::get (const juce::String& id) const
 {
-    const auto* value = find (id);
-    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    const auto position = ParameterTable::get().positionOf (id);
+    return position >= 0 ? getAt (position) : 0.0f;
 }
 
 void PatternValues::set (const juce::String& id, float value)
 {
-    if (auto* live = find (id))
-        live->store (value, std::memory_order_relaxed);
+    if (const auto position = ParameterTable::get().positionOf (id); position >= 0)
+        setAt (position, value);
 }

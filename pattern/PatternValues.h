@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/LiveValues.h"
+#include "pattern/LiveValues.h"
+
+#include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,7 @@ public:
     PatternValues (const PatternValues& other);
     PatternValues& operator= (const PatternValues& other);
 
-    std::atomic<float>* find (const juce::String& id) const override;
+    std::atomic<float>& at (int position) const override { return values[(size_t) position]; }
 
     // By ID (a parameter of the catalogue; anything else is ignored or reads 0) or by position
     // in host order. Values are taken as given, as the plug-in's live values take them.

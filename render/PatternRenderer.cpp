@@ -1,6 +1,6 @@
 #include "render/PatternRenderer.h"
 
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 #include <cmath>
 #include <map>

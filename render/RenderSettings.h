@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Transport.h"
+#include "engine/transport/Transport.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 
 #if OSTINAL_BARE_PARAMETERS_ONLY
 
-#include "engine/ParameterCatalogue.h"
+#include "pattern/ParameterCatalogue.h"
 
 BareProcessor::BareProcessor()
     : juce::AudioProcessor (BusesProperties())
@@ -23,7 +23,7 @@ void BareProcessor::setStateInformation (const void*, int) {}
 
 #else
 
-#include "plugin/ParameterLayout.h"
+#include "processor/ParameterLayout.h"
 
 BareProcessor::BareProcessor()
     : juce::AudioProcessor (BusesProperties()),

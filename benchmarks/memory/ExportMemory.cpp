@@ -1,7 +1,7 @@
 #include "HeapPeak.h"
 #include "benchmarks/ExportPattern.h"
-#include "engine/ParameterIds.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "pattern/ParameterIds.h"
+#include "app/OstinalPlugin.h"
 
 #include <algorithm>
 #include <chrono>

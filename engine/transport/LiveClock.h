@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Transport.h"
+#include "engine/transport/Transport.h"
 
 // The clock a pattern played live runs by: from the sample of the key that starts it (bar 1,
 // beat 1), at the host's tempo and time signature (the last valid ones), whether or not the

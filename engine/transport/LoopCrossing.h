@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Transport.h"
+#include "engine/transport/Transport.h"
 
 #include <optional>
 

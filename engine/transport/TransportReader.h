@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FreeClock.h"
-#include "engine/Transport.h"
+#include "engine/transport/Transport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

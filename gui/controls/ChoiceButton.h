@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PaletteMenuLook.h"
-#include "plugin/editing/PatternEdits.h"
+#include "editing/PatternEdits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 
 #include "gui/controls/Palette.h"
 #include "engine/Humanisation.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 #include <cmath>
 

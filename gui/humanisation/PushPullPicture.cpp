@@ -3,6 +3,7 @@
 #include "gui/controls/Palette.h"
 #include "engine/Humanisation.h"
 #include "engine/PushPullWave.h"
+#include "pattern/ParameterIds.h"
 
 namespace
 {

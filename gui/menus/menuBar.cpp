@@ -1,7 +1,7 @@
 #include "menuBar.h"
 
 #include "gui/controls/Palette.h"
-#include "plugin/editing/EditingSession.h"
+#include "editing/EditingSession.h"
 
 menuBar::menuBar (EditingSession& editing, std::function<juce::String()> presetName,
                   std::function<void()> showControlKeys)

@@ -2,9 +2,9 @@
 
 #include "MenuBarButtonFace.h"
 #include "gui/controls/AsyncPopupMenu.h"
-#include "plugin/EditorZoom.h"
-#include "plugin/FactoryPatterns.h"
-#include "plugin/editing/EditingSession.h"
+#include "processor/EditorZoom.h"
+#include "processor/FactoryPatterns.h"
+#include "editing/EditingSession.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #include "BarButton.h"
 
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 BarButton::BarButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& patternEdits, int r, int b, int k)
     : padButton (*state, patternEdits, "bar", ParameterIds::barOnOff (r, b, k), ParameterIds::barVelocity (r, b, k))

@@ -3,7 +3,7 @@
 #include "gui/controls/AsyncPopupMenu.h"
 #include "gui/controls/Palette.h"
 #include "engine/BeatCondition.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 #include <cmath>
 #include <iterator>

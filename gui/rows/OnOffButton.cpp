@@ -1,7 +1,7 @@
 #include "OnOffButton.h"
 
 #include "gui/controls/Palette.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "RowCaptions.h"
 #include "selectorLabel.h"
 #include "gui/controls/Palette.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 namespace
 {

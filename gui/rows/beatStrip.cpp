@@ -2,7 +2,7 @@
 
 #include "PlayheadRing.h"
 #include "gui/controls/AsyncPopupMenu.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& patternEdits, int r)
     : beats (state, patternEdits, r, *this),

@@ -9,7 +9,7 @@
 #include "gui/controls/ChoiceButton.h"
 #include "gui/controls/PaletteMenuLook.h"
 #include "engine/PlayheadState.h"
-#include "plugin/editing/RowTools.h"
+#include "editing/RowTools.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "beatsPerBarLabel.h"
 
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 beatsPerBarLabel::beatsPerBarLabel (juce::AudioProcessorValueTreeState& s, PatternEdits& e, int r)
     : selectorLabel (s, ParameterIds::selectedNumberOfBeats (r)),

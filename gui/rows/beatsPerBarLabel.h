@@ -1,7 +1,7 @@
 #pragma once
 
 #include "selectorLabel.h"
-#include "plugin/editing/PatternEdits.h"
+#include "editing/PatternEdits.h"
 
 // The number of beats in a row's bar, typed by the user: selectedNumberOfBeats{r}, changed
 // as one edit through the editor's history (one host gesture, one undo step).

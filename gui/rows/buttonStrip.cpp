@@ -1,7 +1,7 @@
 #include "buttonStrip.h"
 
 #include "gui/controls/Palette.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 #include <cmath>
 

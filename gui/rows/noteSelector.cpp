@@ -1,7 +1,7 @@
 #include "noteSelector.h"
 
 #include "gui/controls/Palette.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 noteSelector::noteSelector (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& e, int r)
     : juce::Button (juce::String()),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/controls/PaletteLabelLook.h"
-#include "plugin/editing/PatternEdits.h"
+#include "editing/PatternEdits.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

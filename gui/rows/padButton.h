@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/editing/PatternEdits.h"
+#include "editing/PatternEdits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "repeatOverButtonLabel.h"
 
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 repeatOverButtonLabel::repeatOverButtonLabel (juce::AudioProcessorValueTreeState& s, PatternEdits& e, int r)
     : selectorLabel (s, ParameterIds::rowBarsToRepeatOver (r)),

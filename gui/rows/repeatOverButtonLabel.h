@@ -1,7 +1,7 @@
 #pragma once
 
 #include "selectorLabel.h"
-#include "plugin/editing/PatternEdits.h"
+#include "editing/PatternEdits.h"
 
 // The row's bar count barsToRepeatOver{r}, typed by the user and changed as one edit through
 // the editor's history (one host gesture, one undo step).

@@ -1,6 +1,6 @@
 #include "rhythmFrame.h"
 
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 namespace
 {

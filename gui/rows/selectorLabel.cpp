@@ -1,6 +1,6 @@
 #include "selectorLabel.h"
 
-#include "engine/PatternSize.h"
+#include "pattern/PatternSize.h"
 #include "pattern/NumberText.h"
 
 selectorLabel::selectorLabel (juce::AudioProcessorValueTreeState& s, const juce::String& id)

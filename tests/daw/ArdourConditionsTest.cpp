@@ -1,8 +1,8 @@
 #include "ArdourSession.h"
 #include "RecordedNotes.h"
 #include "engine/BeatCondition.h"
-#include "engine/ParameterCatalogue.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterCatalogue.h"
+#include "pattern/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

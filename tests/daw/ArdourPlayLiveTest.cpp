@@ -1,5 +1,5 @@
 #include "ArdourSession.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>

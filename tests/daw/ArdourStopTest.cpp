@@ -1,6 +1,6 @@
 #include "ArdourSession.h"
-#include "engine/ParameterCatalogue.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterCatalogue.h"
+#include "pattern/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/ParameterIds.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "pattern/ParameterIds.h"
+#include "app/OstinalPlugin.h"
 #include "support/HostRecorder.h"
 #include "support/SystemMessageQueue.h"
 

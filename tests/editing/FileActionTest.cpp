@@ -1,10 +1,10 @@
 #include "state/ScopedTempFolder.h"
 #include "state/ScriptedFileDialog.h"
-#include "engine/ParameterIds.h"
-#include "plugin/FactoryPatterns.h"
-#include "plugin/entry/OstinalPlugin.h"
-#include "plugin/state/RegularFile.h"
-#include "plugin/state/StateTree.h"
+#include "pattern/ParameterIds.h"
+#include "processor/FactoryPatterns.h"
+#include "app/OstinalPlugin.h"
+#include "state/RegularFile.h"
+#include "state/StateTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/ParameterIds.h"
-#include "plugin/entry/OstinalPlugin.h"
-#include "plugin/editing/RowTools.h"
+#include "pattern/ParameterIds.h"
+#include "app/OstinalPlugin.h"
+#include "editing/RowTools.h"
 
 #include <gtest/gtest.h>
 

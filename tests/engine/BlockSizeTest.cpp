@@ -2,7 +2,7 @@
 // of 1, 7, 64, 512 and 4,096 samples and of random sizes give the same notes, each on the
 // sample nearest its exact time.
 
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "support/SequencerRig.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // and on the meter's counts, and the push-pull wave's delay bar by bar.
 
 #include "engine/Humanisation.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "support/SequencerRig.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "engine/BeatChance.h"
-#include "engine/ParameterIds.h"
+#include "pattern/PatternSeed.h"
+#include "pattern/ParameterIds.h"
 #include "support/SequencerRig.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST (Probability, HalfOverTwoThousandBarsLiesInTheBinomialBand)
 {
     // 2,000 draws at 0.5: mean 1,000, standard deviation 22.4; the two-sided 99.9 % band
     // (3.29 standard deviations) is 927 to 1,073. Several seeds, each its own sequence.
-    for (std::uint32_t seed : { 0u, 1u, 99u, 2026u, BeatChance::maxSeed })
+    for (std::uint32_t seed : { 0u, 1u, 99u, 2026u, PatternSeed::maxSeed })
     {
         auto t = oneBeatPerBar (0.5f, seed);
         const auto count = barsPlayed (t->play (blocksFor (*t, 2000)), t->blockSize).size();

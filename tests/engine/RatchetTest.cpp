@@ -1,4 +1,4 @@
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "support/SequencerRig.h"
 
 #include <gtest/gtest.h>

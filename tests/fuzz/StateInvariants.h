@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 // The one processor a fuzz target restores into, with the framework initialised. Made on the
 // first call and never destroyed: the fuzzer ends the process without a clean shutdown, and

@@ -1,6 +1,6 @@
 #include "FuzzEntryPoints.h"
 #include "StateInvariants.h"
-#include "plugin/state/PresetFile.h"
+#include "state/PresetFile.h"
 
 // Any bytes a preset file may hold, read and restored as the "load" action does.
 extern "C" int LLVMFuzzerInitialize (int*, char***)

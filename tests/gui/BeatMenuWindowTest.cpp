@@ -7,7 +7,7 @@
 #include "gui/buttonBar.h"
 #include "gui/pluginBounds.h"
 #include "gui/rows/beatStrip.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // current pattern, and it does not outlive the editor.
 
 #include "EditorTestSupport.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "gui/ClipDragHandle.h"
 #include "state/ScopedTempFolder.h"
 #include "support/TestProcessor.h"

@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "app/OstinalPlugin.h"
 #include "gui/ControlKeysPanel.h"
 #include "gui/pluginBounds.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

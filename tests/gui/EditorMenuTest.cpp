@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "state/ScopedTempFolder.h"
 #include "state/ScriptedFileDialog.h"
 

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 #include "gui/menus/displayBar.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/PluginEditor.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "app/OstinalPlugin.h"
 #include "support/SystemMessageQueue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -6,10 +6,10 @@
 #include "gui/EditorRoot.h"
 #include "gui/rows/beatStrip.h"
 #include "gui/menus/menuButton.h"
-#include "engine/ParameterIds.h"
-#include "plugin/EditorSettings.h"
-#include "plugin/EditorZoom.h"
-#include "plugin/InstanceSettings.h"
+#include "pattern/ParameterIds.h"
+#include "processor/EditorSettings.h"
+#include "processor/EditorZoom.h"
+#include "processor/InstanceSettings.h"
 #include "state/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>

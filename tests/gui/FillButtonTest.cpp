@@ -4,7 +4,7 @@
 #include "EditorTestSupport.h"
 #include "gui/buttonBar.h"
 #include "gui/controls/Palette.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "support/HostRecorder.h"
 #include "support/TestProcessor.h"
 

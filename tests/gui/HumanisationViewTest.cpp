@@ -6,8 +6,8 @@
 #include "gui/buttonBar.h"
 #include "gui/rows/rhythmFrame.h"
 #include "support/HostRecorder.h"
-#include "engine/ParameterIds.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "pattern/ParameterIds.h"
+#include "app/OstinalPlugin.h"
 
 #include <gtest/gtest.h>
 

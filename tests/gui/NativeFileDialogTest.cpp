@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "plugin/editing/NativeFileDialog.h"
+#include "editing/NativeFileDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "EditorTestSupport.h"
 #include "gui/rows/beatStrip.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>

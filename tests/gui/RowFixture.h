@@ -2,8 +2,8 @@
 
 #include "EditorTestSupport.h"
 #include "gui/rows/beatStrip.h"
-#include "engine/ParameterIds.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "pattern/ParameterIds.h"
+#include "app/OstinalPlugin.h"
 #include "support/HostRecorder.h"
 #include "support/SystemMessageQueue.h"
 

@@ -2,7 +2,7 @@
 // clock and shows what the clock holds.
 
 #include "EditorTestSupport.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "gui/TransportStrip.h"
 #include "support/TestProcessor.h"
 

@@ -1,7 +1,7 @@
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "support/MidiEvents.h"
 #include "support/ScriptedPlayHead.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "app/OstinalPlugin.h"
 #include "support/SystemMessageQueue.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "engine/BeatChance.h"
-#include "engine/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
+#include "pattern/PatternSeed.h"
+#include "pattern/ParameterIds.h"
+#include "processor/PluginProcessor.h"
 #include "pattern/ParameterTable.h"
 #include "pattern/PatternValues.h"
-#include "plugin/state/StateTree.h"
+#include "state/StateTree.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST (ParameterTable, StoredValuesReadForARenderAreThePlugInsRestoredValues)
         std::uint32_t seed;
     };
 
-    const auto defaultSeed = BeatChance::defaultSeed;
+    const auto defaultSeed = PatternSeed::defaultSeed;
     const Case cases[] = {
         { "a plain value", R"(<state><PARAM id="velocityR0B2" value="0.25"/></state>)", "velocityR0B2", 0.25f, defaultSeed },
         { "snapped to a half beat", R"(<state><PARAM id="selectedNumberOfBeats1" value="6.3"/></state>)", "selectedNumberOfBeats1", 6.5f, defaultSeed },

@@ -1,7 +1,7 @@
 #include "support/TestProcessor.h"
 #include "engine/BeatCondition.h"
 #include "engine/ControlKeys.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PatternSize.h"
+#include "pattern/PatternSize.h"
 
 #include <array>
 #include <cstdint>

@@ -4,10 +4,10 @@
 
 #include "support/RenderedFileReading.h"
 
-#include "engine/ParameterIds.h"
-#include "plugin/FactoryPatterns.h"
-#include "plugin/state/PresetFile.h"
-#include "plugin/state/StateTree.h"
+#include "pattern/ParameterIds.h"
+#include "processor/FactoryPatterns.h"
+#include "state/PresetFile.h"
+#include "state/StateTree.h"
 #include "render/PatternRenderer.h"
 #include "support/TestProcessor.h"
 

@@ -1,8 +1,8 @@
 #include "support/RenderedFileReading.h"
 
 #include "engine/BeatCondition.h"
-#include "engine/ParameterIds.h"
-#include "plugin/state/StateTree.h"
+#include "pattern/ParameterIds.h"
+#include "state/StateTree.h"
 #include "render/PatternRenderer.h"
 #include "support/TestProcessor.h"
 

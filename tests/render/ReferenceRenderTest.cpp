@@ -1,6 +1,6 @@
 #include "support/RenderedFileReading.h"
 
-#include "plugin/FactoryPatterns.h"
+#include "processor/FactoryPatterns.h"
 #include "tools/render/RenderCommand.h"
 
 #include <sstream>

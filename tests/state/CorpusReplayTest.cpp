@@ -1,6 +1,6 @@
-#include "plugin/PluginProcessor.h"
-#include "plugin/state/PresetFile.h"
-#include "engine/ParameterIds.h"
+#include "processor/PluginProcessor.h"
+#include "state/PresetFile.h"
+#include "pattern/ParameterIds.h"
 #include "pattern/ParameterTable.h"
 #include "tools/render/RenderCommand.h"
 

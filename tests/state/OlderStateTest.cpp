@@ -1,8 +1,8 @@
 #include "ScopedTempFolder.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "render/PatternRenderer.h"
-#include "plugin/PluginProcessor.h"
-#include "plugin/state/PresetFile.h"
+#include "processor/PluginProcessor.h"
+#include "state/PresetFile.h"
 
 #include <gtest/gtest.h>
 

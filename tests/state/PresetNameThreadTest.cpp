@@ -1,5 +1,5 @@
-#include "plugin/PluginProcessor.h"
-#include "plugin/state/StateTree.h"
+#include "processor/PluginProcessor.h"
+#include "state/StateTree.h"
 
 #include <gtest/gtest.h>
 

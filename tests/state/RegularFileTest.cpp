@@ -1,5 +1,5 @@
 #include "ScopedTempFolder.h"
-#include "plugin/state/RegularFile.h"
+#include "state/RegularFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
+#include "pattern/ParameterIds.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/editing/FileDialog.h"
+#include "editing/FileDialog.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "plugin/state/XmlName.h"
+#include "state/XmlName.h"
 
 #include <gtest/gtest.h>
 

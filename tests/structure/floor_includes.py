@@ -8,8 +8,10 @@ FLOOR_TABLE is the table the build writes (floors.txt in the build folder), one 
     name | folder folder ... | target below ... | framework module ...
 
 A floor's folders hold its files; a folder belongs to the floor that names it (engine/ and
-engine/transport/ are both the engine's; plugin/ is the audio side's, plugin/state/ the
-state's). Targets below a floor that are not floors themselves (the framework, the factory
+engine/transport/ are both the engine's). Each floor is one folder at the root of the tree with
+the subfolders it names, and no product source lies outside a floor: every folder at the root
+that holds sources, other than those above the floors (tests, tools, benchmarks), is a floor's.
+Targets below a floor that are not floors themselves (the framework, the factory
 patterns) are ignored. A floor may include its own files and those of every floor below it,
 directly or through others; nothing of the folders above the floors (tests, tools,
 benchmarks). A quoted include is looked up next to the including file, then from the
@@ -85,10 +87,32 @@ def climbing_includes(root, floors):
     return faults
 
 
+ABOVE_THE_FLOORS = {"tests", "tools", "benchmarks", "cmake", "scripts", "docs", "presets"}
+
+
+def misplaced_folders(root, floors):
+    """Floors spread over more than one folder at the root, and source folders of no floor."""
+    faults = []
+    owned = {folder for floor in floors.values() for folder in floor["folders"]}
+    for name, floor in sorted(floors.items()):
+        tops = sorted({Path(folder).parts[0] for folder in floor["folders"]})
+        if len(tops) != 1:
+            faults.append(f"{name} spreads over the root folders {', '.join(tops)}; a floor is one folder")
+    for source in sorted(root.rglob("*")):
+        relative = source.relative_to(root)
+        if source.suffix not in SOURCE_SUFFIXES or relative.parts[0] in ABOVE_THE_FLOORS:
+            continue
+        if relative.parts[0].startswith((".", "build")):
+            continue
+        if relative.parent.as_posix() not in owned:
+            faults.append(f"{relative}: its folder belongs to no floor")
+    return faults
+
+
 def main():
     root = Path(sys.argv[1]).resolve()
     floors = read_floors(sys.argv[2])
-    faults = climbing_includes(root, floors)
+    faults = misplaced_folders(root, floors) + climbing_includes(root, floors)
     for fault in faults:
         print(fault)
     if faults:

@@ -1,4 +1,4 @@
-#include "plugin/EditorSettings.h"
+#include "processor/EditorSettings.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,7 @@
 
 #include "MidiEvents.h"
 #include "ScriptedPlayHead.h"
-#include "plugin/entry/OstinalPlugin.h"
+#include "app/OstinalPlugin.h"
 
 #include <functional>
 #include <memory>

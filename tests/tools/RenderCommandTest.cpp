@@ -1,9 +1,9 @@
 #include "support/RenderedFileReading.h"
 
 #include "engine/BeatCondition.h"
-#include "engine/ParameterIds.h"
+#include "pattern/ParameterIds.h"
 #include "tools/render/RenderCommand.h"
-#include "plugin/state/RegularFile.h"
+#include "state/RegularFile.h"
 #include "support/TestProcessor.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "plugin/state/PresetFolder.h"
-#include "plugin/state/RegularFile.h"
+#include "state/PresetFolder.h"
+#include "state/RegularFile.h"
 
 #include <iostream>
 

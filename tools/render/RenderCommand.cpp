@@ -2,12 +2,12 @@
 
 #include "render/PatternRenderer.h"
 #include "render/PianoRoll.h"
-#include "plugin/state/PresetFile.h"
-#include "plugin/state/RegularFile.h"
-#include "plugin/state/StateBlock.h"
-#include "plugin/state/StateTree.h"
-#include "engine/BeatChance.h"
-#include "engine/ParameterIds.h"
+#include "state/PresetFile.h"
+#include "state/RegularFile.h"
+#include "state/StateBlock.h"
+#include "state/StateTree.h"
+#include "pattern/PatternSeed.h"
+#include "pattern/ParameterIds.h"
 
 #include <cerrno>
 #include <cmath>
@@ -134,7 +134,7 @@ namespace
             else if (argument == "--seed")
             {
                 if (! parseWholeNumber (value, options.seed) || options.seed < 0)
-                    return "--seed needs a whole number from 0 to " + juce::String (BeatChance::maxSeed) + ", not \"" + value + "\"";
+                    return "--seed needs a whole number from 0 to " + juce::String (PatternSeed::maxSeed) + ", not \"" + value + "\"";
             }
             else if (argument == "--preset")
             {
@@ -244,7 +244,7 @@ juce::String RenderCommand::usage()
          << S::maxDenominator << " (default " << defaults.numerator << "/" << defaults.denominator << ")\n"
          << "  --sample-rate HZ       " << S::minSampleRate << " to " << S::maxSampleRate << " (default " << defaults.sampleRate << ")\n"
          << "  --block-size N         samples per processed block, at most half a bar (default " << defaults.blockSize << ")\n"
-         << "  --seed N               seed of the beats' probability draws, 0 to " << (juce::int64) BeatChance::maxSeed
+         << "  --seed N               seed of the beats' probability draws, 0 to " << (juce::int64) PatternSeed::maxSeed
          << " (default: the pattern's own)\n"
          << "  --fill                 fill on throughout: beats that play only in a fill play, those that play only\n"
          << "                         outside one do not (default: the pattern's own fill setting)\n"

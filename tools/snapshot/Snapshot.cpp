@@ -6,11 +6,11 @@
 //   ostinal_snapshot OUTPUT.png --preset FILE.ostnl [--humanisation]
 //   ostinal_snapshot OUTPUT.png --state BLOCK.bin [--humanisation]
 
-#include "plugin/EditorSettings.h"
-#include "plugin/EditorTab.h"
-#include "plugin/entry/OstinalPlugin.h"
-#include "plugin/state/PresetFile.h"
-#include "plugin/state/RegularFile.h"
+#include "processor/EditorSettings.h"
+#include "processor/EditorTab.h"
+#include "app/OstinalPlugin.h"
+#include "state/PresetFile.h"
+#include "state/RegularFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
