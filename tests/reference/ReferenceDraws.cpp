@@ -5,7 +5,7 @@
 
 namespace
 {
-    // SplitMix64's finaliser, as the README gives it.
+    // SplitMix64's finaliser, as docs/timing.md gives it.
     std::uint64_t mix (std::uint64_t x)
     {
         x = x ^ (x >> 30);
@@ -16,7 +16,7 @@ namespace
         return x;
     }
 
-    // The README's numbers for the controls.
+    // The numbers docs/timing.md gives for the controls.
     constexpr float spreadAtOne = 40.0f;
     constexpr float popChanceAtOne = 0.2f;
     constexpr float popBoostAtOne = 24.0f;

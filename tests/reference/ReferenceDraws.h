@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-// The seeded draws, rebuilt from the README's rules alone (under "Probability" and "Humanise"),
-// so that a fault in the engine's draws shows against them: the hash of the seed, the row, the
-// beat and the bar; whether a beat of a probability sounds; and the humanised velocity.
+// The seeded draws, rebuilt from the rules of docs/timing.md alone (under "Probability" and
+// "Humanise"), so that a fault in the engine's draws shows against them: the hash of the seed,
+// the row, the beat and the bar; whether a beat of a probability sounds; and the humanised
+// velocity.
 namespace ReferenceDraws
 {
     // The draws' streams: the probability's, and the humanised velocity's four.

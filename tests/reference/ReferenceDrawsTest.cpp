@@ -1,6 +1,6 @@
 // The reference's draws against values worked out apart from both it and the engine: the
-// README's rules (under "Probability" and "Humanise") followed by hand in a separate script,
-// each float operation rounded to single precision.
+// rules of docs/timing.md (under "Probability" and "Humanise") followed by hand in a separate
+// script, each float operation rounded to single precision.
 
 #include "ReferenceDraws.h"
 

@@ -12,7 +12,7 @@
 // the rows and their beats; each position then mapped to the sample nearest its exact time
 // through the host's tempo map (an exact half rounds up, later). Written apart from the
 // engine: nothing of it is called, not even the seeded draws (the probability, and the
-// humanised velocity's change), which ReferenceDraws rebuilds from the README's rules.
+// humanised velocity's change), which ReferenceDraws rebuilds from the rules of docs/timing.md.
 //
 // The rules:
 // - Beat i (from 0) of a row of n beats per bar (1 to 32 in halves; ceil (n) beats play) starts
@@ -47,7 +47,7 @@
 //   bars to the same place in a bar of the same meter (a loop of whole bars) continues the
 //   run: nothing ends and bars count on. After any other jump, bars count on from the bar the
 //   run had reached, plus one where the jump lands on a bar line from inside a bar.
-// - Edits (from the README's "Edits while the transport plays"): a beat's values, its bar's and
+// - Edits (from docs/timing.md's "Edits while the transport plays"): a beat's values, its bar's and
 //   the row's note, channel and lengths are those in effect at its place; a beat plays at most
 //   once in a bar, at the first place it has in effect (a place the bar has passed when an
 //   edit moves it there is lost for that bar); the beats per bar and the cycles are read at the
