@@ -37,16 +37,15 @@ void MidiController::prepare (double sampleRate)
     keys.prepare();
 }
 
-void MidiController::takeHostInput (juce::MidiBuffer& buffer) noexcept
+void MidiController::takeHostInput (juce::MidiBuffer& hostBuffer) noexcept
 {
     // Each message coming in may bring a note-off of its own key before it (a retrigger).
-    hostBlockRoom = hostBlockCapacity - 2 * buffer.getNumEvents();
-    keys.takeInput (buffer);
+    hostBlockRoom = hostBlockCapacity - 2 * hostBuffer.getNumEvents();
+    keys.takeInput (hostBuffer);
 }
 
-void MidiController::beginBlock (juce::MidiBuffer& target, const BlockTime& block, int offset) noexcept
+void MidiController::beginBlock (const BlockTime& block, int offset) noexcept
 {
-    buffer = &target;
     bufferOffset = offset;
     blockStart = block.startSample;
     blockLength = block.numSamples;

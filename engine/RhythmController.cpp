@@ -272,8 +272,9 @@ void RhythmController::enterNextBar() noexcept
         beat->advanceCycle();
 }
 
-bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, const Transposition& transposition,
-                                  const Humanisation& humanisation, const ConditionSources& conditions)
+bool RhythmController::barEnteredWhilePlayingBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
+                                                    const Transposition& transposition, const Humanisation& humanisation,
+                                                    const ConditionSources& conditions)
 {
     const auto& block = timeline.getBlock();
     const auto end = block.endSample();

@@ -100,12 +100,13 @@ public:
 
     // Plays every beat that starts before the end of the block, crossing as many bar lines as
     // the block holds, each note moved by the semitones `transposition` gives at the beat's
-    // sample (a note moved outside 0 to 127 is not played), humanised as `humanisation` asks (its velocities, and held back by
-    // the push-pull wave: a held-back note goes out in the block that reaches it). Returns
-    // whether the row entered a new bar.
-    // The beats' conditions look at `conditions`.
-    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, const Transposition& transposition,
-                    const Humanisation& humanisation, const ConditionSources& conditions);
+    // sample (a note moved outside 0 to 127 is not played), humanised as `humanisation` asks
+    // (its velocities, and held back by the push-pull wave: a held-back note goes out in the
+    // block that reaches it). The beats' conditions look at `conditions`. Returns whether the
+    // row entered a new bar.
+    bool barEnteredWhilePlayingBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
+                                      const Transposition& transposition, const Humanisation& humanisation,
+                                      const ConditionSources& conditions);
 
     // The beat whose step holds the given fraction of the bar (for the playhead).
     int beatAt (double barFraction) const noexcept
