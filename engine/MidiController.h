@@ -192,6 +192,10 @@ private:
 
     void takeHostInput (juce::MidiBuffer& buffer) noexcept;
     void ask (const Request& request) noexcept;
+    // Drops this block's requests and the waiting ones that `drops` picks; each goes to
+    // `onDropped` first.
+    template <typename Drops, typename OnDropped>
+    void dropRequests (Drops drops, OnDropped onDropped) noexcept;
     void dropRowRequestsFrom (int row, double quarter) noexcept;
     void endRowRequestsBy (int row, double quarter) noexcept;
     std::int64_t endSampleOf (const SoundingNote& note, const MusicalTimeline& timeline) const noexcept;
