@@ -18,6 +18,33 @@ namespace
     }
 
     constexpr int eventCapacity = 2 * (MidiController::blockCapacity + MidiController::queueCapacity) + 16 * 128;
+
+    // Keeps, in order, the first `count` items that `drops` leaves, and returns how many that
+    // is; each item dropped goes to `onDropped` first.
+    template <typename Item, typename Drops, typename OnDropped>
+    int keepAllBut (std::vector<Item>& items, int count, Drops drops, OnDropped onDropped) noexcept
+    {
+        auto kept = 0;
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (drops (items[(std::size_t) i]))
+                onDropped (items[(std::size_t) i]);
+            else
+                items[(std::size_t) kept++] = items[(std::size_t) i];
+        }
+
+        return kept;
+    }
+
+    const auto ignoreDropped = [] (const auto&) noexcept {};
+}
+
+template <typename Drops, typename OnDropped>
+void MidiController::dropRequests (Drops drops, OnDropped onDropped) noexcept
+{
+    numRequests = keepAllBut (requests, numRequests, drops, onDropped);
+    numQueued = keepAllBut (waiting, numQueued, drops, onDropped);
 }
 
 MidiController::MidiController()
@@ -37,16 +64,15 @@ void MidiController::prepare (double sampleRate)
     keys.prepare();
 }
 
-void MidiController::takeHostInput (juce::MidiBuffer& buffer) noexcept
+void MidiController::takeHostInput (juce::MidiBuffer& hostBuffer) noexcept
 {
     // Each message coming in may bring a note-off of its own key before it (a retrigger).
-    hostBlockRoom = hostBlockCapacity - 2 * buffer.getNumEvents();
-    keys.takeInput (buffer);
+    hostBlockRoom = hostBlockCapacity - 2 * hostBuffer.getNumEvents();
+    keys.takeInput (hostBuffer);
 }
 
-void MidiController::beginBlock (juce::MidiBuffer& target, const BlockTime& block, int offset) noexcept
+void MidiController::beginBlock (const BlockTime& block, int offset) noexcept
 {
-    buffer = &target;
     bufferOffset = offset;
     blockStart = block.startSample;
     blockLength = block.numSamples;
@@ -91,19 +117,7 @@ void MidiController::ask (const Request& request) noexcept
 
 void MidiController::dropRowRequestsFrom (int row, double quarter) noexcept
 {
-    const auto later = [row, quarter] (const auto& r) { return r.row == row && r.place >= quarter; };
-
-    auto kept = 0;
-    for (int i = 0; i < numRequests; ++i)
-        if (! later (requests[(std::size_t) i]))
-            requests[(std::size_t) kept++] = requests[(std::size_t) i];
-    numRequests = kept;
-
-    kept = 0;
-    for (int i = 0; i < numQueued; ++i)
-        if (! later (waiting[(std::size_t) i]))
-            waiting[(std::size_t) kept++] = waiting[(std::size_t) i];
-    numQueued = kept;
+    dropRequests ([row, quarter] (const auto& r) { return r.row == row && r.place >= quarter; }, ignoreDropped);
 }
 
 void MidiController::dropRowGroupsFrom (int row, std::int64_t fromBar, std::int64_t bar,
@@ -122,25 +136,7 @@ void MidiController::dropRowGroupsFrom (int row, std::int64_t fromBar, std::int6
         }
     };
 
-    auto kept = 0;
-    for (int i = 0; i < numRequests; ++i)
-    {
-        if (dropped (requests[(std::size_t) i]))
-            note (requests[(std::size_t) i]);
-        else
-            requests[(std::size_t) kept++] = requests[(std::size_t) i];
-    }
-    numRequests = kept;
-
-    kept = 0;
-    for (int i = 0; i < numQueued; ++i)
-    {
-        if (dropped (waiting[(std::size_t) i]))
-            note (waiting[(std::size_t) i]);
-        else
-            waiting[(std::size_t) kept++] = waiting[(std::size_t) i];
-    }
-    numQueued = kept;
+    dropRequests (dropped, note);
 }
 
 void MidiController::endRowRequestsBy (int row, double quarter) noexcept
@@ -210,12 +206,7 @@ void MidiController::endRowNotes (int row) noexcept
         }
     }
 
-    auto kept = 0;
-    for (int i = 0; i < numQueued; ++i)
-        if (waiting[(std::size_t) i].row != row)
-            waiting[(std::size_t) kept++] = waiting[(std::size_t) i];
-
-    numQueued = kept;
+    numQueued = keepAllBut (waiting, numQueued, [row] (const WaitingRequest& r) { return r.row == row; }, ignoreDropped);
     latestOfRow[(std::size_t) row] = -std::numeric_limits<double>::max();
     latestEndOfRow[(std::size_t) row] = -std::numeric_limits<double>::max();
 }

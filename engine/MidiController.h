@@ -60,24 +60,27 @@ public:
     // waits in (not on the audio thread).
     void prepare (double sampleRate);
 
-    // Starts the host's block: takes the incoming MIDI that passes through out of `buffer`; it
-    // goes back in with the rows' notes, one stream per channel and key, in the same room.
-    // Most blocks bring nothing: then this is a store and a flag.
-    void beginHostBlock (juce::MidiBuffer& buffer) noexcept
+    // Starts the host's block: every event of its parts goes into `hostBuffer`. The incoming
+    // MIDI that passes through is taken out of it; it goes back in with the rows' notes, one
+    // stream per channel and key, in the same room. Most blocks bring nothing: then this is
+    // a store and a flag.
+    void beginHostBlock (juce::MidiBuffer& hostBuffer) noexcept
     {
-        if (buffer.data.isEmpty())
+        buffer = &hostBuffer;
+
+        if (hostBuffer.data.isEmpty())
         {
             hostBlockRoom = hostBlockCapacity;
             keys.expectNoInput();
             return;
         }
 
-        takeHostInput (buffer);
+        takeHostInput (hostBuffer);
     }
 
-    // Starts a block: events go into `buffer`, at offsets from the block's first sample plus
-    // `bufferOffset` (a block may be a part of the host's block).
-    void beginBlock (juce::MidiBuffer& buffer, const BlockTime& block, int bufferOffset = 0) noexcept;
+    // Starts a block: a part of the host's block from `bufferOffset` in it, its events at
+    // offsets from the block's first sample plus that.
+    void beginBlock (const BlockTime& block, int bufferOffset = 0) noexcept;
 
     // A note of `row` from `onQuarter` to `offQuarter` (musical positions of this run), velocity
     // 1 to 127, held back by `heldBackBy` quarters from its place in the row (the push-pull
@@ -109,11 +112,11 @@ public:
     // stop or a jump).
     void releaseAll() noexcept;
 
-    // Ends the host's block: the incoming MIDI not yet sent goes into `buffer`.
-    void endHostBlock (juce::MidiBuffer& buffer) noexcept
+    // Ends the host's block: the incoming MIDI not yet sent goes into its buffer.
+    void endHostBlock() noexcept
     {
         if (keys.isInputWaiting())
-            keys.endBlock (buffer);
+            keys.endBlock (*buffer);
     }
 
     // The run moved by whole bars: waiting notes and the ends of sounding ones move with it.
@@ -189,6 +192,10 @@ private:
 
     void takeHostInput (juce::MidiBuffer& buffer) noexcept;
     void ask (const Request& request) noexcept;
+    // Drops this block's requests and the waiting ones that `drops` picks; each goes to
+    // `onDropped` first.
+    template <typename Drops, typename OnDropped>
+    void dropRequests (Drops drops, OnDropped onDropped) noexcept;
     void dropRowRequestsFrom (int row, double quarter) noexcept;
     void endRowRequestsBy (int row, double quarter) noexcept;
     std::int64_t endSampleOf (const SoundingNote& note, const MusicalTimeline& timeline) const noexcept;

@@ -183,168 +183,167 @@ void MusicalTimeline::start (const Transport& report) noexcept
 
 void MusicalTimeline::follow (const Transport& report, int numSamples) noexcept
 {
-    const auto expected = quarterAt (clock);
-    const auto tempo = report.bpm.value_or (reportedTempo);
-    const auto tempoChanged = tempo != reportedTempo;
+    const auto reading = readReport (report, numSamples);
+
+    if (report.ppqPosition.has_value())
+        tempoChangedAtLastReport = reading.tempoChanged;   // a host's report, not a slice of one
+
+    apply (moveOf (report, reading), report);
+}
+
+MusicalTimeline::Reading MusicalTimeline::readReport (const Transport& report, int numSamples) const noexcept
+{
+    Reading reading;
+    reading.expected = quarterAt (clock);
+    reading.tempo = report.bpm.value_or (reportedTempo);
+    reading.tempoChanged = reading.tempo != reportedTempo;
 
     // A tempo that changed at the previous report too: the previous block lay in a ramp.
-    const auto ramping = tempoChanged && tempoChangedAtLastReport;
-    if (report.ppqPosition.has_value())
-        tempoChangedAtLastReport = tempoChanged;   // a host's report, not a slice of one
+    reading.ramping = reading.tempoChanged && tempoChangedAtLastReport;
+
+    const auto expected = reading.expected;
+    const auto tempo = reading.tempo;
 
     // The host's position for this block: its own, unless it repeats the previous block's
     // after a block that moved while its sample count moved on (a host that did not update
     // the position; a locate back to the same place moves the sample count back too); from
     // its sample position, counted from where the previous block ended; or none.
-    std::optional<double> host;
     const auto samplesMovedOn = ! report.timeInSamples.has_value() || ! expectedHostSamples.has_value()
                                 || *report.timeInSamples == *expectedHostSamples;
     const auto repeated = report.ppqPosition.has_value() && previousHostPosition.has_value()
                           && *report.ppqPosition == *previousHostPosition && previousLength > 0 && samplesMovedOn;
 
     if (report.ppqPosition.has_value() && ! repeated)
-        host = *report.ppqPosition;
+        reading.host = *report.ppqPosition;
     else if (! report.ppqPosition.has_value() && report.timeInSamples.has_value() && expectedHostSamples.has_value())
-        host = expected + static_cast<double> (*report.timeInSamples - *expectedHostSamples) * (tempo / 60.0 / sampleRate);
+        reading.host = expected + static_cast<double> (*report.timeInSamples - *expectedHostSamples) * (tempo / 60.0 / sampleRate);
 
-    // No position (a live clock, a host that gave none): the run continues, and a new tempo
-    // holds from this block's first sample, the only place the report tells of.
-    if (! host.has_value())
-    {
-        if (tempoChanged)
-            anchorAt (clock, expected, tempo);
+    if (! reading.host.has_value())
+        return reading;
 
-        followTimeSignature (report);
-        return;
-    }
-
-    const auto offBy = *host - expected;
+    const auto offBy = *reading.host - expected;
+    reading.offBy = offBy;
 
     // Less than half a sample off: the continuation (no note could land elsewhere).
-    const auto isContinuation = std::abs (offBy) <= 0.5 * tempo / 60.0 / sampleRate;
+    reading.isContinuation = std::abs (offBy) <= 0.5 * tempo / 60.0 / sampleRate;
 
     // A host that missed one processing cycle (an xrun) is up to one block ahead: the run
     // goes on from there, with nothing cut.
     const auto oneCycle = static_cast<double> (std::max ({ previousLength, numSamples, longestCycle })) * (tempo / 60.0 / sampleRate);
-    const auto skippedOneCycle = offBy > 0.0 && offBy <= oneCycle + positionJitter;
+    reading.skippedOneCycle = offBy > 0.0 && offBy <= oneCycle + positionJitter;
 
     // The host's own sample count moved on by more than the previous block: a few samples
     // skipped at a fast tempo can be less than the rounding of a position to its grid.
-    const auto hostSamplesJumped = report.timeInSamples.has_value() && expectedHostSamples.has_value()
-                                   && *report.timeInSamples > *expectedHostSamples;
-
-    if (tempoChanged)
-    {
-        shownTempo.reset();   // the host reports the tempo again
-
-        // Where the run stands if the tempo changed on the last whole quarter note inside the
-        // previous block (tempo maps put changes on beats: one DAW moves every change to a
-        // whole quarter note, and hosts report the tempo in force at a block's start).
-        const auto afterChange = positionAfterTempoChange (tempo, expected, ramping);
-
-        // Where the previous block would have ended had the new tempo held all through it;
-        // a change anywhere inside that block puts the host between that and `expected`.
-        const auto atNewTempo = quarterAt (previousStart) + static_cast<double> (previousLength) * (tempo / 60.0 / sampleRate);
-        const auto explained = *host >= std::min (expected, atNewTempo) - positionJitter
-                               && *host <= std::max (expected, atNewTempo) + positionJitter;
-
-        // A ramp that ends on a whole quarter where the host splits its block: the host
-        // reports that quarter at the sample nearest the ramp's end, a fraction of a sample
-        // off; the run goes on from the exact time, found along the ramp. A run that started
-        // in the previous block may have started inside the ramp: one report shows no ramp,
-        // so there the ramp's end is taken where its exact time agrees with the host's split.
-        const auto rampEnd = (ramping || reportsSinceStart == 1) && report.ppqPosition.has_value() && *host == std::floor (*host)
-                                 ? sampleOfChange (*host, tempo, true)
-                                 : -1.0;
-
-        if (rampEnd >= 0.0 && std::abs (rampEnd - static_cast<double> (clock)) <= 0.5)
-            anchorAt (clock, *host + (static_cast<double> (clock) - rampEnd) * (tempo / 60.0 / sampleRate), tempo);
-        else if (! report.ppqPosition.has_value() && std::abs (offBy) <= positionJitter)
-            anchorAt (clock, afterChange, tempo);   // only a sample position: the change on the beat
-        else if (isContinuation)
-        {
-            // Within half a sample of the run: the host's own position, or, where that lies on
-            // the grid a host may round its positions to, the change on a whole quarter that
-            // agrees with it (exact where the host rounds, or put the change on a sample).
-            const auto onTheQuarter = afterChange != expected && isOnRoundingGrid (*host)
-                                      && std::abs (*host - afterChange) <= 0.5 * tempo / 60.0 / sampleRate;
-            anchorAt (clock, onTheQuarter ? afterChange : *host, tempo);
-        }
-        else if (afterChange != expected && isOnRoundingGrid (*host) && std::abs (*host - afterChange) <= positionJitter)
-            anchorAt (clock, afterChange, tempo);   // a rounded position that agrees with it: exact
-        else if (explained || std::abs (offBy) <= jumpTolerance || skippedOneCycle)
-        {
-            anchorAt (clock, *host, tempo);
-            block.skippedSamples = explained ? 0 : samplesSkipped (report, offBy, tempo);
-        }
-        else
-            return jumpTo (*host, tempo, report);
-
-        // Inside a ramp (the tempo changed at this report and the one before), the tempo goes
-        // on changing at the rate the host's last two reports show, per quarter note: notes
-        // inside the block land where the ramp puts them, not where the block's first tempo
-        // would. The host's next report corrects the rate, or ends the ramp. A block that
-        // starts on a whole quarter (within half a sample), where tempo maps put their points,
-        // may start a new stretch of the map (the ramp ended there): its rate only the next
-        // report shows.
-        const auto startsOnAQuarter = std::abs (*host - std::round (*host)) <= 0.5 * tempo / 60.0 / sampleRate;
-
-        if (ramping && ! startsOnAQuarter && report.ppqPosition.has_value() && previousHostPosition.has_value() && *host > *previousHostPosition)
-            rampPerQuarter = (tempo - reportedTempo) / (*host - *previousHostPosition);
-    }
-    else if ((! isContinuation || shownTempo.has_value()) && followShownTempo (report, tempo, *host, offBy, isContinuation))
-    {
-        // The host's positions move at another tempo than it reports: followed.
-    }
-    else
-    {
-        // A ramp the previous block went on along has ended (somewhere in that block): the
-        // tempo holds from here, from the host's own position where it is exact (a later part
-        // of one host block goes on along the ramp). A steep ramp that ended at or near that
-        // block's start leaves the run far ahead of the host (or behind it): a host position
-        // between where the ramp would have carried the run and where the steady tempo would
-        // have is the ramp's end, not a locate.
-        if (rampPerQuarter != 0.0 && ! report.continuesBlock)
-        {
-            const auto previousQuarter = previousHostPosition.value_or (quarterAt (previousStart));
-            const auto steadyEnd = previousQuarter + static_cast<double> (previousLength) * (tempo / 60.0 / sampleRate);
-            const auto endedInTheBlock = *host >= std::min (expected, steadyEnd) - positionJitter
-                                         && *host <= std::max (expected, steadyEnd) + positionJitter;
-
-            if (std::abs (offBy) > jumpTolerance && endedInTheBlock)
-            {
-                anchorAt (clock, *host, tempo);
-                followTimeSignature (report);
-                return;
-            }
-
-            anchorAt (clock, std::abs (offBy) <= jumpTolerance && ! isOnRoundingGrid (*host) ? *host : expected, tempo);
-        }
-
-        if (isContinuation || (isOnRoundingGrid (*host) && std::abs (offBy) <= positionJitter && ! hostSamplesJumped))
-        {
-            // The continuation, or a host's rounding of it: the run stays on the exact timeline.
-        }
-        else if (std::abs (offBy) <= jumpTolerance || skippedOneCycle)
-        {
-            anchorAt (clock, *host, tempo);   // a drift (a tempo ramp) or a missed cycle: followed
-            block.skippedSamples = samplesSkipped (report, offBy, tempo);
-        }
-        else
-        {
-            return jumpTo (*host, tempo, report);
-        }
-    }
-
-    followTimeSignature (report);
+    reading.hostSamplesJumped = report.timeInSamples.has_value() && expectedHostSamples.has_value()
+                                && *report.timeInSamples > *expectedHostSamples;
+    return reading;
 }
 
-bool MusicalTimeline::followShownTempo (const Transport& report, double tempo, double host, double offBy, bool isContinuation) noexcept
+MusicalTimeline::HostMove MusicalTimeline::moveOf (const Transport& report, const Reading& reading) const noexcept
 {
-    // What the host's positions showed over the block before, while the run follows them.
-    const auto lastShown = shownTempo;
-    if (! report.continuesBlock)
-        shownTempo.reset();
+    // No position (a live clock, a host that gave none): the run continues, and a new tempo
+    // holds from this block's first sample, the only place the report tells of.
+    if (! reading.host.has_value())
+    {
+        HostMove move;
+        move.tempo = reading.tempo;
+
+        if (reading.tempoChanged)
+        {
+            move.kind = HostMove::Kind::tempoChange;
+            move.quarter = reading.expected;
+        }
+
+        return move;
+    }
+
+    if (reading.tempoChanged)
+        return moveAtNewTempo (report, reading);
+
+    if (const auto shown = moveAtShownTempo (report, reading))
+        return *shown;
+
+    return moveAtSameTempo (report, reading);
+}
+
+MusicalTimeline::HostMove MusicalTimeline::movedFromHost (HostMove::Kind kind, const Reading& reading) noexcept
+{
+    HostMove move;
+    move.kind = kind;
+    move.quarter = *reading.host;
+    move.tempo = reading.tempo;
+    return move;
+}
+
+MusicalTimeline::HostMove MusicalTimeline::moveAtNewTempo (const Transport& report, const Reading& reading) const noexcept
+{
+    auto move = movedFromHost (HostMove::Kind::tempoChange, reading);
+    const auto host = move.quarter;
+    const auto tempo = move.tempo;
+    move.forgetsShownTempo = true;   // the host reports the tempo again
+
+    // Where the run stands if the tempo changed on the last whole quarter note inside the
+    // previous block (tempo maps put changes on beats: one DAW moves every change to a
+    // whole quarter note, and hosts report the tempo in force at a block's start).
+    const auto afterChange = positionAfterTempoChange (tempo, reading.expected, reading.ramping);
+
+    // Where the previous block would have ended had the new tempo held all through it;
+    // a change anywhere inside that block puts the host between that and where the run stands.
+    const auto atNewTempo = quarterAt (previousStart) + static_cast<double> (previousLength) * (tempo / 60.0 / sampleRate);
+    const auto explained = host >= std::min (reading.expected, atNewTempo) - positionJitter
+                           && host <= std::max (reading.expected, atNewTempo) + positionJitter;
+
+    // A ramp that ends on a whole quarter where the host splits its block: the host
+    // reports that quarter at the sample nearest the ramp's end, a fraction of a sample
+    // off; the run goes on from the exact time, found along the ramp. A run that started
+    // in the previous block may have started inside the ramp: one report shows no ramp,
+    // so there the ramp's end is taken where its exact time agrees with the host's split.
+    const auto rampEnd = (reading.ramping || reportsSinceStart == 1) && report.ppqPosition.has_value() && host == std::floor (host)
+                             ? sampleOfChange (host, tempo, true)
+                             : -1.0;
+
+    if (rampEnd >= 0.0 && std::abs (rampEnd - static_cast<double> (clock)) <= 0.5)
+        move.quarter = host + (static_cast<double> (clock) - rampEnd) * (tempo / 60.0 / sampleRate);
+    else if (! report.ppqPosition.has_value() && std::abs (reading.offBy) <= positionJitter)
+        move.quarter = afterChange;   // only a sample position: the change on the beat
+    else if (reading.isContinuation)
+    {
+        // Within half a sample of the run: the host's own position, or, where that lies on
+        // the grid a host may round its positions to, the change on a whole quarter that
+        // agrees with it (exact where the host rounds, or put the change on a sample).
+        const auto onTheQuarter = afterChange != reading.expected && isOnRoundingGrid (host)
+                                  && std::abs (host - afterChange) <= 0.5 * tempo / 60.0 / sampleRate;
+        move.quarter = onTheQuarter ? afterChange : host;
+    }
+    else if (afterChange != reading.expected && isOnRoundingGrid (host) && std::abs (host - afterChange) <= positionJitter)
+        move.quarter = afterChange;   // a rounded position that agrees with it: exact
+    else if (explained || std::abs (reading.offBy) <= jumpTolerance || reading.skippedOneCycle)
+        move.skippedSamples = explained ? 0 : samplesSkipped (report, reading.offBy, tempo);
+    else
+    {
+        move.kind = HostMove::Kind::jump;
+        return move;
+    }
+
+    // Inside a ramp (the tempo changed at this report and the one before), the tempo goes
+    // on changing at the rate the host's last two reports show, per quarter note: notes
+    // inside the block land where the ramp puts them, not where the block's first tempo
+    // would. The host's next report corrects the rate, or ends the ramp. A block that
+    // starts on a whole quarter (within half a sample), where tempo maps put their points,
+    // may start a new stretch of the map (the ramp ended there): its rate only the next
+    // report shows.
+    const auto startsOnAQuarter = std::abs (host - std::round (host)) <= 0.5 * tempo / 60.0 / sampleRate;
+
+    if (reading.ramping && ! startsOnAQuarter && report.ppqPosition.has_value() && previousHostPosition.has_value() && host > *previousHostPosition)
+        move.rampPerQuarter = (tempo - reportedTempo) / (host - *previousHostPosition);
+
+    return move;
+}
+
+std::optional<MusicalTimeline::HostMove> MusicalTimeline::moveAtShownTempo (const Transport& report, const Reading& reading) const noexcept
+{
+    const auto host = *reading.host;
+    const auto tempo = reading.tempo;
 
     // A host whose positions move at another tempo than it reports (one DAW reports a ramp's
     // first tempo all through the ramp): its own sample count moved on by exactly the previous
@@ -355,11 +354,11 @@ bool MusicalTimeline::followShownTempo (const Transport& report, double tempo, d
     // by the end of a block.
     const auto samplesContinued = report.timeInSamples.has_value() && expectedHostSamples.has_value()
                                   && *report.timeInSamples == *expectedHostSamples;
-    const auto offTheRun = ! isContinuation && ! (isOnRoundingGrid (host) && std::abs (offBy) <= positionJitter);
+    const auto offTheRun = ! reading.isContinuation && ! (isOnRoundingGrid (host) && std::abs (reading.offBy) <= positionJitter);
 
     if (report.continuesBlock || ! samplesContinued || ! report.ppqPosition.has_value() || ! previousHostPosition.has_value()
-        || previousLength <= 0 || ! (host > *previousHostPosition) || ! (offTheRun || lastShown.has_value()))
-        return false;
+        || previousLength <= 0 || ! (host > *previousHostPosition) || ! (offTheRun || shownTempo.has_value()))
+        return std::nullopt;
 
     const auto quarters = host - *previousHostPosition;
     const auto shown = quarters * 60.0 * sampleRate / static_cast<double> (previousLength);
@@ -368,19 +367,104 @@ bool MusicalTimeline::followShownTempo (const Transport& report, double tempo, d
     // count runs on through one); ones within their rounding of it need nothing followed.
     const auto rounding = 1.0 / roundingGrid / quarters;
     if (! (shown > tempo / maxShownRatio && shown < tempo * maxShownRatio) || std::abs (shown - tempo) <= tempo * rounding)
-        return false;
+        return std::nullopt;
 
     // The rate from blocks of a few rounding steps would be mostly rounding: only longer ones
-    // show it.
+    // show it. What the positions showed over the block before counts while the run follows
+    // them.
     const auto middle = host - 0.5 * quarters;
-    const auto rate = lastShown.has_value() && middle > lastShown->at && quarters * roundingGrid >= 32.0
-                          ? (shown - lastShown->bpm) / (middle - lastShown->at)
+    const auto rate = shownTempo.has_value() && middle > shownTempo->at && quarters * roundingGrid >= 32.0
+                          ? (shown - shownTempo->bpm) / (middle - shownTempo->at)
                           : 0.0;
 
-    anchorAt (clock, host, std::max (shown + rate * (host - middle), tempo / maxShownRatio));
-    rampPerQuarter = rate;
-    shownTempo = ShownTempo { shown, middle };
-    return true;
+    HostMove move;
+    move.kind = HostMove::Kind::shownTempo;
+    move.quarter = host;
+    move.tempo = std::max (shown + rate * (host - middle), tempo / maxShownRatio);
+    move.rampPerQuarter = rate;
+    move.shown = ShownTempo { shown, middle };
+    return move;
+}
+
+MusicalTimeline::HostMove MusicalTimeline::moveAtSameTempo (const Transport& report, const Reading& reading) const noexcept
+{
+    auto move = movedFromHost (HostMove::Kind::continues, reading);
+    const auto host = move.quarter;
+    const auto tempo = move.tempo;
+
+    // What the host's positions showed lasts only while each report shows it again.
+    move.forgetsShownTempo = ! report.continuesBlock;
+
+    // A ramp the previous block went on along has ended (somewhere in that block): the
+    // tempo holds from here, from the host's own position where it is exact (a later part
+    // of one host block goes on along the ramp). A steep ramp that ended at or near that
+    // block's start leaves the run far ahead of the host (or behind it): a host position
+    // between where the ramp would have carried the run and where the steady tempo would
+    // have is the ramp's end, not a locate.
+    if (rampPerQuarter != 0.0 && ! report.continuesBlock)
+    {
+        const auto previousQuarter = previousHostPosition.value_or (quarterAt (previousStart));
+        const auto steadyEnd = previousQuarter + static_cast<double> (previousLength) * (tempo / 60.0 / sampleRate);
+        const auto endedInTheBlock = host >= std::min (reading.expected, steadyEnd) - positionJitter
+                                     && host <= std::max (reading.expected, steadyEnd) + positionJitter;
+
+        if (std::abs (reading.offBy) > jumpTolerance && endedInTheBlock)
+        {
+            move.kind = HostMove::Kind::rampEnded;
+            return move;
+        }
+
+        move.rampStopsAt = std::abs (reading.offBy) <= jumpTolerance && ! isOnRoundingGrid (host) ? host : reading.expected;
+    }
+
+    if (reading.isContinuation || (isOnRoundingGrid (host) && std::abs (reading.offBy) <= positionJitter && ! reading.hostSamplesJumped))
+    {
+        // The continuation, or a host's rounding of it: the run stays on the exact timeline.
+        move.kind = HostMove::Kind::continues;
+    }
+    else if (std::abs (reading.offBy) <= jumpTolerance || reading.skippedOneCycle)
+    {
+        move.kind = HostMove::Kind::drift;
+        move.skippedSamples = samplesSkipped (report, reading.offBy, tempo);
+    }
+    else
+    {
+        move.kind = HostMove::Kind::jump;
+    }
+
+    return move;
+}
+
+void MusicalTimeline::apply (const HostMove& move, const Transport& report) noexcept
+{
+    if (move.forgetsShownTempo)
+        shownTempo.reset();
+
+    if (move.rampStopsAt.has_value())
+        anchorAt (clock, *move.rampStopsAt, move.tempo);
+
+    switch (move.kind)
+    {
+        case HostMove::Kind::continues:
+            break;
+
+        case HostMove::Kind::tempoChange:
+        case HostMove::Kind::shownTempo:
+        case HostMove::Kind::rampEnded:
+        case HostMove::Kind::drift:
+            anchorAt (clock, move.quarter, move.tempo);
+            rampPerQuarter = move.rampPerQuarter;
+            block.skippedSamples = move.skippedSamples;
+
+            if (move.kind == HostMove::Kind::shownTempo)
+                shownTempo = move.shown;
+            break;
+
+        case HostMove::Kind::jump:
+            return jumpTo (move.quarter, move.tempo, report);
+    }
+
+    followTimeSignature (report);
 }
 
 std::int64_t MusicalTimeline::samplesSkipped (const Transport& report, double offBy, double tempo) const noexcept

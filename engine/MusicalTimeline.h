@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 // Where a block lies in musical time, as the timeline worked it out.
 struct BlockTime
@@ -119,15 +120,66 @@ private:
     // taken for it, not for a locate.
     static constexpr double maxShownRatio = 4.0;
 
+    // A host's report as the run reads it at the block's first sample, before anything moves.
+    struct Reading
+    {
+        double expected = 0.0;          // where the run stands by its own timeline
+        double tempo = 120.0;           // the tempo reported, else the one reported before
+        bool tempoChanged = false;
+        bool ramping = false;           // the tempo changed at the previous report too
+        std::optional<double> host;     // the host's position, where it gives a new one
+        // Only with a host position:
+        double offBy = 0.0;             // how far the host's position lies from `expected`
+        bool isContinuation = false;    // less than half a sample off
+        bool skippedOneCycle = false;   // ahead by up to one block: a missed processing cycle
+        bool hostSamplesJumped = false; // the host's sample count moved on by more than a block
+    };
+
+    // What the run does to follow a report: the kind of move the host made, and where the
+    // run goes on from.
+    struct HostMove
+    {
+        enum class Kind
+        {
+            continues,     // the run goes on along its own timeline
+            tempoChange,   // a new tempo: the run goes on from `quarter`
+            shownTempo,    // the host's positions move at another tempo than it reports
+            rampEnded,     // a steep ramp ended inside the previous block: from the host's position
+            drift,         // a drift (a tempo ramp) or a missed cycle: from the host's position
+            jump           // a locate or a loop: jumpTo tells a loop of whole bars from a locate
+        };
+
+        Kind kind = Kind::continues;
+        double quarter = 0.0;   // where the run stands at the block's first sample
+        double tempo = 120.0;
+        double rampPerQuarter = 0.0;
+        std::int64_t skippedSamples = 0;
+        std::optional<ShownTempo> shown;   // what the host's positions showed (shownTempo)
+        // A ramp the previous block went on along stopped: the tempo holds from this quarter,
+        // before the move itself.
+        std::optional<double> rampStopsAt;
+        bool forgetsShownTempo = false;
+    };
+
     void start (const Transport& report) noexcept;
+    // Follows the host's report of a run that goes on: reads it, works out the move it shows,
+    // then makes that move.
     void follow (const Transport& report, int numSamples) noexcept;
+    Reading readReport (const Transport& report, int numSamples) const noexcept;
+    HostMove moveOf (const Transport& report, const Reading& reading) const noexcept;
+    // A move of `kind` to the host's position at the tempo it reports (the run goes on from
+    // there unless the move says otherwise).
+    static HostMove movedFromHost (HostMove::Kind kind, const Reading& reading) noexcept;
+    HostMove moveAtNewTempo (const Transport& report, const Reading& reading) const noexcept;
+    // The move of a host whose positions show another tempo than it reports; none if they do not.
+    std::optional<HostMove> moveAtShownTempo (const Transport& report, const Reading& reading) const noexcept;
+    HostMove moveAtSameTempo (const Transport& report, const Reading& reading) const noexcept;
+    void apply (const HostMove& move, const Transport& report) noexcept;
     static bool isOnRoundingGrid (double position) noexcept;
     double positionAfterTempoChange (double tempo, double expected, bool ramping) const noexcept;
     // The sample, with its fraction, at which the run reached a tempo change at `changeQuarter`.
     double sampleOfChange (double changeQuarter, double tempo, bool ramping) const noexcept;
     void jumpTo (double quarter, double tempo, const Transport& report) noexcept;
-    // Follows a host whose positions show another tempo than it reports; false if it is none.
-    bool followShownTempo (const Transport& report, double tempo, double host, double offBy, bool isContinuation) noexcept;
     std::int64_t samplesSkipped (const Transport& report, double offBy, double tempo) const noexcept;
     void followTimeSignature (const Transport& report) noexcept;
     void changeGridFrom (std::int64_t bar, double line, TimeSignature signature) noexcept;

@@ -272,8 +272,9 @@ void RhythmController::enterNextBar() noexcept
         beat->advanceCycle();
 }
 
-bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, const Transposition& transposition,
-                                  const Humanisation& humanisation, const ConditionSources& conditions)
+bool RhythmController::barEnteredWhilePlayingBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
+                                                    const Transposition& transposition, const Humanisation& humanisation,
+                                                    const ConditionSources& conditions)
 {
     const auto& block = timeline.getBlock();
     const auto end = block.endSample();
@@ -368,7 +369,7 @@ bool RhythmController::playBlock (const MusicalTimeline& timeline, MidiControlle
 
         playedInBar |= 1u << beatIndex;
         const auto plays = decide (beatIndex, sample, seed, conditions, rowAbove);
-        playGroup (beatIndex, quarter, plays, timeline, midi, seed, transposition.at (sample), humanisation, resumeFromPart[(std::size_t) beatIndex]);
+        playGroup ({ beatIndex, quarter, plays, transposition.at (sample), resumeFromPart[(std::size_t) beatIndex] }, timeline, midi, seed, humanisation);
         resumeFromPart[(std::size_t) beatIndex] = 0;
     }
 
@@ -439,119 +440,148 @@ bool RhythmController::decide (int beatIndex, std::int64_t sample, std::uint32_t
     return plays;
 }
 
-void RhythmController::playGroup (int beatIndex, double quarter, bool plays, const MusicalTimeline& timeline, MidiController& midi,
-                                  std::uint32_t seed, int transposition, const Humanisation& humanisation, int fromPart)
+void RhythmController::playGroup (const ReachedGroup& reached, const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
+                                  const Humanisation& humanisation)
 {
-    const auto& beat = *beats[(std::size_t) beatIndex];
-    const auto note = getNoteNumber() + transposition;
-    const auto channel = channelPlayed;
+    const auto& beat = *beats[(std::size_t) reached.beatIndex];
     const auto barLength = timeline.getGrid().length (bar);
-    const auto step = barLength / static_cast<double> (sortedBeatsPerBar);   // in quarter notes
+
+    GroupNotes notes;
+    notes.row = rhythmIndex;
+    notes.bar = bar;
+    notes.beatIndex = reached.beatIndex;
+    notes.channel = channelPlayed;
+    notes.note = getNoteNumber() + reached.transposition;
+    notes.quarter = reached.quarter;
+    notes.step = barLength / static_cast<double> (sortedBeatsPerBar);   // in quarter notes
 
     // Held back by the push-pull wave, the whole group moves later by the same amount.
-    const auto delay = humanisation.on ? delayOfPlayedGroup (humanisation, step) : 0.0;
-    const auto partOf = [&] (int part) { return GroupPart { bar, static_cast<std::int8_t> (beatIndex), static_cast<std::int8_t> (part) }; };
+    notes.delay = humanisation.on ? delayOfPlayedGroup (humanisation, notes.step) : 0.0;
 
     // A note of the previous bar that lasts to the row's next beat ends here, wherever the
     // bar's meter put this beat.
     if (legatoIntoBar.open)
     {
-        midi.endRowNote (rhythmIndex, legatoIntoBar.channel, legatoIntoBar.key, quarter + delay, delay, partOf (0));
+        midi.endRowNote (rhythmIndex, legatoIntoBar.channel, legatoIntoBar.key, notes.quarter + notes.delay, notes.delay, notes.part (0));
         legatoIntoBar.open = false;
     }
 
     // A note transposed out of MIDI's range is not played (it does not wrap).
-    if (note < 0 || note > 127)
+    if (notes.note < 0 || notes.note > 127)
         return;
-    const auto endOfRowNote = [&] { midi.endRowNote (rhythmIndex, channel, note, quarter + delay, delay, partOf (0)); };
+    const auto endOfRowNote = [&] { midi.endRowNote (rhythmIndex, notes.channel, notes.note, notes.quarter + notes.delay, notes.delay, notes.part (0)); };
 
     // A beat that does not play (off, its condition or bar off, its draw lost) ends whatever
     // the row still sounds at its place.
-    if (! plays)
+    if (! reached.plays)
         return endOfRowNote();
 
-    const auto patternBar = juce::jlimit (0, PatternSize::numBars - 1, beat.getBarCounter());
     const auto repeats = beat.getRatchet();
     const auto ownLength = lengthPerBeat->load (std::memory_order_relaxed) >= 0.5f;
-    const auto length = static_cast<double> (ownLength ? beat.getLength() : beatLength->load());
+    notes.length = static_cast<double> (ownLength ? beat.getLength() : beatLength->load());
 
     // A beat's own length of a whole step lasts until the row's next beat, whatever the swings.
-    const auto legato = ownLength && length >= 1.0;
-    auto velocity = velocityOf (beat, patternBar);
-
-    if (humanisation.on)
-    {
-        HumanisedVelocity::Place place;
-        place.seed = seed;
-        place.row = rhythmIndex;
-        place.beatNumber = beat.getBeatNumber();
-        place.barsPlayed = barsPlayed;
-        place.onCount = humanisation.emphasiseTheCount
-                        && HumanisedVelocity::startsOnCount (beatIndex, sortedBeatsPerBar, timeline.getGrid().timeSignatureOf (bar));
-        velocity = HumanisedVelocity::of (humanisation, velocity, place);
-    }
+    const auto legato = ownLength && notes.length >= 1.0;
+    notes.velocity = velocityOfGroup (beat, reached.beatIndex, timeline, seed, humanisation);
 
     // A velocity of 0 is a note-off to an instrument: the beat is silent and ends the row's note.
-    if (velocity <= 0)
+    if (notes.velocity <= 0)
         return endOfRowNote();
 
-    // A note-off that fell at or before the row's next beat stays there once both are held
-    // back, so the wave never lets a note run into the next one.
-    const auto nextQuarter = repeats > 1 || delay > 0.0 || legato ? nextGroupQuarter (timeline) : 0.0;
-    const auto heldBackOff = [&] (double on, double off)
+    notes.nextQuarter = repeats > 1 || notes.delay > 0.0 || legato ? nextGroupQuarter (timeline) : 0.0;
+    notes.nextDelay = notes.delay > 0.0 ? delayOfNextGroup (humanisation, notes.step) : 0.0;
+
+    if (repeats > 1)
+        playRatchet (notes, repeats, reached.fromPart, midi);
+    else if (legato)
+        playLegatoNote (notes, midi);
+    else
+        playSingleNote (notes, beat, midi);
+}
+
+int RhythmController::velocityOfGroup (const Beat& beat, int beatIndex, const MusicalTimeline& timeline, std::uint32_t seed,
+                                       const Humanisation& humanisation) const noexcept
+{
+    const auto patternBar = juce::jlimit (0, PatternSize::numBars - 1, beat.getBarCounter());
+    const auto velocity = velocityOf (beat, patternBar);
+
+    if (! humanisation.on)
+        return velocity;
+
+    HumanisedVelocity::Place place;
+    place.seed = seed;
+    place.row = rhythmIndex;
+    place.beatNumber = beat.getBeatNumber();
+    place.barsPlayed = barsPlayed;
+    place.onCount = humanisation.emphasiseTheCount
+                    && HumanisedVelocity::startsOnCount (beatIndex, sortedBeatsPerBar, timeline.getGrid().timeSignatureOf (bar));
+    return HumanisedVelocity::of (humanisation, velocity, place);
+}
+
+GroupPart RhythmController::GroupNotes::part (int index) const noexcept
+{
+    return GroupPart { bar, static_cast<std::int8_t> (beatIndex), static_cast<std::int8_t> (index) };
+}
+
+double RhythmController::GroupNotes::heldBackOff (double on, double off) const noexcept
+{
+    const auto moved = off + delay;
+
+    if (delay > 0.0 && off <= nextQuarter)
+        return std::max (on + delay, std::min (moved, nextQuarter + nextDelay));
+
+    return moved;
+}
+
+void RhythmController::GroupNotes::play (MidiController& midi, double on, double heldBackOffQuarter, int index) const noexcept
+{
+    midi.playNote (row, channel, note, velocity, on + delay, heldBackOffQuarter, delay, part (index));
+}
+
+void RhythmController::playLegatoNote (const GroupNotes& notes, MidiController& midi) noexcept
+{
+    // The row's next beat in the next bar lies where that bar's meter and layout put it,
+    // which may change at its line (a new meter, beats per bar or swing): the note lasts
+    // until the row reaches that beat. A stop, a jump or the row switched off ends it
+    // before; the far end only bounds it should none of them come.
+    if (cursor >= numGroups)
     {
-        const auto moved = off + delay;
-
-        if (delay > 0.0 && off <= nextQuarter)
-            return std::max (on + delay, std::min (moved, nextQuarter + delayOfNextGroup (humanisation, step)));
-
-        return moved;
-    };
-
-    if (repeats == 1 && legato)
-    {
-        // The row's next beat in the next bar lies where that bar's meter and layout put it,
-        // which may change at its line (a new meter, beats per bar or swing): the note lasts
-        // until the row reaches that beat. A stop, a jump or the row switched off ends it
-        // before; the far end only bounds it should none of them come.
-        if (cursor >= numGroups)
-        {
-            constexpr double farEnd = 1024.0;   // quarter notes
-            legatoIntoBar = { true, channel, note };
-            midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, nextQuarter + farEnd + delay, delay, partOf (0));
-            return;
-        }
-
-        midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, nextQuarter), delay, partOf (0));
+        constexpr double farEnd = 1024.0;   // quarter notes
+        legatoIntoBar = { true, notes.channel, notes.note };
+        notes.play (midi, notes.quarter, notes.nextQuarter + farEnd + notes.delay, 0);
         return;
     }
 
-    if (repeats == 1)
-    {
-        // The end moves by the whole swing of a step while the start moves by an eighth of
-        // it, so swing lengthens the note by 7/8 of its shift. A swung length at or below 0
-        // asks for none (the shortest note); a note that reaches the row's next beat ends
-        // there, when the row asks for that beat.
-        const auto swing = static_cast<double> (beat.getSwing());
-        const auto toEnd = step * length + (std::isfinite (swing) ? swing : 0.0) * step * 0.875;
-        const auto off = quarter + (toEnd > 0.0 ? toEnd : 0.0);
+    notes.play (midi, notes.quarter, notes.heldBackOff (notes.quarter, notes.nextQuarter), 0);
+}
 
-        midi.playNote (rhythmIndex, channel, note, velocity, quarter + delay, heldBackOff (quarter, off), delay, partOf (0));
-        return;
-    }
+void RhythmController::playSingleNote (const GroupNotes& notes, const Beat& beat, MidiController& midi) const noexcept
+{
+    // The end moves by the whole swing of a step while the start moves by an eighth of
+    // it, so swing lengthens the note by 7/8 of its shift. A swung length at or below 0
+    // asks for none (the shortest note); a note that reaches the row's next beat ends
+    // there, when the row asks for that beat.
+    const auto swing = static_cast<double> (beat.getSwing());
+    const auto toEnd = notes.step * notes.length + (std::isfinite (swing) ? swing : 0.0) * notes.step * 0.875;
+    const auto off = notes.quarter + (toEnd > 0.0 ? toEnd : 0.0);
 
-    // A ratchet: the step cut into equal parts, each starting one note of the length divided
-    // by the count, none sounding past the next part or past the row's next beat (a
-    // swung group would otherwise cut that beat's note), none starting there. The next beat
-    // of the same bar bounds the group here; one in the next bar, whose meter may change,
-    // ends it when the row reaches it (the output drops the parts from there on).
-    const auto part = step / static_cast<double> (repeats);
-    const auto noteLength = part * juce::jlimit (0.0, 1.0, length);
-    const auto groupEnd = cursor < numGroups ? std::min (quarter + step, nextQuarter) : quarter + step;
+    notes.play (midi, notes.quarter, notes.heldBackOff (notes.quarter, off), 0);
+}
+
+void RhythmController::playRatchet (const GroupNotes& notes, int repeats, int fromPart, MidiController& midi) const noexcept
+{
+    // The step cut into equal parts, each starting one note of the length divided by the
+    // count, none sounding past the next part or past the row's next beat (a swung group
+    // would otherwise cut that beat's note), none starting there. The next beat of the same
+    // bar bounds the group here; one in the next bar, whose meter may change, ends it when
+    // the row reaches it (the output drops the parts from there on).
+    const auto part = notes.step / static_cast<double> (repeats);
+    const auto noteLength = part * juce::jlimit (0.0, 1.0, notes.length);
+    const auto groupEnd = cursor < numGroups ? std::min (notes.quarter + notes.step, notes.nextQuarter) : notes.quarter + notes.step;
 
     for (int j = fromPart; j < repeats; ++j)
     {
-        const auto on = quarter + part * static_cast<double> (j);
+        const auto on = notes.quarter + part * static_cast<double> (j);
 
         // A part that would start at the row's next beat (a swung group) belongs to no one;
         // one within the rounding of doubles of it is at it.
@@ -559,6 +589,6 @@ void RhythmController::playGroup (int beatIndex, double quarter, bool plays, con
             break;
 
         const auto off = std::max (on, std::min ({ on + noteLength, on + part, groupEnd }));
-        midi.playNote (rhythmIndex, channel, note, velocity, on + delay, heldBackOff (on, off), delay, partOf (j));
+        notes.play (midi, on, notes.heldBackOff (on, off), j);
     }
 }

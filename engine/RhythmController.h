@@ -100,12 +100,13 @@ public:
 
     // Plays every beat that starts before the end of the block, crossing as many bar lines as
     // the block holds, each note moved by the semitones `transposition` gives at the beat's
-    // sample (a note moved outside 0 to 127 is not played), humanised as `humanisation` asks (its velocities, and held back by
-    // the push-pull wave: a held-back note goes out in the block that reaches it). Returns
-    // whether the row entered a new bar.
-    // The beats' conditions look at `conditions`.
-    bool playBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed, const Transposition& transposition,
-                    const Humanisation& humanisation, const ConditionSources& conditions);
+    // sample (a note moved outside 0 to 127 is not played), humanised as `humanisation` asks
+    // (its velocities, and held back by the push-pull wave: a held-back note goes out in the
+    // block that reaches it). The beats' conditions look at `conditions`. Returns whether the
+    // row entered a new bar.
+    bool barEnteredWhilePlayingBlock (const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
+                                      const Transposition& transposition, const Humanisation& humanisation,
+                                      const ConditionSources& conditions);
 
     // The beat whose step holds the given fraction of the bar (for the playhead).
     int beatAt (double barFraction) const noexcept
@@ -134,8 +135,53 @@ private:
     // Whether the beat plays at `sample` (and logs it); a beat played again after its bar
     // lines moved keeps its decision.
     bool decide (int beatIndex, std::int64_t sample, std::uint32_t seed, const ConditionSources& conditions, DecisionLog::Reader& rowAbove) noexcept;
-    void playGroup (int beatIndex, double quarter, bool plays, const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
-                    int transposition, const Humanisation& humanisation, int fromPart);
+    // A group the cursor reached in this block: its beat, its start before the push-pull
+    // wave, whether the beat plays, the semitones its notes move by, and the part it plays
+    // from (0: the whole group; later after its bar lines moved).
+    struct ReachedGroup
+    {
+        int beatIndex;
+        double quarter;
+        bool plays;
+        int transposition;
+        int fromPart;
+    };
+
+    // What every note of a group that sounds shares.
+    struct GroupNotes
+    {
+        int row = 0;
+        std::int64_t bar = 0;
+        int beatIndex = 0;
+        int channel = 1;
+        int note = 0;
+        int velocity = 0;
+        double quarter = 0.0;       // the group's start before the push-pull wave
+        double step = 0.0;          // the beat's step, in quarter notes
+        double length = 0.0;        // the length the row asks of the beat, in steps
+        double delay = 0.0;         // how far the push-pull wave holds the group back
+        double nextQuarter = 0.0;   // the row's next beat, where a note needs it
+        double nextDelay = 0.0;     // how far the wave holds that beat back, where it holds this one
+
+        GroupPart part (int index) const noexcept;
+        // The end of a note from `on` to `off` held back with the group: an end that fell at
+        // or before the row's next beat stays there once both are held back, so the wave
+        // never lets a note run into the next one.
+        double heldBackOff (double on, double off) const noexcept;
+        // Asks for part `index` of the group, from `on` (before the wave) to `heldBackOffQuarter`.
+        void play (MidiController& midi, double on, double heldBackOffQuarter, int index) const noexcept;
+    };
+
+    // Plays the group, or ends the row's note at its place where it does not sound.
+    void playGroup (const ReachedGroup& reached, const MusicalTimeline& timeline, MidiController& midi, std::uint32_t seed,
+                    const Humanisation& humanisation);
+    int velocityOfGroup (const Beat& beat, int beatIndex, const MusicalTimeline& timeline, std::uint32_t seed,
+                         const Humanisation& humanisation) const noexcept;
+    // A single note of a beat's own length of a whole step or more: it lasts to the row's next beat.
+    void playLegatoNote (const GroupNotes& notes, MidiController& midi) noexcept;
+    void playSingleNote (const GroupNotes& notes, const Beat& beat, MidiController& midi) const noexcept;
+    // The group's notes from part `fromPart` on.
+    void playRatchet (const GroupNotes& notes, int repeats, int fromPart, MidiController& midi) const noexcept;
     // The push-pull delay of the group about to be played and of the one after it.
     double delayOfPlayedGroup (const Humanisation& humanisation, double step) const noexcept;
     double delayOfNextGroup (const Humanisation& humanisation, double step) const noexcept;

@@ -87,16 +87,21 @@ void SequencerModule::playBlock (const Transport& report, int numSamples, juce::
     fillHeld = controlKeys.isFillHeld();
 
     const auto n = juce::jmax (numSamples, 0);
-    const auto barsChanged = live ? playLiveBlock (keys, n, moves, midiMessages) : playHostBlock (report, n, moves, midiMessages);
-    output.endHostBlock (midiMessages);
-    publishPlayhead (timeline.getBlock(), barsChanged);
+    barCountersChanged = false;
+
+    if (live)
+        playLiveBlock (keys, n, moves);
+    else
+        playHostBlock (report, n, moves);
+
+    output.endHostBlock();
+    publishPlayhead (timeline.getBlock());
 }
 
-bool SequencerModule::playLiveBlock (const ControlKeys::Events& keys, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
+void SequencerModule::playLiveBlock (const ControlKeys::Events& keys, int numSamples, const Transposition& moves)
 {
     auto from = 0;
     auto first = true;
-    auto barsChanged = false;
 
     for (const auto& key : keys)
     {
@@ -107,7 +112,7 @@ bool SequencerModule::playLiveBlock (const ControlKeys::Events& keys, int numSam
 
         if (at > from)
         {
-            barsChanged = playPart (liveClock.nextPart(), from, at - from, moves, midiMessages) || barsChanged;
+            playPart (liveClock.nextPart(), from, at - from, moves);
             from = at;
             first = false;
         }
@@ -115,7 +120,7 @@ bool SequencerModule::playLiveBlock (const ControlKeys::Events& keys, int numSam
         if (key.kind == ControlKeys::Event::Kind::stop && liveClock.isRunning())
         {
             liveClock.stop();
-            barsChanged = playPart (liveClock.nextPart(), at, 0, moves, midiMessages) || barsChanged;   // every note ends at the key's sample
+            playPart (liveClock.nextPart(), at, 0, moves);   // every note ends at the key's sample
         }
         else if (key.kind == ControlKeys::Event::Kind::start)
         {
@@ -124,19 +129,16 @@ bool SequencerModule::playLiveBlock (const ControlKeys::Events& keys, int numSam
     }
 
     if (numSamples > from || first)
-        barsChanged = playPart (liveClock.nextPart(), from, numSamples - from, moves, midiMessages) || barsChanged;
-
-    return barsChanged;
+        playPart (liveClock.nextPart(), from, numSamples - from, moves);
 }
 
-bool SequencerModule::playHostBlock (const Transport& report, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
+void SequencerModule::playHostBlock (const Transport& report, int numSamples, const Transposition& moves)
 {
     // Where the host loops without splitting its block at the loop end, the block is cut
     // there and the rest plays from the loop start, so the loop's first notes play on their
     // own samples (a host that gives no loop points plays on to its next report).
     auto part = report;
     auto from = 0;
-    auto barsChanged = false;
     auto wrapped = false;
 
     while (const auto toEnd = LoopCrossing::samplesToEnd (part, timeline.getBlock().bpm, timeline.getSampleRate()))
@@ -145,22 +147,22 @@ bool SequencerModule::playHostBlock (const Transport& report, int numSamples, co
             break;   // the loop end lies beyond the block, or the loop is shorter than a sample
 
         if (*toEnd > 0)
-            barsChanged = playPart (part, from, *toEnd, moves, midiMessages) || barsChanged;
+            playPart (part, from, *toEnd, moves);
 
         from += *toEnd;
         part = LoopCrossing::fromLoopStart (part, *toEnd);
         wrapped = true;
     }
 
-    return playPart (part, from, numSamples - from, moves, midiMessages) || barsChanged;
+    playPart (part, from, numSamples - from, moves);
 }
 
-bool SequencerModule::playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
+void SequencerModule::playPart (const Transport& report, int offset, int numSamples, const Transposition& moves)
 {
     // A very large block plays in slices, so the bound on what one block asks of the output
     // holds whatever the host's block size; later slices continue the run the first placed.
     auto slice = juce::jmin (numSamples, maxSliceSamples);
-    auto barsChanged = playSlice (report, offset, slice, moves, midiMessages);
+    playSlice (report, offset, slice, moves);
 
     Transport continuation;
     continuation.isPlaying = report.isPlaying;
@@ -173,16 +175,14 @@ bool SequencerModule::playPart (const Transport& report, int offset, int numSamp
         slice = juce::jmin (numSamples - done, maxSliceSamples);
         if (report.timeInSamples.has_value())
             continuation.timeInSamples = *report.timeInSamples + done;
-        barsChanged = playSlice (continuation, offset + done, slice, moves, midiMessages) || barsChanged;
+        playSlice (continuation, offset + done, slice, moves);
     }
-
-    return barsChanged;
 }
 
-bool SequencerModule::playSlice (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages)
+void SequencerModule::playSlice (const Transport& report, int offset, int numSamples, const Transposition& moves)
 {
     const auto& block = timeline.advance (report, numSamples);
-    output.beginBlock (midiMessages, block, offset);
+    output.beginBlock (block, offset);
 
     if (! block.isPlaying)
     {
@@ -190,7 +190,8 @@ bool SequencerModule::playSlice (const Transport& report, int offset, int numSam
             output.releaseAll();
 
         rowPlaying.fill (false);
-        return block.stopped;
+        barCountersChanged = barCountersChanged || block.stopped;
+        return;
     }
 
     // A loop, a locate or a start over a run that played: nothing sounding may hang across
@@ -211,7 +212,7 @@ bool SequencerModule::playSlice (const Transport& report, int offset, int numSam
             if (rowPlaying[r])
                 rows[r]->regrid (block.regridFromBar, output);
 
-    auto barsChanged = block.started || block.jumped;
+    barCountersChanged = barCountersChanged || block.started || block.jumped;
     const auto seedOfBlock = seed.load (std::memory_order_relaxed);
 
     if (block.started || block.jumped || block.shiftedBy != 0.0)
@@ -222,11 +223,10 @@ bool SequencerModule::playSlice (const Transport& report, int offset, int numSam
 
     // In row order, so each row's conditions see the decisions of the row above at the same sample.
     for (std::size_t r = 0; r < rows.size(); ++r)
-        if (rowPlaying[r])
-            barsChanged = rows[r]->playBlock (timeline, output, seedOfBlock, moves, humanisation, conditions) || barsChanged;
+        if (rowPlaying[r] && rows[r]->barEnteredWhilePlayingBlock (timeline, output, seedOfBlock, moves, humanisation, conditions))
+            barCountersChanged = true;
 
     output.endBlock (timeline);
-    return barsChanged;
 }
 
 void SequencerModule::placeWave (const BlockTime& block) noexcept
@@ -283,7 +283,7 @@ void SequencerModule::followRows (const BlockTime& block)
     }
 }
 
-void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged) noexcept
+void SequencerModule::publishPlayhead (const BlockTime& block) noexcept
 {
     const auto barLength = block.timeSignature.barLength();
     const auto barFraction = (block.ppqPosition - block.ppqBarStart) / barLength;
@@ -299,7 +299,7 @@ void SequencerModule::publishPlayhead (const BlockTime& block, bool barsChanged)
         playhead.setCurrentBeat (r, beat);
 
         // Bar counters change only at bar crossings and when playback starts or stops.
-        if (barsChanged)
+        if (barCountersChanged)
             for (int b = 0; b < PatternSize::numBeats; ++b)
                 playhead.setCurrentBar (r, b, block.isPlaying ? row.getBeat (b).getBarCounter() : 0);
     }

@@ -64,18 +64,16 @@ public:
     std::uint32_t getSeed() const noexcept { return seed.load (std::memory_order_relaxed); }
 
 private:
-    // Plays a part of the host's block, notes moved as `moves` gives; returns whether a row
-    // entered a new bar or playback started, stopped or jumped (the playhead's bar counters
-    // change then).
-    bool playPart (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
-    bool playSlice (const Transport& report, int offset, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
+    // Plays a part of the host's block at `offset` in it, notes moved as `moves` gives.
+    void playPart (const Transport& report, int offset, int numSamples, const Transposition& moves);
+    void playSlice (const Transport& report, int offset, int numSamples, const Transposition& moves);
     // Plays the host's block, cut where it crosses the end of the host's loop.
-    bool playHostBlock (const Transport& report, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
+    void playHostBlock (const Transport& report, int numSamples, const Transposition& moves);
     // Plays the block by the live clock, cut at the keys that start and stop it.
-    bool playLiveBlock (const ControlKeys::Events& keys, int numSamples, const Transposition& moves, juce::MidiBuffer& midiMessages);
+    void playLiveBlock (const ControlKeys::Events& keys, int numSamples, const Transposition& moves);
     ControlKeys::Settings readControlKeySettings() const noexcept;
     void followRows (const BlockTime& block);
-    void publishPlayhead (const BlockTime& block, bool barsChanged) noexcept;
+    void publishPlayhead (const BlockTime& block) noexcept;
     // Where the push-pull wave's period begins, after a start, a jump or a loop.
     void placeWave (const BlockTime& block) noexcept;
 
@@ -84,6 +82,9 @@ private:
     MusicalTimeline timeline;
     MidiController output;
     PlayheadState playhead;
+    // Whether the host's block being played changed the bar counters the playhead shows: a
+    // row entered a new bar, or playback started, stopped or jumped.
+    bool barCountersChanged = false;
     std::atomic<std::uint32_t> seed { PatternSeed::defaultSeed };
 
     // Played live: the keys, the settings they follow, and the clock they start and stop.

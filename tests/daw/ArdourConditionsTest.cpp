@@ -1,7 +1,6 @@
 #include "ArdourSession.h"
 #include "RecordedNotes.h"
 #include "engine/BeatCondition.h"
-#include "pattern/ParameterCatalogue.h"
 #include "pattern/ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -54,36 +53,7 @@ namespace
         { "xxxx", "xxxx", "xxxx", "xxxx" },
     };
 
-    // A parameter as the session script finds it, "ID:VST3_INDEX": in the LV2 by its ID, in the
-    // VST3 by its number among the control ports Ardour makes of the parameters hosts may
-    // automate, in the plug-in's order.
-    struct ScriptParameter
-    {
-        juce::String address;
-        ParameterFamily family {};
-
-        explicit ScriptParameter (const juce::String& id)
-        {
-            int automatable = 0;
-            ParameterCatalogue::forEach ([&] (const juce::String& each, const ParameterFamily& f, float)
-            {
-                if (each == id)
-                {
-                    address = id + ":" + juce::String (automatable);
-                    family = f;
-                }
-                if (f.automatable)
-                    ++automatable;
-            });
-        }
-
-        // The script's argument that sets the parameter to a value, given as a fraction of the
-        // parameter's range (Ardour scales a VST3's controls 0 to 1, an LV2's as the plug-in does).
-        juce::String set (float value) const
-        {
-            return "PARAM=" + address + ":" + juce::String ((value - family.start) / (family.end - family.start));
-        }
-    };
+    using ArdourSession::ScriptParameter;
 
     juce::StringArray sessionArguments()
     {
@@ -103,16 +73,10 @@ namespace
 
         const auto arguments = sessionArguments();
         const auto run = recorder.record (arguments);
-        ASSERT_TRUE (run.started);
-        ASSERT_EQ (run.exitCode, 0) << "ardour7-lua failed (124: timed out):\n" << run.text.getLastCharacters (4000);
+        ASSERT_TRUE (run.succeeded());
 
-        for (const auto* format : { "VST3", "LV2" })
+        ArdourSession::forEachRecording (run, { "VST3", "LV2" }, [&] (const char* format, const Recording& recording)
         {
-            SCOPED_TRACE (format);
-            Recording recording;
-            ASSERT_TRUE (run.recording (format, recording));
-            EXPECT_EQ (streamFaults (recording), "") << "the recorded notes, as an instrument hears them";
-
             std::vector<int> lines;
             for (int bar = 0; bar <= recordedBars; ++bar)
                 lines.push_back (bar * 4 * recording.ticksPerQuarter);
@@ -126,6 +90,6 @@ namespace
                 << "recorded (note-ons per row and bar [positions in quarter notes]):\n"
                 << summary (inTheBars, lines, recording.ticksPerQuarter, 0)
                 << "expected:\n" << summary (expected, lines, recording.ticksPerQuarter, 0);
-        }
+        });
     }
 }

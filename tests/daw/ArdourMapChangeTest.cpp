@@ -107,8 +107,7 @@ namespace
         juce::StringArray arguments { juce::String (c.bpm), "4", "4", juce::String (recordedBars) };
         arguments.addArray (c.changes);
         const auto run = recorder.record (arguments);
-        ASSERT_TRUE (run.started);
-        ASSERT_EQ (run.exitCode, 0) << "ardour7-lua failed (124: timed out):\n" << run.text.getLastCharacters (4000);
+        ASSERT_TRUE (run.succeeded());
 
         const auto barLines = run.barLines();
         ASSERT_EQ (barLines.size(), static_cast<size_t> (recordedBars + 1)) << run.mapReport();
@@ -123,16 +122,10 @@ namespace
         if (c.insideABlock)
             ASSERT_NE (changes.front() % ArdourSession::blockSize, 0) << "the change falls on a block boundary:\n" << run.mapReport();
 
-        for (const auto* format : { "VST3", "LV2" })
+        const auto formats = c.lv2FollowsIt ? std::vector<const char*> { "VST3", "LV2" } : std::vector<const char*> { "VST3" };
+
+        ArdourSession::forEachRecording (run, formats, [&] (const char* format, const Recording& recording)
         {
-            if (juce::String (format) == "LV2" && ! c.lv2FollowsIt)
-                continue;
-
-            SCOPED_TRACE (format);
-            Recording recording;
-            ASSERT_TRUE (run.recording (format, recording));
-            EXPECT_EQ (streamFaults (recording), "") << "the recorded notes, as an instrument hears them";
-
             const auto ticksPerQuarter = recording.ticksPerQuarter;
             const auto slack = slackInMapTicks * ticksPerQuarter / ArdourSession::mapTicksPerQuarter;
             std::vector<int> lines;
@@ -149,7 +142,7 @@ namespace
                 << "recorded (note-ons per row and bar [positions in quarter notes]):\n"
                 << summary (recording.noteOns, lines, ticksPerQuarter, slack)
                 << "expected:\n" << summary (expected, lines, ticksPerQuarter, 0);
-        }
+        });
     }
 
     // 1,024-sample blocks (the script's). The meter change lies at quarter 8, sample 192,000, in

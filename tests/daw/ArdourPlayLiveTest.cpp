@@ -209,8 +209,7 @@ TEST (ArdourPlayLive, AKeyStartsTransposesAndEndsThePatternRollingAndStopped)
     ArdourSession::Recorder recorder;
     ASSERT_TRUE (recorder.prepare());
     const auto output = recorder.run ("play_live.lua", { juce::String (bpm), juce::String (keyAt), juce::String (hold) });
-    ASSERT_TRUE (output.started);
-    ASSERT_EQ (output.exitCode, 0) << output.text.getLastCharacters (4000);
+    ASSERT_TRUE (output.succeeded());
 
     for (const auto* format : { "VST3", "LV2" })
     {

@@ -62,16 +62,10 @@ namespace
 
         const auto c = GetParam();
         const auto run = recorder.record ({ juce::String (c.bpm), juce::String (c.numerator), juce::String (c.denominator), juce::String (recordedBars) });
-        ASSERT_TRUE (run.started);
-        ASSERT_EQ (run.exitCode, 0) << "ardour7-lua failed (124: timed out):\n" << run.text.getLastCharacters (4000);
+        ASSERT_TRUE (run.succeeded());
 
-        for (const auto* format : { "VST3", "LV2" })
+        ArdourSession::forEachRecording (run, { "VST3", "LV2" }, [&] (const char* format, const Recording& recording)
         {
-            SCOPED_TRACE (format);
-            Recording recording;
-            ASSERT_TRUE (run.recording (format, recording));
-            EXPECT_EQ (streamFaults (recording), "") << "the recorded notes, as an instrument hears them";
-
             const auto lines = barLines (c, recording.ticksPerQuarter);
             const auto expected = defaultPatternNoteOns (lines);
 
@@ -84,7 +78,7 @@ namespace
                 << "recorded (note-ons per row and bar [positions in quarter notes]):\n"
                 << summary (inTheBars, lines, recording.ticksPerQuarter, 0)
                 << "expected:\n" << summary (expected, lines, recording.ticksPerQuarter, 0);
-        }
+        });
     }
 
     INSTANTIATE_TEST_SUITE_P (Sessions, ArdourRecording,

@@ -53,6 +53,50 @@ namespace ArdourSession
         }
     }
 
+    ScriptParameter::ScriptParameter (const juce::String& id)
+    {
+        int automatable = 0;
+        ParameterCatalogue::forEach ([&] (const juce::String& each, const ParameterFamily& f, float)
+        {
+            if (each == id)
+            {
+                address = id + ":" + juce::String (automatable);
+                family = f;
+            }
+            if (f.automatable)
+                ++automatable;
+        });
+    }
+
+    ::testing::AssertionResult Output::succeeded() const
+    {
+        if (! started)
+            return ::testing::AssertionFailure() << "ardour7-lua did not start";
+
+        if (exitCode != 0)
+            return ::testing::AssertionFailure() << "ardour7-lua failed with status " << exitCode << " (124: timed out):\n" << text.getLastCharacters (4000);
+
+        return ::testing::AssertionSuccess();
+    }
+
+    void forEachRecording (const Output& run, const std::vector<const char*>& formats,
+                           const std::function<void (const char* format, const RecordedNotes::Recording& recording)>& check)
+    {
+        for (const auto* format : formats)
+        {
+            SCOPED_TRACE (format);
+            RecordedNotes::Recording recording;
+            const auto read = run.recording (format, recording);
+            EXPECT_TRUE (read);
+
+            if (! read)
+                continue;
+
+            EXPECT_EQ (RecordedNotes::streamFaults (recording), "") << "the recorded notes, as an instrument hears them";
+            check (format, recording);
+        }
+    }
+
     ::testing::AssertionResult Output::recordedFile (const char* format, juce::String& path) const
     {
         const auto found = linesStartingWith (text, juce::String ("RECORDED ") + format);

@@ -1,5 +1,4 @@
 #include "ArdourSession.h"
-#include "pattern/ParameterCatalogue.h"
 #include "pattern/ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -55,21 +54,6 @@ namespace
                 indices.push_back (line.fromLastOccurrenceOf (" ", false, false).getIntValue());
         return indices;
     }
-
-    // "PARAM=ID:VST3_INDEX:FRACTION": the parameter set to the top of its range.
-    juce::String atTopOfRange (const juce::String& id)
-    {
-        int automatable = 0;
-        juce::String argument;
-        ParameterCatalogue::forEach ([&] (const juce::String& each, const ParameterFamily& f, float)
-        {
-            if (each == id)
-                argument = "PARAM=" + id + ":" + juce::String (automatable) + ":1";
-            if (f.automatable)
-                ++automatable;
-        });
-        return argument;
-    }
 }
 
 TEST (ArdourStop, EveryKeySoundingAtAStopEndsOnceFromBothFormats)
@@ -79,11 +63,10 @@ TEST (ArdourStop, EveryKeySoundingAtAStopEndsOnceFromBothFormats)
 
     juce::StringArray arguments { juce::String (bpm), juce::String (stops), juce::String (heldKey), juce::String (hold) };
     for (int row = 0; row < 5; ++row)
-        arguments.add (atTopOfRange (ParameterIds::beatLength (row)));
+        arguments.add (ArdourSession::ScriptParameter (ParameterIds::beatLength (row)).setToFraction (1.0f));
 
     const auto output = recorder.run ("stop_while_sounding.lua", arguments);
-    ASSERT_TRUE (output.started);
-    ASSERT_EQ (output.exitCode, 0) << output.text.getLastCharacters (4000);
+    ASSERT_TRUE (output.succeeded());
 
     for (const auto* format : { "VST3", "LV2" })
     {

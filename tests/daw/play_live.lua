@@ -53,21 +53,9 @@ for _, p in ipairs (plugins) do
 	p.recorder = tools.record_into (track, "Recorded" .. p.format)
 end
 
--- The messages a probe has seen, each { sample, status, data 1, data 2 }.
-local function probed (p)
-	local shm = p.probe:to_insert ():plugin (0):to_luaproc ():shmem ()
-	local count = shm:atomic_get_int (0)
-	local store = shm:to_int (1):array ()
-	local seen = {}
-	for i = 0, count - 1 do
-		seen[#seen + 1] = { store[i * 4 + 1], store[i * 4 + 2], store[i * 4 + 3], store[i * 4 + 4] }
-	end
-	return seen
-end
-
 local function releases_seen (p)
 	local n = 0
-	for _, m in ipairs (probed (p)) do
+	for _, m in ipairs (tools.probed (p.probe)) do
 		if m[2] == 0xB0 and m[3] == 20 and m[4] == 2 then n = n + 1 end
 	end
 	return n
@@ -113,9 +101,7 @@ assert (Session:transport_stopped (), "the transport rolled during the stopped t
 
 for _, p in ipairs (plugins) do
 	print ("RECORDED " .. p.format .. " " .. p.recorded)
-	for _, m in ipairs (probed (p)) do
-		print (string.format ("PROBE %s %d %d %d %d", p.format, m[1], m[2], m[3], m[4]))
-	end
+	tools.print_probed (p.format, p.probe)
 end
 
 tools.save_and_close ()

@@ -59,9 +59,7 @@ for i = 6, #arg do
 		meter_changes[#meter_changes + 1] = { numerator = math.tointeger (tonumber (n)), denominator = math.tointeger (tonumber (d)),
 		                                      sample = math.tointeger (tonumber (sample)) }
 	elseif key == "PARAM" then
-		local id, index, fraction = string.match (value, "^(%w+):(%d+):([%d.]+)$")
-		assert (id, "expected PARAM=ID:VST3_INDEX:FRACTION, got " .. arg[i])
-		parameters[#parameters + 1] = { id = id, index = math.tointeger (tonumber (index)), fraction = tonumber (fraction) }
+		parameters[#parameters + 1] = tools.parse_parameter (value)
 	elseif key == "AUTOMATE" then
 		local id, index, from, to = string.match (value, "^(%w+):(%d+):(%d+):(%d+)$")
 		assert (id, "expected AUTOMATE=ID:VST3_INDEX:FROM:TO, got " .. arg[i])
@@ -95,9 +93,7 @@ ARDOUR.config ():set_limit_n_automatables (0)
 for _, p in ipairs (plugins) do
 	local source = tools.new_midi_track ("Play" .. p.format)
 	local plugin = tools.insert_plugin (source, p.format, p.id, 0)
-	for _, parameter in ipairs (parameters) do
-		tools.set_fraction (tools.parameter_control (plugin, p.format, parameter.id, parameter.index), parameter.fraction)
-	end
+	tools.set_parameters (plugin, p.format, parameters)
 	for _, automation in ipairs (automations) do
 		tools.automate_step (tools.parameter_control (plugin, p.format, automation.id, automation.index), automation.from, automation.to)
 	end

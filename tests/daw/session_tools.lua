@@ -146,6 +146,21 @@ function tools.parameter_control (processor, format, id, vst3_index)
 	error ("the VST3 has no control " .. vst3_index .. " (" .. id .. ")")
 end
 
+-- A script argument's value "ID:VST3_INDEX:FRACTION" (from PARAM=...) as { id = , index = ,
+-- fraction = }: a parameter to set to a fraction of its range before the transport rolls.
+function tools.parse_parameter (value)
+	local id, index, fraction = string.match (value, "^(%w+):(%d+):([%d.eE+-]+)$")
+	assert (id, "expected PARAM=ID:VST3_INDEX:FRACTION, got PARAM=" .. value)
+	return { id = id, index = math.tointeger (tonumber (index)), fraction = tonumber (fraction) }
+end
+
+-- Sets each parameter (as parse_parameter gives them) of a plug-in to its fraction of its range.
+function tools.set_parameters (plugin, format, parameters)
+	for _, parameter in ipairs (parameters) do
+		tools.set_fraction (tools.parameter_control (plugin, format, parameter.id, parameter.index), parameter.fraction)
+	end
+end
+
 -- Automates a parameter's control as a switch: at the top of its range from sample `from` up
 -- to sample `to`, at the bottom before and after, and plays that automation. The list steps
 -- from point to point (Ardour would draw an LV2 parameter's automation as a line between them).
@@ -170,6 +185,26 @@ function tools.record_into (source, name)
 		"could not connect " .. source:name () .. " to " .. name)
 	recorder:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
 	return recorder
+end
+
+-- The three-byte messages a "Test MIDI Probe" processor has seen, in order, each { sample,
+-- status, data 1, data 2 }, samples counted by the probe.
+function tools.probed (probe)
+	local shm = probe:to_insert ():plugin (0):to_luaproc ():shmem ()
+	local count = shm:atomic_get_int (0)
+	local store = shm:to_int (1):array ()
+	local seen = {}
+	for i = 0, count - 1 do
+		seen[#seen + 1] = { store[i * 4 + 1], store[i * 4 + 2], store[i * 4 + 3], store[i * 4 + 4] }
+	end
+	return seen
+end
+
+-- Prints every message a probe has seen: "PROBE <FORMAT> <sample> <status> <data 1> <data 2>".
+function tools.print_probed (format, probe)
+	for _, m in ipairs (tools.probed (probe)) do
+		print (string.format ("PROBE %s %d %d %d %d", format, m[1], m[2], m[3], m[4]))
+	end
 end
 
 -- Waits for a condition, at most the given number of seconds of wall time.

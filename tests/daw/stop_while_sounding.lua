@@ -37,9 +37,7 @@ for i = 6, #arg do
 	if key == "VST3" or key == "LV2" then
 		plugins[#plugins + 1] = { format = key, id = value }
 	elseif key == "PARAM" then
-		local id, index, fraction = string.match (value, "^(%w+):(%d+):([%d.eE+-]+)$")
-		assert (id, "expected PARAM=ID:VST3_INDEX:FRACTION, got " .. arg[i])
-		parameters[#parameters + 1] = { id = id, index = math.tointeger (tonumber (index)), fraction = tonumber (fraction) }
+		parameters[#parameters + 1] = tools.parse_parameter (value)
 	else
 		error ("expected VST3=NAME, LV2=URI or PARAM=ID:VST3_INDEX:FRACTION, got " .. arg[i])
 	end
@@ -57,9 +55,7 @@ for _, p in ipairs (plugins) do
 	assert (ARDOUR.LuaAPI.set_processor_param (p.key, 1, -1))
 	assert (ARDOUR.LuaAPI.set_processor_param (p.key, 2, hold))
 	assert (ARDOUR.LuaAPI.set_processor_param (p.key, 3, held_key))
-	for _, parameter in ipairs (parameters) do
-		tools.set_fraction (tools.parameter_control (p.plugin, p.format, parameter.id, parameter.index), parameter.fraction)
-	end
+	tools.set_parameters (p.plugin, p.format, parameters)
 	p.stops = {}
 end
 
@@ -69,12 +65,9 @@ end
 
 -- Whether every key the probe has seen go down has been released again (by any note-off).
 local function all_released (p)
-	local shm = p.probe:to_insert ():plugin (0):to_luaproc ():shmem ()
-	local count = shm:atomic_get_int (0)
-	local store = shm:to_int (1):array ()
 	local sounding = {}
-	for i = 0, count - 1 do
-		local status, key, velocity = store[i * 4 + 2], store[i * 4 + 3], store[i * 4 + 4]
+	for _, m in ipairs (tools.probed (p.probe)) do
+		local status, key, velocity = m[2], m[3], m[4]
 		local slot = (status & 0x0F) * 128 + key
 		if (status & 0xF0) == 0x90 and velocity > 0 then
 			sounding[slot] = true
@@ -120,12 +113,7 @@ for _, p in ipairs (plugins) do
 	for _, n in ipairs (p.stops) do
 		print (string.format ("STOP %s %d", p.format, n))
 	end
-	local shm = p.probe:to_insert ():plugin (0):to_luaproc ():shmem ()
-	local count = shm:atomic_get_int (0)
-	local store = shm:to_int (1):array ()
-	for i = 0, count - 1 do
-		print (string.format ("PROBE %s %d %d %d %d", p.format, store[i * 4 + 1], store[i * 4 + 2], store[i * 4 + 3], store[i * 4 + 4]))
-	end
+	tools.print_probed (p.format, p.probe)
 end
 
 tools.save_and_close ()

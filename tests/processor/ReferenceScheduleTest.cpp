@@ -86,9 +86,26 @@ namespace
         bool ownLengths = true;       // rows whose beats take their own lengths
     };
 
+    // Every feature off, each by its name: a feature added to PatternFeatures must be named
+    // here too, or the size check fails.
     PatternFeatures plainPatterns()
     {
-        return { false, false, false, false, false, false, false, false, false, false, false, false };
+        static_assert (sizeof (PatternFeatures) == 12 * sizeof (bool), "a new pattern feature is not switched off in plainPatterns()");
+
+        PatternFeatures plain;
+        plain.offBeatsAndBars = false;
+        plain.swing = false;
+        plain.anyLength = false;
+        plain.cycles = false;
+        plain.ratchets = false;
+        plain.probability = false;
+        plain.sharedKeys = false;
+        plain.channels = false;
+        plain.velocityZero = false;
+        plain.humanise = false;
+        plain.conditions = false;
+        plain.ownLengths = false;
+        return plain;
     }
 
     constexpr std::uint64_t defaultSeed = 20261217;

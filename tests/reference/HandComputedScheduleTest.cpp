@@ -42,7 +42,7 @@ namespace
     auto& beat (ReferencePattern& p, int b, int row = 0) { return p.rows[(size_t) row].beats[(size_t) b]; }
 }
 
-TEST (ReferenceSchedule, PlaysTheNotesWorkedOutByHand)
+TEST (ReferenceByHand, PlaysTheNotesWorkedOutByHand)
 {
     const Case cases[] = {
         { "4 beats, length 0.4: each note 0.1 bar long", [] (ReferencePattern&) {}, [] { return playing (0.0, 96000); },
@@ -144,7 +144,7 @@ TEST (ReferenceSchedule, PlaysTheNotesWorkedOutByHand)
     }
 }
 
-TEST (ReferenceSchedule, ShortestNoteIsOneMillisecond)
+TEST (ReferenceByHand, ShortestNoteIsOneMillisecond)
 {
     EXPECT_EQ (shortestNote (44100.0), 44);
     EXPECT_EQ (shortestNote (48000.0), 48);
