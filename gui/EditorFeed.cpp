@@ -13,6 +13,10 @@ EditorFeed::EditorFeed (OstinalAudioProcessor& p, EditHistory& h)
     // The components about to subscribe read the state as it is now: a replacement made
     // while no editor was open needs no delivery, only its signal cleared.
     takeStateReplacement();
+
+    // The pads subscribe to about two values each, some 11,000 in all: room for one per
+    // parameter keeps the list from being copied as it grows.
+    valueSubscriptions.reserve ((size_t) p.getParameters().size());
     history.addListener (this);
 }
 
@@ -23,7 +27,11 @@ EditorFeed::~EditorFeed()
 
 void EditorFeed::onValueChange (const juce::String& parameterId, std::function<void()> show)
 {
-    const auto& live = editorParameters.live (parameterId);
+    onValueChange (editorParameters.live (parameterId), std::move (show));
+}
+
+void EditorFeed::onValueChange (const std::atomic<float>& live, std::function<void()> show)
+{
     valueSubscriptions.push_back ({ &live, live.load(), std::move (show) });
 }
 

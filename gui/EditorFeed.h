@@ -38,8 +38,10 @@ public:
     EditHistory& getHistory() noexcept { return history; }
 
     // `show` runs when the parameter's live value differs from the one last delivered, and
-    // after every replacement of the whole state.
+    // after every replacement of the whole state. A component that already holds the live
+    // value (from parameters()) passes it, which saves a second look-up by id.
     void onValueChange (const juce::String& parameterId, std::function<void()> show);
+    void onValueChange (const std::atomic<float>& liveValue, std::function<void()> show);
 
     // `show` runs after every replacement of the whole state, after the value subscribers.
     void onStateReplaced (std::function<void()> show);

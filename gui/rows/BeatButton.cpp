@@ -48,9 +48,8 @@ BeatButton::BeatButton (EditorFeed& feed, int r, int b)
 {
     setName (juce::String (b));
 
-    for (const auto& id : { ParameterIds::userSetSwing (r, b), ParameterIds::probability (r, b), ParameterIds::ratchet (r, b),
-                            ParameterIds::userSetBeatLength (r, b), ParameterIds::lengthPerBeat (r), ParameterIds::condition (r, b) })
-        feed.onValueChange (id, [this] { repaint(); });
+    for (const auto* value : { swingValue, probabilityValue, ratchetValue, lengthValue, lengthPerBeatValue, conditionValue })
+        feed.onValueChange (*value, [this] { repaint(); });
 }
 
 BeatButton::~BeatButton()

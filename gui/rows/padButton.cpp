@@ -40,8 +40,8 @@ padButton::padButton (EditorFeed& feed, const juce::String& k, const juce::Strin
       onOffId (onOff),
       velocityId (velocity)
 {
-    for (const auto& id : { onOff, velocity })
-        feed.onValueChange (id, [this] { repaint(); });
+    for (const auto* value : { onOffValue, velocityValue })
+        feed.onValueChange (*value, [this] { repaint(); });
 
     onClick = [this] { click (juce::ModifierKeys::currentModifiers, [this] { return getMouseXYRelative(); }); };
 }

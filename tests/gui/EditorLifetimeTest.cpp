@@ -50,7 +50,7 @@ TEST (EditorLifetime, ClosedEditorsReceiveNoParameterCallbacks)
     EXPECT_EQ (processor.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState)->load(), 1.0f);
 }
 
-TEST (EditorLifetime, RestoreFromAnotherThreadWaitsForTheNextEditor)
+TEST (EditorLifetime, AClosedEditorLeavesARestoreFromAnotherThreadToTheNextOne)
 {
     OstinalPlugin processor;
     auto editor = openEditor (processor);
