@@ -10,12 +10,11 @@ namespace
     struct FiveRows : juce::Component
     {
         explicit FiveRows (OstinalPlugin& processor)
+            : feed (processor, processor.getEditing().getHistory())
         {
-            const auto state = processor.getParameterTree();
-
             for (int r = 0; r < PatternSize::numRows; ++r)
             {
-                rows.push_back (std::make_unique<beatStrip> (state, processor.getEditing().getHistory(), r));
+                rows.push_back (std::make_unique<beatStrip> (feed, r));
                 addAndMakeVisible (*rows.back());
             }
 
@@ -28,6 +27,7 @@ namespace
                 rows[static_cast<size_t> (r)]->setBounds (0, 104 * r, 906, 104);
         }
 
+        EditorFeed feed;
         std::vector<std::unique_ptr<beatStrip>> rows;
     };
 } // namespace

@@ -37,15 +37,15 @@ namespace
     }
 }
 
-ControlKeysPanel::ControlKeysPanel (juce::AudioProcessorValueTreeState& state, PatternEdits& edits)
+ControlKeysPanel::ControlKeysPanel (const EditorParameters& parameters, PatternEdits& edits)
 {
-    controls[modeControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputMode, "input mode", modeText);
-    controls[transposeControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputTranspose, "transpose from keys", onOffText);
-    controls[rootControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputRootNote, "root key", noteSelector::noteName);
-    controls[channelControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputChannel, "input channel", channelText);
-    controls[lowestControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputLowNote, "lowest key", noteSelector::noteName);
-    controls[highestControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputHighNote, "highest key", noteSelector::noteName);
-    controls[fillKeyControl] = std::make_unique<ChoiceButton> (state, edits, ParameterIds::inputFillNote, "fill key", keyOrNoneText);
+    controls[modeControl] = std::make_unique<ChoiceButton> (parameters, edits, ParameterIds::inputMode, "input mode", modeText);
+    controls[transposeControl] = std::make_unique<ChoiceButton> (parameters, edits, ParameterIds::inputTranspose, "transpose from keys", onOffText);
+    controls[rootControl] = std::make_unique<ChoiceButton> (parameters, edits, ParameterIds::inputRootNote, "root key", noteSelector::noteName);
+    controls[channelControl] = std::make_unique<ChoiceButton> (parameters, edits, ParameterIds::inputChannel, "input channel", channelText);
+    controls[lowestControl] = std::make_unique<ChoiceButton> (parameters, edits, ParameterIds::inputLowNote, "lowest key", noteSelector::noteName);
+    controls[highestControl] = std::make_unique<ChoiceButton> (parameters, edits, ParameterIds::inputHighNote, "highest key", noteSelector::noteName);
+    controls[fillKeyControl] = std::make_unique<ChoiceButton> (parameters, edits, ParameterIds::inputFillNote, "fill key", keyOrNoneText);
 
     for (auto& c : controls)
         addAndMakeVisible (*c);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EditorParameters.h"
 #include "gui/controls/ChoiceButton.h"
 #include "gui/controls/blankButton.h"
 
@@ -14,7 +15,7 @@
 class ControlKeysPanel : public juce::Component
 {
 public:
-    ControlKeysPanel (juce::AudioProcessorValueTreeState& state, PatternEdits& edits);
+    ControlKeysPanel (const EditorParameters& parameters, PatternEdits& edits);
 
     static constexpr int width = 409;
     static constexpr int height = 62;

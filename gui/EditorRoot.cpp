@@ -3,8 +3,8 @@
 #include "processor/PluginProcessor.h"
 #include "editing/EditingSession.h"
 
-EditorRoot::EditorRoot (OstinalAudioProcessor& processor, EditingSession& editing, const std::shared_ptr<juce::AudioProcessorValueTreeState>& state)
-    : background (state, editing, [&processor] { return processor.getPresetName(); }),
+EditorRoot::EditorRoot (OstinalAudioProcessor& processor, EditingSession& editing, EditorFeed& feed)
+    : background (feed, editing, [&processor] { return processor.getPresetName(); }),
       clipHandle (processor, editing.getFileActions().getMidiExport())
 {
     addAndMakeVisible (background);

@@ -15,16 +15,13 @@ class OstinalAudioProcessor;
 class EditorRoot : public juce::Component
 {
 public:
-    EditorRoot (OstinalAudioProcessor& processor, EditingSession& editing, const std::shared_ptr<juce::AudioProcessorValueTreeState>& state);
+    EditorRoot (OstinalAudioProcessor& processor, EditingSession& editing, EditorFeed& feed);
 
     // The size in a plug-in host; the standalone app adds the transport strip's height.
     static constexpr int width = 986;
     static constexpr int height = 623;
 
     void resized() override;
-
-    // Shows where playback is in the rows (the editor's timer calls this).
-    void showPlayhead (const PlayheadState& playhead) { background.showPlayhead (playhead); }
 
 private:
     pluginBounds background;

@@ -3,12 +3,12 @@
 #include "TabButton.h"
 #include "pattern/ParameterIds.h"
 
-FillButton::FillButton (juce::AudioProcessorValueTreeState& state)
-    : fill (*state.getParameter (ParameterIds::fill)),
-      fillValue (state.getRawParameterValue (ParameterIds::fill))
+FillButton::FillButton (EditorFeed& feed)
+    : fill (feed.parameters().parameter (ParameterIds::fill)),
+      fillValue (&feed.parameters().live (ParameterIds::fill))
 {
-    jassert (fillValue != nullptr);
     setTitle ("fill");
+    feed.onPlayhead ([this] (const PlayheadState& playhead) { showFillPublished (playhead.isFillOn()); });
 }
 
 FillButton::~FillButton()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorFeed.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The "fill" switch below the tabs: held down with the mouse, it holds the fill parameter on,
@@ -10,13 +12,10 @@
 class FillButton : public juce::Component
 {
 public:
-    explicit FillButton (juce::AudioProcessorValueTreeState& state);
+    explicit FillButton (EditorFeed& feed);
 
     // Ends a hold that is still on (the editor closed under the mouse).
     ~FillButton() override;
-
-    // Whether fill was on at the end of the last block played (the editor's timer calls this).
-    void showFillPublished (bool on);
 
     bool isLit() const noexcept { return held || fillValue->load() >= 0.5f || published; }
     bool isHeld() const noexcept { return held; }
@@ -29,6 +28,9 @@ public:
 
 private:
     void hold (bool on);
+
+    // Whether fill was on at the end of the last block played (from the feed's playhead).
+    void showFillPublished (bool on);
 
     juce::RangedAudioParameter& fill;
     std::atomic<float>* const fillValue;

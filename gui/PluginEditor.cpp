@@ -10,8 +10,8 @@ OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor&
     : juce::AudioProcessorEditor (p),
       parameterTree (p.getParameterTree()),
       editing (e),
-      root (p, e, parameterTree),
-      playhead (p.getPlayhead())
+      feed (p, e.getHistory()),
+      root (p, e, feed)
 {
     // The plug-in does not ask hosts for the keyboard when the window opens; a click in the
     // window gives this component the focus, and the keys its children leave come here.
@@ -19,6 +19,7 @@ OstinalAudioProcessorEditor::OstinalAudioProcessorEditor (OstinalAudioProcessor&
 
     setResizable (false, false);
     addAndMakeVisible (root);
+    p.keepRememberedEditorZoom();
     followZoom();
     startTimerHz (playheadRefreshHz);
 }
@@ -39,11 +40,6 @@ void OstinalAudioProcessorEditor::followZoom()
     const auto height = EditorZoom::scale (root.getHeight(), percent);
     setResizeLimits (width, height, width, height);
     setSize (width, height);
-}
-
-void OstinalAudioProcessorEditor::showPlayhead()
-{
-    root.showPlayhead (playhead);
 }
 
 bool OstinalAudioProcessorEditor::keyPressed (const juce::KeyPress& key)

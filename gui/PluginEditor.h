@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorFeed.h"
 #include "EditorRoot.h"
 #include "editing/EditingSession.h"
 
@@ -27,12 +28,12 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
-    // How often the editor looks where playback is.
+    // How often the editor looks what changed in the processor (the playhead among it).
     static constexpr int playheadRefreshHz = 30;
 
-    // Shows the playhead as the audio thread last published it (the timer's work; public so
-    // that tests can run it without waiting).
-    void showPlayhead();
+    // What the components show comes through here; the timer delivers it (tests may too,
+    // without waiting).
+    EditorFeed& getFeed() noexcept { return feed; }
 
     // Takes the instance's zoom if it changed (the timer's work too: a zoom chosen in the
     // menu or restored with a state, on any thread, shows within one refresh).
@@ -42,7 +43,7 @@ private:
 
     void timerCallback() override
     {
-        showPlayhead();
+        feed.deliver();
         followZoom();
     }
 
@@ -50,8 +51,8 @@ private:
     // listener registrations while the tree is certainly still alive.
     std::shared_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     EditingSession& editing;
+    EditorFeed feed;
     EditorRoot root;
-    const PlayheadState& playhead;
     int shownZoom = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinalAudioProcessorEditor)

@@ -1,5 +1,6 @@
 #include "TransportStrip.h"
 
+#include "gui/controls/EditableLabelColours.h"
 #include "gui/controls/Palette.h"
 #include "pattern/NumberText.h"
 
@@ -29,13 +30,7 @@ namespace
         box.setEditable (true, false, false);
         box.setJustificationType (juce::Justification::centred);
         box.setFont (juce::Font (16.0f));
-        box.setColour (juce::Label::textColourId, Palette::pink);
-        box.setColour (juce::Label::outlineColourId, Palette::pink);
-        box.setColour (juce::Label::textWhenEditingColourId, Palette::plum);
-        box.setColour (juce::Label::backgroundWhenEditingColourId, Palette::pink);
-        box.setColour (juce::Label::outlineWhenEditingColourId, Palette::pink);
-        box.setColour (juce::TextEditor::highlightColourId, Palette::rose);
-        box.setColour (juce::TextEditor::focusedOutlineColourId, Palette::pink);
+        EditableLabelColours::transportBox.applyTo (box);
     }
 
     constexpr float captionFontHeight = 14.0f;

@@ -5,8 +5,8 @@ namespace
     constexpr int tabGroup = 1;
 }
 
-buttonBar::buttonBar (juce::AudioProcessorValueTreeState& state)
-    : fillButton (state)
+buttonBar::buttonBar (EditorFeed& feed)
+    : fillButton (feed)
 {
     for (auto* tab : { &humanisationTab, &beatsTab })
     {

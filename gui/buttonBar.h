@@ -11,7 +11,7 @@
 class buttonBar : public juce::Component
 {
 public:
-    explicit buttonBar (juce::AudioProcessorValueTreeState& state);
+    explicit buttonBar (EditorFeed& feed);
 
     void resized() override;
 

@@ -1,10 +1,9 @@
 #include "mainFrame.h"
 
-mainFrame::mainFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, PatternEdits& edits)
-    : scroll (state),
-      tabs (*state),
-      rhythms (state, edits),
-      humanisation (*state, edits)
+mainFrame::mainFrame (EditorFeed& feed)
+    : tabs (feed),
+      rhythms (feed),
+      humanisation (feed)
 {
     addAndMakeVisible (tabs);
     addChildComponent (rhythms);
@@ -32,10 +31,4 @@ void mainFrame::resized()
     tabs.setBounds (0, 0, 20, 530);
     rhythms.setBounds (20, 0, 906, 530);
     humanisation.setBounds (20, 0, 906, 530);
-}
-
-void mainFrame::refreshUnboundLabels()
-{
-    rhythms.refreshUnboundLabels();
-    humanisation.repaint();
 }

@@ -11,17 +11,9 @@
 class mainFrame : public juce::Component
 {
 public:
-    mainFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, PatternEdits& edits);
+    explicit mainFrame (EditorFeed& feed);
 
     void resized() override;
-
-    void refreshUnboundLabels();
-    void showPlayhead (const PlayheadState& playhead)
-    {
-        rhythms.showPlayhead (playhead);
-        humanisation.showPlayhead (playhead);
-        tabs.getFillButton().showFillPublished (playhead.isFillOn());
-    }
 
     // Shows the view of a tab and remembers the choice.
     void showTab (EditorTab::Tab tab);

@@ -2,67 +2,22 @@
 
 #include "Wordmarks.h"
 #include "gui/controls/Palette.h"
-#include "pattern/ParameterIds.h"
 
-pluginBounds::pluginBounds (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, EditingSession& editing,
-                            std::function<juce::String()> presetName)
-    : parameterTree (*state),
-      loadSaveStateValue (state->getRawParameterValue (ParameterIds::loadSaveState)),
-      history (editing.getHistory()),
-      frame (state, history),
-      menu (editing, std::move (presetName), [this] { showControlKeys(); }),
-      controlKeys (*state, history)
+pluginBounds::pluginBounds (EditorFeed& feed, EditingSession& editing, std::function<juce::String()> presetName)
+    : frame (feed),
+      menu (editing, feed, std::move (presetName), [this] { showControlKeys(); }),
+      controlKeys (feed.parameters(), feed)
 {
     addAndMakeVisible (frame);
     addAndMakeVisible (menu);
     controlKeys.onClose = [this] { hideControlKeys(); };
-    parameterTree.addParameterListener (ParameterIds::loadSaveState, this);
-    history.addListener (this);
-}
 
-pluginBounds::~pluginBounds()
-{
-    // The parameter's listener list is locked while it calls out, so once this returns no
-    // other thread is inside parameterChanged; the AsyncUpdater base then cancels any
-    // repaint still queued for the message thread.
-    parameterTree.removeParameterListener (ParameterIds::loadSaveState, this);
-    history.removeListener (this);
-}
-
-void pluginBounds::patternRestoredFromHistory()
-{
-    frame.refreshUnboundLabels();
-    repaint();
-}
-
-void pluginBounds::parameterChanged (const juce::String&, float)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        repaint();
-    else
-        triggerAsyncUpdate();
-}
-
-void pluginBounds::handleAsyncUpdate()
-{
-    repaint();
-}
-
-void pluginBounds::refreshAfterStateReload()
-{
-    // Both +0.0 and -0.0 mean "nothing reloaded". The reset is a plain store into the live
-    // value: the host is not told, and the parameter's stored value keeps the raised 1.
-    if (loadSaveStateValue->load() == 0.0f)
-        return;
-
-    loadSaveStateValue->store (0.0f);
-    frame.refreshUnboundLabels();
+    // The components showing a value no subscription follows read it as they paint.
+    feed.onStateReplaced ([this] { repaint(); });
 }
 
 void pluginBounds::paint (juce::Graphics& g)
 {
-    refreshAfterStateReload();
-
     g.setColour (Palette::plum);
     g.setOpacity (1.0f);
     g.fillRect (getLocalBounds());

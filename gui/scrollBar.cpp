@@ -2,10 +2,6 @@
 
 #include "gui/controls/Palette.h"
 
-scrollBar::scrollBar (std::shared_ptr<juce::AudioProcessorValueTreeState>)
-{
-}
-
 void scrollBar::paint (juce::Graphics& g)
 {
     g.setColour (Palette::pink);

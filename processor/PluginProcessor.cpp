@@ -19,7 +19,7 @@ OstinalAudioProcessor::OstinalAudioProcessor()
                                                                           ParameterLayout::create()))
 {
     // The name child goes straight into the tree the parameter state has just built: replacing
-    // the whole state would connect all 11,399 parameters to their children a second time.
+    // the whole state would connect every parameter to its child a second time.
     parameterTree->state.addChild (StateTree::makeNameChild (StateTree::untitled), 0, nullptr);
 
     sequencer.bind (instanceParameters);
@@ -94,6 +94,7 @@ void OstinalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (auto xml = copyStateWithLiveValues().createXml())
     {
         const auto& clock = transportReader.getFreeClock();
+        keepRememberedEditorZoom();
         InstanceSettings { clock.getTempo(), clock.getMeter(), getEditorZoom() }.writeTo (*xml);
         copyXmlToBinary (*xml, destData);
     }
@@ -127,15 +128,16 @@ void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInByt
 int OstinalAudioProcessor::getEditorZoom()
 {
     // Until a state or the menu sets one, the instance shows the zoom last chosen anywhere.
-    auto percent = editorZoom.load();
+    const auto percent = editorZoom.load();
+    return percent != 0 ? percent : EditorZoom::readRemembered();
+}
 
-    if (percent == 0)
-    {
-        const auto remembered = EditorZoom::readRemembered();
-        percent = editorZoom.compare_exchange_strong (percent, remembered) ? remembered : percent;
-    }
-
-    return percent;
+void OstinalAudioProcessor::keepRememberedEditorZoom()
+{
+    // Only an instance without a zoom takes the remembered one: a zoom set meanwhile on
+    // another thread (a restore, the menu) wins.
+    if (auto none = 0; editorZoom.load() == none)
+        editorZoom.compare_exchange_strong (none, EditorZoom::readRemembered());
 }
 
 void OstinalAudioProcessor::setEditorZoom (int percent)
@@ -214,7 +216,7 @@ void OstinalAudioProcessor::rollNewSeed()
 
 void OstinalAudioProcessor::raiseStateReloadedSignal()
 {
-    // The parameter state calls its listeners (the open editor among them) only when the
+    // The parameter state calls its listeners (hosts among them) only when the
     // value it holds changes, so the live value is lowered first: a signal raised while the
     // last one is still set, or restored as 1 from a saved state, still reaches them.
     auto* signal = parameterTree->getParameter (ParameterIds::loadSaveState);
@@ -223,6 +225,7 @@ void OstinalAudioProcessor::raiseStateReloadedSignal()
     signal->setValue (1.0f);
     signal->sendValueChangedMessageToListeners (1.0f);
     live->store (1.0f);
+    ++stateReplacements;
 }
 
 bool OstinalAudioProcessor::restoreDefaultState()

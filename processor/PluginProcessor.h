@@ -95,14 +95,24 @@ public:
 
     // The editor's zoom in percent (one of EditorZoom::choices), saved with the host state; a
     // state without one opens at 100 %. Until a state or the editor side sets it, the zoom
-    // last chosen in any instance (EditorZoom::readRemembered). setEditorZoom tells the host
-    // that the state changed; an open editor follows within its next refresh. Message thread
-    // (getEditorZoom also on a host's thread saving the state).
+    // last chosen in any instance (EditorZoom::readRemembered). getEditorZoom only reads.
+    // keepRememberedEditorZoom fixes an instance that has no zoom yet at the remembered one,
+    // so that it follows no later choice made in another instance: the editor does it when it
+    // opens, and saving the state does it. setEditorZoom tells the host that the state
+    // changed; an open editor follows within its next refresh. Message thread (getEditorZoom
+    // and keepRememberedEditorZoom also on a host's thread saving the state).
     int getEditorZoom() override;
+    void keepRememberedEditorZoom();
     void setEditorZoom (int percent) override;
 
     // Where playback is, for the editor (written by the audio thread after every block).
     const PlayheadState& getPlayhead() const noexcept { return sequencer.getPlayhead(); }
+
+    // How many times the whole state has been replaced (a restore, "new beat", "load beat", a
+    // factory pattern, "save as..."): counted each time the state-reloaded signal is raised,
+    // after the new state is in place. The editor's timer compares it with the count it last
+    // saw, as it reads the playhead. Any thread.
+    juce::uint32 getNumStateReplacements() const noexcept { return stateReplacements.load(); }
 
     // Tempo and time signature of the last processed block, safe to read from any thread
     // (120 BPM in 4/4 before the first block).
@@ -136,6 +146,7 @@ private:
     std::atomic<int> lastNumerator { 4 }, lastDenominator { 4 };
     std::atomic<int> editorZoom { 0 };   // 0: none set yet
     std::atomic<juce::uint32> hostRestores { 0 };
+    std::atomic<juce::uint32> stateReplacements { 0 };
     StateTree stateTree { *parameterTree, instanceParameters };
     // The preset name and the seed, and whether setPresetNameAndSeed changed them after the
     // shared tree was last replaced (saved copies then carry them in place of the tree's own).

@@ -9,17 +9,16 @@ namespace
     constexpr int valuesPerSubmenu = 12;
 }
 
-ChoiceButton::ChoiceButton (juce::AudioProcessorValueTreeState& state, PatternEdits& e, const juce::String& id,
+ChoiceButton::ChoiceButton (const EditorParameters& parameters, PatternEdits& e, const juce::String& id,
                             const juce::String& name, ValueText textOfValue)
     : juce::Button (name),
-      liveValue (state.getRawParameterValue (id)),
-      range (state.getParameterRange (id)),
+      liveValue (&parameters.live (id)),
+      range (parameters.range (id)),
       edits (e),
       parameterId (id),
       editName (name),
       valueText (std::move (textOfValue))
 {
-    jassert (liveValue != nullptr);
 }
 
 ChoiceButton::~ChoiceButton()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EditorParameters.h"
 #include "PaletteMenuLook.h"
 #include "editing/PatternEdits.h"
 
@@ -18,7 +19,7 @@ public:
     // How a value reads, on the button and in the menu.
     using ValueText = std::function<juce::String (int value)>;
 
-    ChoiceButton (juce::AudioProcessorValueTreeState& state, PatternEdits& edits, const juce::String& parameterId,
+    ChoiceButton (const EditorParameters& parameters, PatternEdits& edits, const juce::String& parameterId,
                   const juce::String& editName, ValueText valueText);
     ~ChoiceButton() override;
 

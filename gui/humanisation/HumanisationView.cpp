@@ -55,14 +55,14 @@ namespace
     }
 }
 
-HumanisationView::HumanisationView (juce::AudioProcessorValueTreeState& state, PatternEdits& edits)
-    : picture (state)
+HumanisationView::HumanisationView (EditorFeed& feed)
+    : picture (feed.parameters())
 {
     using namespace ParameterIds;
     auto choice = [&] (const char* id, const char* edit, ChoiceButton::ValueText text)
-    { return std::make_unique<ChoiceButton> (state, edits, id, edit, std::move (text)); };
+    { return std::make_unique<ChoiceButton> (feed.parameters(), feed, id, edit, std::move (text)); };
     auto level = [&] (const char* id, const char* edit, LevelSlider::ValueText text, std::function<float (float)> snap = {})
-    { return std::make_unique<LevelSlider> (state, edits, id, edit, std::move (text), std::move (snap)); };
+    { return std::make_unique<LevelSlider> (feed.parameters(), feed, id, edit, std::move (text), std::move (snap)); };
 
     controls[humaniseSwitch] = choice (humanise, "humanise", onOff);
     controls[velocityAmount] = level (humanisationScalingFactor, "velocity variation", [] (float v)
@@ -94,31 +94,17 @@ HumanisationView::HumanisationView (juce::AudioProcessorValueTreeState& state, P
                                 pushPullMagnitude, pushPullRateOfSwingInBars, pushPullSineSwing, pushPullPhaseInvert, pushPullSwingReset };
     for (int i = 0; i < numControls; ++i)
     {
-        liveValues[(size_t) i] = state.getRawParameterValue (ids[i]);
-        shownValues[(size_t) i] = liveValues[(size_t) i]->load();
-        addAndMakeVisible (*controls[(size_t) i]);
+        auto& control = *controls[(size_t) i];
+        addAndMakeVisible (control);
+        feed.onValueChange (ids[i], [&control, this]
+        {
+            control.repaint();
+            picture.repaint();
+        });
     }
 
     addAndMakeVisible (picture);
-}
-
-void HumanisationView::showPlayhead (const PlayheadState& playhead)
-{
-    picture.showPlayingBar (playhead.getWaveBar());
-
-    if (! isShowing())
-        return;
-
-    for (int i = 0; i < numControls; ++i)
-    {
-        const auto now = liveValues[(size_t) i]->load();
-        if (now != shownValues[(size_t) i])
-        {
-            shownValues[(size_t) i] = now;
-            controls[(size_t) i]->repaint();
-            picture.repaint();
-        }
-    }
+    feed.onPlayhead ([this] (const PlayheadState& playhead) { picture.showPlayingBar (playhead.getWaveBar()); });
 }
 
 void HumanisationView::paint (juce::Graphics& g)

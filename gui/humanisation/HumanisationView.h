@@ -3,7 +3,7 @@
 #include "LevelSlider.h"
 #include "PushPullPicture.h"
 #include "gui/controls/ChoiceButton.h"
-#include "engine/PlayheadState.h"
+#include "gui/EditorFeed.h"
 
 #include <array>
 #include <memory>
@@ -11,11 +11,12 @@
 // The "humanisation" tab: the switch that lets humanisation act, then its controls in three
 // groups — velocity (how much velocities vary and how), accents (pops, beat one, the count)
 // and push-pull (the slow wave that holds notes behind the beat and lets them go again, with
-// its picture). Every control is one edit.
+// its picture). Every control is one edit. A control and the picture repaint when a value
+// they show changes; the picture marks the wave's playing bar from the feed's playhead.
 class HumanisationView : public juce::Component
 {
 public:
-    HumanisationView (juce::AudioProcessorValueTreeState& state, PatternEdits& edits);
+    explicit HumanisationView (EditorFeed& feed);
 
     // The switch, then the controls in reading order.
     enum Control
@@ -39,17 +40,11 @@ public:
     juce::Component& control (Control c) { return *controls[(size_t) c]; }
     PushPullPicture& getPicture() noexcept { return picture; }
 
-    // The wave's playing bar (the editor's timer calls this); values changed by automation
-    // show too.
-    void showPlayhead (const PlayheadState& playhead);
-
     void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
     std::array<std::unique_ptr<juce::Component>, numControls> controls;
-    std::array<std::atomic<float>*, numControls> liveValues {};
-    std::array<float, numControls> shownValues {};
     PushPullPicture picture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HumanisationView)

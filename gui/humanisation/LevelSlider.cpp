@@ -7,16 +7,15 @@ namespace
     constexpr float inset = 3.0f;
 }
 
-LevelSlider::LevelSlider (juce::AudioProcessorValueTreeState& state, PatternEdits& e, const juce::String& id,
+LevelSlider::LevelSlider (const EditorParameters& parameters, PatternEdits& e, const juce::String& id,
                           const juce::String& name, ValueText textOfValue, std::function<float (float)> snapTo)
-    : liveValue (state.getRawParameterValue (id)),
+    : liveValue (&parameters.live (id)),
       edits (e),
       parameterId (id),
       editName (name),
       valueText (std::move (textOfValue)),
       snap (std::move (snapTo))
 {
-    jassert (liveValue != nullptr);
     setTitle (name);
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
 }

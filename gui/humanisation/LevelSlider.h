@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EditorParameters.h"
 #include "editing/PatternEdits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,7 +20,7 @@ public:
     using ValueText = std::function<juce::String (float value)>;
 
     // `snap` moves a chosen level onto the values that mean something (whole bars, say).
-    LevelSlider (juce::AudioProcessorValueTreeState& state, PatternEdits& edits, const juce::String& parameterId,
+    LevelSlider (const EditorParameters& parameters, PatternEdits& edits, const juce::String& parameterId,
                  const juce::String& editName, ValueText valueText, std::function<float (float)> snap = {});
 
     // The level shown: the one being dragged, else the live value.

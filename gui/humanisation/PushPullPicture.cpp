@@ -19,13 +19,13 @@ namespace
     }
 }
 
-PushPullPicture::PushPullPicture (juce::AudioProcessorValueTreeState& state)
-    : sineSwing (state.getRawParameterValue (ParameterIds::pushPullSineSwing)),
-      phaseInvert (state.getRawParameterValue (ParameterIds::pushPullPhaseInvert)),
-      magnitude (state.getRawParameterValue (ParameterIds::pushPullMagnitude)),
-      pwm (state.getRawParameterValue (ParameterIds::pushPullPwm)),
-      rateOfSwingInBars (state.getRawParameterValue (ParameterIds::pushPullRateOfSwingInBars)),
-      humanise (state.getRawParameterValue (ParameterIds::humanise))
+PushPullPicture::PushPullPicture (const EditorParameters& parameters)
+    : sineSwing (&parameters.live (ParameterIds::pushPullSineSwing)),
+      phaseInvert (&parameters.live (ParameterIds::pushPullPhaseInvert)),
+      magnitude (&parameters.live (ParameterIds::pushPullMagnitude)),
+      pwm (&parameters.live (ParameterIds::pushPullPwm)),
+      rateOfSwingInBars (&parameters.live (ParameterIds::pushPullRateOfSwingInBars)),
+      humanise (&parameters.live (ParameterIds::humanise))
 {
     setInterceptsMouseClicks (false, false);
 }

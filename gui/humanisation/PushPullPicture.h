@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EditorParameters.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // A small picture of the push-pull wave over the bars of its period, as the parameters set
@@ -8,7 +9,7 @@
 class PushPullPicture : public juce::Component
 {
 public:
-    explicit PushPullPicture (juce::AudioProcessorValueTreeState& state);
+    explicit PushPullPicture (const EditorParameters& parameters);
 
     // The bar of the period that plays, from 0, or -1 when none does; repaints on a change.
     void showPlayingBar (int bar);

@@ -3,10 +3,10 @@
 #include "gui/controls/Palette.h"
 #include "editing/EditingSession.h"
 
-menuBar::menuBar (EditingSession& editing, std::function<juce::String()> presetName,
+menuBar::menuBar (EditingSession& editing, EditorFeed& feed, std::function<juce::String()> presetName,
                   std::function<void()> showControlKeys)
     : fileButton (editing),
-      nameDisplay (std::move (presetName))
+      nameDisplay (feed, std::move (presetName))
 {
     fileButton.onShowControlKeys = std::move (showControlKeys);
     saveButton.onClick = [&editing] { editing.getFileActions().save(); };

@@ -10,7 +10,7 @@ class menuBar : public juce::Component
 {
 public:
     // showControlKeys: what the file menu's "play from keys..." does.
-    menuBar (EditingSession& editing, std::function<juce::String()> presetName, std::function<void()> showControlKeys);
+    menuBar (EditingSession& editing, EditorFeed& feed, std::function<juce::String()> presetName, std::function<void()> showControlKeys);
 
     void paint (juce::Graphics& g) override;
     void resized() override;

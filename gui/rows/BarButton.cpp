@@ -2,8 +2,8 @@
 
 #include "pattern/ParameterIds.h"
 
-BarButton::BarButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& patternEdits, int r, int b, int k)
-    : padButton (*state, patternEdits, "bar", ParameterIds::barOnOff (r, b, k), ParameterIds::barVelocity (r, b, k))
+BarButton::BarButton (EditorFeed& feed, int r, int b, int k)
+    : padButton (feed, "bar", ParameterIds::barOnOff (r, b, k), ParameterIds::barVelocity (r, b, k))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EditorFeed.h"
 #include "padButton.h"
 
 // One bar of a beat's repeat cycle. A click toggles the beat in that bar; Shift-click sets
@@ -7,7 +8,7 @@
 class BarButton : public padButton
 {
 public:
-    BarButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex, int beatNumber, int barNumber);
+    BarButton (EditorFeed& feed, int rhythmIndex, int beatNumber, int barNumber);
 
     void click (juce::ModifierKeys modifiers, const std::function<juce::Point<int>()>& mousePosition) override;
 

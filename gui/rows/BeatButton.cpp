@@ -35,20 +35,21 @@ namespace
     }
 }
 
-BeatButton::BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& patternEdits, int r, int b)
-    : padButton (*state, patternEdits, "beat", ParameterIds::beatOnOff (r, b), ParameterIds::velocity (r, b)),
+BeatButton::BeatButton (EditorFeed& feed, int r, int b)
+    : padButton (feed, "beat", ParameterIds::beatOnOff (r, b), ParameterIds::velocity (r, b)),
       rhythmIndex (r),
       beatNumber (b),
-      swingValue (state->getRawParameterValue (ParameterIds::userSetSwing (r, b))),
-      probabilityValue (state->getRawParameterValue (ParameterIds::probability (r, b))),
-      ratchetValue (state->getRawParameterValue (ParameterIds::ratchet (r, b))),
-      lengthValue (state->getRawParameterValue (ParameterIds::userSetBeatLength (r, b))),
-      lengthPerBeatValue (state->getRawParameterValue (ParameterIds::lengthPerBeat (r))),
-      conditionValue (state->getRawParameterValue (ParameterIds::condition (r, b)))
+      swingValue (&feed.parameters().live (ParameterIds::userSetSwing (r, b))),
+      probabilityValue (&feed.parameters().live (ParameterIds::probability (r, b))),
+      ratchetValue (&feed.parameters().live (ParameterIds::ratchet (r, b))),
+      lengthValue (&feed.parameters().live (ParameterIds::userSetBeatLength (r, b))),
+      lengthPerBeatValue (&feed.parameters().live (ParameterIds::lengthPerBeat (r))),
+      conditionValue (&feed.parameters().live (ParameterIds::condition (r, b)))
 {
-    jassert (swingValue != nullptr && probabilityValue != nullptr && ratchetValue != nullptr);
-    jassert (lengthValue != nullptr && lengthPerBeatValue != nullptr && conditionValue != nullptr);
     setName (juce::String (b));
+
+    for (const auto* value : { swingValue, probabilityValue, ratchetValue, lengthValue, lengthPerBeatValue, conditionValue })
+        feed.onValueChange (*value, [this] { repaint(); });
 }
 
 BeatButton::~BeatButton()

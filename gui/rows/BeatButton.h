@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EditorFeed.h"
 #include "padButton.h"
 #include "gui/controls/PaletteMenuLook.h"
 
@@ -10,7 +11,7 @@
 class BeatButton : public padButton
 {
 public:
-    BeatButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex, int beatNumber);
+    BeatButton (EditorFeed& feed, int rhythmIndex, int beatNumber);
     ~BeatButton() override;
 
     // The beat's number in its row, from 1.

@@ -13,21 +13,21 @@ namespace
     constexpr float ringThickness = 3.0f;
 } // namespace
 
-OnOffButton::OnOffButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& e, int r)
-    : edits (e),
+OnOffButton::OnOffButton (EditorFeed& feed, int r)
+    : edits (feed),
       parameterId (ParameterIds::rhythmOnOff (r)),
-      liveValue (state->getRawParameterValue (parameterId))
+      liveValue (feed.parameters().live (parameterId))
 {
-    jassert (liveValue != nullptr);
-
-    // Called on the message thread whenever the parameter changes (at once when it changes
-    // there, after a hand-over from any other thread).
-    follower = std::make_unique<juce::ParameterAttachment> (*state->getParameter (parameterId),
-                                                            [this] (float value) { setToggleState (value >= 0.5f, juce::dontSendNotification); });
-    follower->sendInitialUpdate();
+    showLiveValue();
+    feed.onValueChange (parameterId, [this] { showLiveValue(); });
 
     setClickingTogglesState (false);
-    onClick = [this] { edits.apply ("row on/off", { { parameterId, liveValue->load() >= 0.5f ? 0.0f : 1.0f } }); };
+    onClick = [this] { edits.apply ("row on/off", { { parameterId, liveValue.load() >= 0.5f ? 0.0f : 1.0f } }); };
+}
+
+void OnOffButton::showLiveValue()
+{
+    setToggleState (liveValue.load() >= 0.5f, juce::dontSendNotification);
 }
 
 void OnOffButton::paintButton (juce::Graphics& g, bool highlighted, bool)

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "gui/EditorFeed.h"
 #include "editing/PatternEdits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <memory>
-
-// The round on/off switch of a row. Its toggle state follows RhythmOnOff{r}; a click reports
-// the switched value as one edit, and the toggle state follows when the parameter has taken
-// it. A right-click calls onPopupMenu and never toggles.
+// The round on/off switch of a row. Its toggle state follows RhythmOnOff{r} through the
+// editor's feed; a click reports the switched value as one edit, and the toggle state follows
+// when the parameter has taken it. A right-click calls onPopupMenu and never toggles.
 class OnOffButton : public juce::ToggleButton
 {
 public:
-    OnOffButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex);
+    OnOffButton (EditorFeed& feed, int rhythmIndex);
 
     void mouseDown (const juce::MouseEvent&) override;
     std::function<void()> onPopupMenu;
@@ -22,6 +21,7 @@ public:
 private:
     PatternEdits& edits;
     const juce::String parameterId;
-    std::atomic<float>* const liveValue;
-    std::unique_ptr<juce::ParameterAttachment> follower;
+    const std::atomic<float>& liveValue;
+
+    void showLiveValue();
 };

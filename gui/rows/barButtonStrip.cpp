@@ -4,6 +4,7 @@
 
 #include "RowCaptions.h"
 #include "selectorLabel.h"
+#include "gui/controls/EditableLabelColours.h"
 #include "gui/controls/Palette.h"
 #include "pattern/ParameterIds.h"
 
@@ -14,45 +15,54 @@ namespace
     constexpr int barGap = 2;
 } // namespace
 
-barButtonStrip::barButtonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& e, int r, int b)
+barButtonStrip::barButtonStrip (EditorFeed& feed, int r, int b)
     : beatNumber (b),
-      barsToRepeatOverValue (state->getRawParameterValue (ParameterIds::beatBarsToRepeatOver (r, b))),
-      barCountRange (state->getParameterRange (ParameterIds::beatBarsToRepeatOver (r, b))),
-      edits (e),
+      barsToRepeatOverValue (feed.parameters().live (ParameterIds::beatBarsToRepeatOver (r, b))),
+      barCountRange (feed.parameters().range (ParameterIds::beatBarsToRepeatOver (r, b))),
+      edits (feed),
       barCountId (ParameterIds::beatBarsToRepeatOver (r, b))
 {
-    jassert (barsToRepeatOverValue != nullptr);
-
     barButtons.reserve (PatternSize::numBars);
 
     for (int k = 1; k <= PatternSize::numBars; ++k)
     {
-        barButtons.push_back (std::make_unique<BarButton> (state, edits, r, b, k));
+        barButtons.push_back (std::make_unique<BarButton> (feed, r, b, k));
         addAndMakeVisible (*barButtons.back());
     }
 
-    showBarCount();
-
     addAndMakeVisible (closeBar);
-    closeBar.onClick = [this] { close(); };
+    closeBar.onClick = [this] { setShown (false); };
 
     addAndMakeVisible (header);
     header.setFont (juce::Font (16.0f));
     header.setJustificationType (juce::Justification::centred);
     header.setEditable (true, false, false);
     header.addListener (this);
-    header.setColour (juce::Label::textColourId, Palette::lightGrey);
+    EditableLabelColours::barCount.applyTo (header);
+
+    // Hidden until the row shows it.
+    setVisible (false);
+    showBarCount();
+    feed.onValueChange (barCountId, [this] { showBarCount(); });
 }
 
 void barButtonStrip::showBarCount()
 {
-    header.setText (juce::String (barsToRepeatOverValue->load()), juce::dontSendNotification);
+    header.setText (juce::String (barsToRepeatOverValue.load()), juce::dontSendNotification);
+    layOutBars();
 }
 
 void barButtonStrip::resized()
 {
+    layOutBars();
+    closeBar.setBounds (0, 0, 694, 15);
+    header.setBounds (304, 0, 24, 17);
+}
+
+void barButtonStrip::layOutBars()
+{
     // A fractional count n shows bars 1 to floor (n), each (690 - 2n) / n wide.
-    const auto n = barsToRepeatOverValue->load();
+    const auto n = barsToRepeatOverValue.load();
     const auto width = static_cast<int> ((static_cast<float> (barAreaWidth) - 2.0f * n) / n);
     auto x = 2;
     auto remaining = barAreaWidth;
@@ -69,9 +79,6 @@ void barButtonStrip::resized()
         button.setVisible (!(n < static_cast<float> (k)));
         x += buttonWidth + gap;
     }
-
-    closeBar.setBounds (0, 0, 694, 15);
-    header.setBounds (304, 0, 24, 17);
 }
 
 void barButtonStrip::paint (juce::Graphics& g)
@@ -94,38 +101,12 @@ void barButtonStrip::paint (juce::Graphics& g)
     g.fillPath (RowCaptions::barStripHeaderWords());
     g.setFont (juce::Font (13.0f, juce::Font::bold));
     g.drawText (juce::String (beatNumber), juce::Rectangle<float> (64.72f, 0.0f, 18.904f, 15.0f), juce::Justification::centred, false);
-
-    // The label keeps its light grey until the strip is first painted; the colours never
-    // change after that, so they are set once rather than at every paint.
-    if (!headerStyled)
-    {
-        headerStyled = true;
-        header.setColour (juce::Label::textColourId, Palette::plum);
-        header.setColour (juce::Label::textWhenEditingColourId, Palette::darkPlum);
-        header.setColour (juce::TextEditor::focusedOutlineColourId, Palette::mauve);
-        header.setColour (juce::TextEditor::highlightedTextColourId, Palette::mauve);
-        header.setColour (juce::TextEditor::highlightColourId, Palette::deepPlum);
-        header.setColour (juce::CaretComponent::caretColourId, Palette::plum);
-    }
 }
 
 void barButtonStrip::labelTextChanged (juce::Label*)
 {
     edits.apply ("bar count", { { barCountId, barCountRange.snapToLegalValue (selectorLabel::parseEntry (header.getText())) } });
     showBarCount();
-    repaint();
-    resized();
-}
-
-void barButtonStrip::close()
-{
-    shown = false;
-
-    if (auto* row = getParentComponent())
-    {
-        row->repaint();
-        row->resized();
-    }
 }
 
 juce::Component* barButtonStrip::visibleBarButton (int bar) const

@@ -4,16 +4,16 @@
 #include "gui/controls/AsyncPopupMenu.h"
 #include "pattern/ParameterIds.h"
 
-beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& patternEdits, int r)
-    : beats (state, patternEdits, r, *this),
-      note (state, patternEdits, r),
-      channel (*state, patternEdits, ParameterIds::midiChannel (r), "row channel", [] (int c) { return "ch " + juce::String (c); }),
-      repeatOver (state, patternEdits, r),
-      beatsPerBarSelector (state, patternEdits, r),
-      onOff (state, patternEdits, r),
-      tools (*state, patternEdits, r),
-      edits (patternEdits),
-      lengthPerBeatValue (state->getRawParameterValue (ParameterIds::lengthPerBeat (r))),
+beatStrip::beatStrip (EditorFeed& feed, int r)
+    : beats (feed, r, *this),
+      note (feed, r),
+      channel (feed.parameters(), feed, ParameterIds::midiChannel (r), "row channel", [] (int c) { return "ch " + juce::String (c); }),
+      repeatOver (feed, r),
+      beatsPerBarSelector (feed, r),
+      onOff (feed, r),
+      tools (feed.parameters().getTree(), feed, r),
+      edits (feed),
+      lengthPerBeatValue (feed.parameters().live (ParameterIds::lengthPerBeat (r))),
       rhythmIndex (r)
 {
     beats.getKeyboardState().addListener (&note);
@@ -29,18 +29,17 @@ beatStrip::beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state,
 
     for (int b = 1; b <= PatternSize::numBeats; ++b)
     {
-        barStrips.push_back (std::make_unique<barButtonStrip> (state, edits, r, b));
-        addAndMakeVisible (*barStrips.back());
+        barStrips.push_back (std::make_unique<barButtonStrip> (feed, r, b));
+        addChildComponent (*barStrips.back());
     }
 
     note.addListener (&beats);
     note.addListener (this);
 
-    // A new beats per bar shows at once, not only at the strip's next repaint.
-    beatsPerBarSelector.onNumberChange = [this] { beats.repaint(); };
-
     note.onPopupMenu = [this] { showRowMenu (note); };
     onOff.onPopupMenu = [this] { showRowMenu (onOff); };
+
+    feed.onPlayhead ([this] (const PlayheadState& playhead) { showPlayhead (playhead); });
 }
 
 beatStrip::~beatStrip()
@@ -52,18 +51,6 @@ beatStrip::~beatStrip()
     // The keyboard state outlives the note button (members go in reverse order): end the
     // registration with the button, as every listener registration ends with its component.
     beats.getKeyboardState().removeListener (&note);
-}
-
-void beatStrip::refreshUnboundLabels()
-{
-    beatsPerBarSelector.showLiveValue();
-
-    for (auto& strip : barStrips)
-        strip->showBarCount();
-}
-
-void beatStrip::paint (juce::Graphics&)
-{
 }
 
 std::optional<juce::Rectangle<int>> beatStrip::visibleBeatArea (int beat) const
@@ -108,13 +95,9 @@ void beatStrip::resized()
     channel.setBounds (156, 76, 42, 14);
     beats.setBounds (211, 11, 695, 81);
 
+    // A strip shown lies over the beat buttons.
     for (auto& strip : barStrips)
-    {
-        if (strip->isShown())
-            strip->setBounds (211, 11, 695, 81);
-        else
-            strip->setBounds (0, 0, 0, 0);
-    }
+        strip->setBounds (211, 11, 695, 81);
 }
 
 void beatStrip::buttonClicked (juce::Button* button)
@@ -138,9 +121,6 @@ void beatStrip::buttonClicked (juce::Button* button)
 
         barStrips[static_cast<size_t> (beat - 1)]->setShown (true);
     }
-
-    repaint();
-    resized();
 }
 
 juce::PopupMenu beatStrip::makeRowMenu() const
@@ -169,7 +149,7 @@ juce::PopupMenu beatStrip::makeRowMenu() const
     menu.addItem (copyItem, "copy row");
     menu.addItem (pasteItem, "paste row", RowTools::clipboard().has_value());
     menu.addSeparator();
-    menu.addItem (ownLengthsItem, "each beat its own length", true, lengthPerBeatValue->load() >= 0.5f);
+    menu.addItem (ownLengthsItem, "each beat its own length", true, lengthPerBeatValue.load() >= 0.5f);
     return menu;
 }
 
@@ -192,7 +172,7 @@ void beatStrip::rowMenuItemChosen (int itemId)
 
         case ownLengthsItem:
             edits.apply ("each beat its own length",
-                         { { ParameterIds::lengthPerBeat (rhythmIndex), lengthPerBeatValue->load() >= 0.5f ? 0.0f : 1.0f } });
+                         { { ParameterIds::lengthPerBeat (rhythmIndex), lengthPerBeatValue.load() >= 0.5f ? 0.0f : 1.0f } });
             break;
 
         case pasteItem:
@@ -200,7 +180,6 @@ void beatStrip::rowMenuItemChosen (int itemId)
                 return;
 
             tools.paste (*RowTools::clipboard());
-            refreshUnboundLabels();
             break;
 
         default:
@@ -215,7 +194,4 @@ void beatStrip::rowMenuItemChosen (int itemId)
             break;
         }
     }
-
-    repaint();
-    resized();
 }

@@ -17,30 +17,19 @@
 
 // One rhythm row of the editor: the on/off switch, the beats-per-bar selector, the note
 // button with its keyboard and the row's MIDI channel under it, the beat buttons, and one bar strip per beat that an Alt-click on
-// the beat shows in place of the beat buttons. Everything shown is read from live values at
-// paint time, so after a preset load, a restore or automation the row is right at its next
-// repaint. A right-click on the note button or the on/off button opens the row tools and the
+// the beat shows over the beat buttons. The parts follow their values through the editor's
+// feed, and the row follows the playhead through it. A right-click on the note button or the on/off button opens the row tools and the
 // switch that gives each beat its own length.
 // Message thread only.
 class beatStrip : public juce::Component,
                   public juce::Button::Listener
 {
 public:
-    beatStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex);
+    beatStrip (EditorFeed& feed, int rhythmIndex);
     ~beatStrip() override;
 
-    // Sets the labels that are not bound to parameters (beats per bar, bar counts) from the
-    // live values, without notification; called by the editor's background after the whole
-    // state was replaced.
-    void refreshUnboundLabels();
-
-    void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
-
-    // Marks the beat that is playing (or, with a bar strip open, the bar of that beat's cycle
-    // that is playing) and repaints only what changed. Message thread, from the editor's timer.
-    void showPlayhead (const PlayheadState& playhead);
 
     // The note button closes any open bar strip; an Alt-click on a beat opens that beat's strip.
     void buttonClicked (juce::Button*) override;
@@ -68,6 +57,10 @@ public:
 private:
     void showRowMenu (juce::Component& target);
 
+    // Marks the beat that is playing (or, with a bar strip open, the bar of that beat's cycle
+    // that is playing) and repaints only what changed.
+    void showPlayhead (const PlayheadState& playhead);
+
     buttonStrip beats;
     noteSelector note;
     ChoiceButton channel;
@@ -77,7 +70,7 @@ private:
     std::vector<std::unique_ptr<barButtonStrip>> barStrips;
     RowTools tools;
     PatternEdits& edits;
-    std::atomic<float>* const lengthPerBeatValue;
+    const std::atomic<float>& lengthPerBeatValue;
 
     PaletteMenuLook menuLook;
     bool menuOpen = false;

@@ -19,15 +19,10 @@ namespace
     }
 } // namespace
 
-beatsPerBar::beatsPerBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r)
-    : label (*state, edits, r)
+beatsPerBar::beatsPerBar (EditorFeed& feed, int r)
+    : label (feed, r)
 {
     addAndMakeVisible (label);
-    label.onTextChange = [this]
-    {
-        if (onNumberChange)
-            onNumberChange();
-    };
 }
 
 void beatsPerBar::paint (juce::Graphics& g)

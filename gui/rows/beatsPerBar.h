@@ -2,14 +2,12 @@
 
 #include "beatsPerBarLabel.h"
 
-#include <functional>
-
 // The captioned "BEATS PER BAR" selector of a row: a pink box holding the typed number over
 // a smaller box holding the caption.
 class beatsPerBar : public juce::Component
 {
 public:
-    beatsPerBar (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex);
+    beatsPerBar (EditorFeed& feed, int rhythmIndex);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -19,12 +17,6 @@ public:
 
     // Where both selectors put their number: over the upper box.
     static juce::Rectangle<int> labelBounds() { return {3, 3, 57, 52}; }
-
-    // Shows the live value (the refresh after the whole state was replaced).
-    void showLiveValue() { label.showLiveValue(); }
-
-    // Called whenever the number shown changes (typed, or following its parameter).
-    std::function<void()> onNumberChange;
 
 private:
     beatsPerBarLabel label;

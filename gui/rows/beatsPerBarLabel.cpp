@@ -2,19 +2,12 @@
 
 #include "pattern/ParameterIds.h"
 
-beatsPerBarLabel::beatsPerBarLabel (juce::AudioProcessorValueTreeState& s, PatternEdits& e, int r)
-    : selectorLabel (s, ParameterIds::selectedNumberOfBeats (r)),
-      selectedNumberOfBeatsValue (s.getRawParameterValue (parameterId)),
-      range (s.getParameterRange (parameterId)),
-      edits (e)
+beatsPerBarLabel::beatsPerBarLabel (EditorFeed& feed, int r)
+    : selectorLabel (feed, ParameterIds::selectedNumberOfBeats (r)),
+      range (feed.parameters().range (parameterId)),
+      edits (feed)
 {
-    jassert (selectedNumberOfBeatsValue != nullptr);
     showLiveValue();
-}
-
-void beatsPerBarLabel::showLiveValue()
-{
-    showValue (selectedNumberOfBeatsValue->load());
 }
 
 void beatsPerBarLabel::textWasEdited()

@@ -1,21 +1,15 @@
 #pragma once
 
 #include "selectorLabel.h"
-#include "editing/PatternEdits.h"
 
 // The number of beats in a row's bar, typed by the user: selectedNumberOfBeats{r}, changed
 // as one edit through the editor's history (one host gesture, one undo step).
 class beatsPerBarLabel : public selectorLabel
 {
 public:
-    beatsPerBarLabel (juce::AudioProcessorValueTreeState& state, PatternEdits& edits, int rhythmIndex);
-
-    // Shows the live value (construction, and the refresh after the whole state was replaced).
-    void showLiveValue();
+    beatsPerBarLabel (EditorFeed& feed, int rhythmIndex);
 
 private:
-    std::atomic<float>* const selectedNumberOfBeatsValue;
-
     // Stores the entry as a legal value of the parameter, the nearest half step from 1 to 32,
     // which is what a restore of the saved state would make of it, as one edit, and shows
     // what was stored.

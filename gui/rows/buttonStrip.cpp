@@ -1,20 +1,17 @@
 #include "buttonStrip.h"
 
+#include "VisibleBeats.h"
 #include "gui/controls/Palette.h"
 #include "pattern/ParameterIds.h"
 
-#include <cmath>
-
-buttonStrip::buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r, juce::Button::Listener& row)
-    : selectedNumberOfBeatsValue (state->getRawParameterValue (ParameterIds::selectedNumberOfBeats (r)))
+buttonStrip::buttonStrip (EditorFeed& feed, int r, juce::Button::Listener& row)
+    : selectedNumberOfBeatsValue (feed.parameters().live (ParameterIds::selectedNumberOfBeats (r)))
 {
-    jassert (selectedNumberOfBeatsValue != nullptr);
-
     beatButtons.reserve (PatternSize::numBeats);
 
     for (int b = 1; b <= PatternSize::numBeats; ++b)
     {
-        beatButtons.push_back (std::make_unique<BeatButton> (state, edits, r, b));
+        beatButtons.push_back (std::make_unique<BeatButton> (feed, r, b));
         addAndMakeVisible (*beatButtons.back());
         beatButtons.back()->addListener (&row);
     }
@@ -22,24 +19,26 @@ buttonStrip::buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> st
     keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, Palette::pink);
     keyboard.setColour (juce::KeyboardComponentBase::upDownButtonBackgroundColourId, Palette::pink);
     keyboard.setColour (juce::KeyboardComponentBase::upDownButtonArrowColourId, Palette::plum);
-    addAndMakeVisible (keyboard);
+    addChildComponent (keyboard);
+
+    feed.onValueChange (ParameterIds::selectedNumberOfBeats (r), [this] { layOutBeats(); });
 }
 
-void buttonStrip::paint (juce::Graphics&)
+void buttonStrip::resized()
+{
+    keyboard.setBounds (getLocalBounds());
+    layOutBeats();
+}
+
+void buttonStrip::layOutBeats()
 {
     const auto w = getWidth();
     const auto h = getHeight();
 
-    // The keyboard follows its flag here rather than being hidden outright: a repaint of the
-    // strip under a shown keyboard would otherwise hide it while the flag still says shown,
-    // and the next click of the note button would then do nothing visible.
-    keyboard.setBounds (0, 0, w, h);
-    keyboard.setVisible (keyboardShown);
-
     // Single precision, truncated toward zero; the pixels left over stay empty at the right.
-    const auto n = selectedNumberOfBeatsValue->load();
+    const auto n = VisibleBeats::clampedBeatsPerBar (selectedNumberOfBeatsValue.load());
     const auto width = static_cast<int> ((static_cast<float> (w) - 2.0f * n) / n);
-    const auto visibleCount = static_cast<int> (std::ceil (n));
+    const auto visibleCount = VisibleBeats::count (n);
     auto x = 0;
     auto remaining = w;
 
@@ -55,10 +54,6 @@ void buttonStrip::paint (juce::Graphics&)
         button.setVisible (i < visibleCount);
         x += buttonWidth + gap;
     }
-}
-
-void buttonStrip::resized()
-{
 }
 
 std::optional<juce::Rectangle<int>> buttonStrip::visibleBeatArea (int beat) const

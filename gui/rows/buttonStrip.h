@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BeatButton.h"
+#include "gui/EditorFeed.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -9,15 +10,14 @@
 #include <vector>
 
 // The strip of a row's beat buttons, with the on-screen keyboard for choosing the row's note
-// lying over it while shown. Only as many buttons as the row's beats per bar show.
+// lying over it while shown. Only as many buttons as the row's beats per bar show; they are
+// laid out again whenever the beats per bar change.
 class buttonStrip : public juce::Component,
                     public juce::Button::Listener
 {
 public:
-    buttonStrip (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex, juce::Button::Listener& row);
+    buttonStrip (EditorFeed& feed, int rhythmIndex, juce::Button::Listener& row);
 
-    // Lays the beats out from the live beats per bar at every paint, and draws nothing.
-    void paint (juce::Graphics&) override;
     void resized() override;
 
     // Called for the note button only: shows or hides the keyboard.
@@ -36,5 +36,8 @@ private:
     juce::MidiKeyboardComponent keyboard{keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard};
     bool keyboardShown = false;
     std::vector<std::unique_ptr<BeatButton>> beatButtons;
-    std::atomic<float>* const selectedNumberOfBeatsValue;
+    const std::atomic<float>& selectedNumberOfBeatsValue;
+
+    // Places and shows the beats for the live beats per bar.
+    void layOutBeats();
 };

@@ -3,21 +3,22 @@
 #include "gui/controls/Palette.h"
 #include "pattern/ParameterIds.h"
 
-noteSelector::noteSelector (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& e, int r)
+noteSelector::noteSelector (EditorFeed& feed, int r)
     : juce::Button (juce::String()),
-      midiNoteNumberValue (state->getRawParameterValue (ParameterIds::midiNoteNumber (r))),
-      range (state->getParameterRange (ParameterIds::midiNoteNumber (r))),
-      edits (e),
+      midiNoteNumberValue (&feed.parameters().live (ParameterIds::midiNoteNumber (r))),
+      range (feed.parameters().range (ParameterIds::midiNoteNumber (r))),
+      edits (feed),
       noteId (ParameterIds::midiNoteNumber (r))
 {
-    jassert (midiNoteNumberValue != nullptr);
-
     addAndMakeVisible (label);
     label.setJustificationType (juce::Justification::centred);
     label.setFont (juce::Font (20.0f));
     label.setLookAndFeel (&look.get());
     label.addMouseListener (this, false);
     showNote();
+
+    // The note may change by automation, a preset or a restore.
+    feed.onValueChange (noteId, [this] { showNote(); });
 }
 
 juce::String noteSelector::noteName (int noteNumber)
@@ -53,9 +54,6 @@ void noteSelector::paintButton (juce::Graphics& g, bool, bool)
     g.setColour (Palette::pink);
     g.setOpacity (1.0f);
     g.fillRoundedRectangle (juce::Rectangle<float>::leftTopRightBottom (0.0f, 0.0f, 41.0f, 41.0f), corner);
-
-    // The note may have changed by automation, a preset or a restore.
-    showNote();
 }
 
 void noteSelector::showNote()

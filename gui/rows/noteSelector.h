@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EditorFeed.h"
 #include "gui/controls/PaletteLabelLook.h"
 #include "editing/PatternEdits.h"
 
@@ -12,7 +13,7 @@ class noteSelector : public juce::Button,
                      public juce::MidiKeyboardState::Listener
 {
 public:
-    noteSelector (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex);
+    noteSelector (EditorFeed& feed, int rhythmIndex);
 
     // Note names with sharps and the octave, middle C (60) in octave 3.
     static juce::String noteName (int noteNumber);

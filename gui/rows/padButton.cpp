@@ -32,16 +32,17 @@ namespace
     }
 } // namespace
 
-padButton::padButton (juce::AudioProcessorValueTreeState& state, PatternEdits& e, const juce::String& k,
-                      const juce::String& onOff, const juce::String& velocity)
-    : onOffValue (state.getRawParameterValue (onOff)),
-      velocityValue (state.getRawParameterValue (velocity)),
-      edits (e),
+padButton::padButton (EditorFeed& feed, const juce::String& k, const juce::String& onOff, const juce::String& velocity)
+    : onOffValue (&feed.parameters().live (onOff)),
+      velocityValue (&feed.parameters().live (velocity)),
+      edits (feed),
       kind (k),
       onOffId (onOff),
       velocityId (velocity)
 {
-    jassert (onOffValue != nullptr && velocityValue != nullptr);
+    for (const auto* value : { onOffValue, velocityValue })
+        feed.onValueChange (*value, [this] { repaint(); });
+
     onClick = [this] { click (juce::ModifierKeys::currentModifiers, [this] { return getMouseXYRelative(); }); };
 }
 

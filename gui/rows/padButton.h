@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/PatternEdits.h"
+#include "gui/EditorFeed.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,7 +9,8 @@
 #include <optional>
 
 // What beat buttons and bar buttons share: an on/off value and a velocity held as live values,
-// a click action that depends on the modifier keys, the velocity view and the pad drawing.
+// a click action that depends on the modifier keys, the velocity view and the pad drawing. The
+// pad repaints when one of the values it shows changes.
 // The toggle state of the underlying toggle button flips on every click and means nothing.
 class padButton : public juce::ToggleButton
 {
@@ -18,7 +19,7 @@ public:
     static constexpr int inset = 4;
 
     // `kind` ("beat" or "bar") names the undo steps of the pad's edits.
-    padButton (juce::AudioProcessorValueTreeState& state, PatternEdits& edits, const juce::String& kind,
+    padButton (EditorFeed& feed, const juce::String& kind,
                const juce::String& onOffId, const juce::String& velocityId);
 
     // The click action, with the modifier keys of the click. The mouse position relative to

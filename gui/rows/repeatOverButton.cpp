@@ -3,8 +3,8 @@
 #include "RowCaptions.h"
 #include "beatsPerBar.h"
 
-repeatOverButton::repeatOverButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int r)
-    : label (*state, edits, r)
+repeatOverButton::repeatOverButton (EditorFeed& feed, int r)
+    : label (feed, r)
 {
     addAndMakeVisible (label);
 }

@@ -8,7 +8,7 @@
 class repeatOverButton : public juce::Component
 {
 public:
-    repeatOverButton (std::shared_ptr<juce::AudioProcessorValueTreeState> state, PatternEdits& edits, int rhythmIndex);
+    repeatOverButton (EditorFeed& feed, int rhythmIndex);
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -2,11 +2,11 @@
 
 #include "pattern/ParameterIds.h"
 
-repeatOverButtonLabel::repeatOverButtonLabel (juce::AudioProcessorValueTreeState& s, PatternEdits& e, int r)
-    : selectorLabel (s, ParameterIds::rowBarsToRepeatOver (r)),
-      edits (e)
+repeatOverButtonLabel::repeatOverButtonLabel (EditorFeed& feed, int r)
+    : selectorLabel (feed, ParameterIds::rowBarsToRepeatOver (r)),
+      edits (feed)
 {
-    setText (juce::String (static_cast<int> (s.getRawParameterValue (parameterId)->load())), juce::dontSendNotification);
+    setText (juce::String (static_cast<int> (liveValue.load())), juce::dontSendNotification);
 }
 
 void repeatOverButtonLabel::textWasEdited()

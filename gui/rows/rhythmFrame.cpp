@@ -7,10 +7,10 @@ namespace
     constexpr int rowHeight = 104;
 }
 
-rhythmFrame::rhythmFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, PatternEdits& edits)
+rhythmFrame::rhythmFrame (EditorFeed& feed)
 {
     for (int r = 0; r < PatternSize::numRows; ++r)
-        rows.push_back (std::make_unique<beatStrip> (state, edits, r));
+        rows.push_back (std::make_unique<beatStrip> (feed, r));
 
     for (auto& row : rows)
         addAndMakeVisible (*row);
@@ -24,16 +24,4 @@ void rhythmFrame::resized()
 
     for (auto& row : rows)
         row->setBounds (area.removeFromTop (juce::jmin (rowHeight, area.getHeight())));
-}
-
-void rhythmFrame::refreshUnboundLabels()
-{
-    for (auto& row : rows)
-        row->refreshUnboundLabels();
-}
-
-void rhythmFrame::showPlayhead (const PlayheadState& playhead)
-{
-    for (auto& row : rows)
-        row->showPlayhead (playhead);
 }

@@ -9,15 +9,9 @@
 class rhythmFrame : public juce::Component
 {
 public:
-    rhythmFrame (const std::shared_ptr<juce::AudioProcessorValueTreeState>& state, PatternEdits& edits);
+    explicit rhythmFrame (EditorFeed& feed);
 
     void resized() override;
-
-    // Asks every row to re-read the labels that no attachment keeps up to date.
-    void refreshUnboundLabels();
-
-    // Hands the playhead to every row.
-    void showPlayhead (const PlayheadState& playhead);
 
 private:
     std::vector<std::unique_ptr<beatStrip>> rows;

@@ -3,24 +3,20 @@
 #include "pattern/PatternSize.h"
 #include "pattern/NumberText.h"
 
-selectorLabel::selectorLabel (juce::AudioProcessorValueTreeState& s, const juce::String& id)
-    : state (s),
-      parameterId (id)
+selectorLabel::selectorLabel (EditorFeed& feed, const juce::String& id)
+    : parameterId (id),
+      liveValue (feed.parameters().live (id))
 {
     setEditable (true, false, false);
     setJustificationType (juce::Justification::centred);
     setFont (juce::Font (20.0f));
     setLookAndFeel (&look.get());
 
-    state.addParameterListener (parameterId, this);
-    startTimer (handOverIntervalMs);
+    feed.onValueChange (parameterId, [this] { showLiveValue(); });
 }
 
 selectorLabel::~selectorLabel()
 {
-    // Waits for a callback in progress on another thread; none comes after this.
-    state.removeParameterListener (parameterId, this);
-    stopTimer();
     setLookAndFeel (nullptr);
 }
 
@@ -39,27 +35,4 @@ float selectorLabel::parseEntry (const juce::String& text)
 void selectorLabel::showValue (float value)
 {
     setText (juce::String (value), juce::dontSendNotification);
-}
-
-void selectorLabel::parameterChanged (const juce::String&, float newValue)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        showFollowedValue (newValue);
-        return;
-    }
-
-    latestValue.store (newValue);
-    changedElsewhere.store (true);
-}
-
-void selectorLabel::timerCallback()
-{
-    if (changedElsewhere.exchange (false))
-        showFollowedValue (latestValue.load());
-}
-
-void selectorLabel::showFollowedValue (float value)
-{
-    setText (juce::String (value), juce::sendNotificationSync);
 }

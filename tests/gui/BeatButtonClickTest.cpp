@@ -143,7 +143,7 @@ TEST_F (BeatClicks, OnlyAltOpensABarStripAndItOpensThatBeatsStrip)
     {
         if (b != 3)
         {
-            EXPECT_EQ (fixture.barStrip (b).getBounds(), juce::Rectangle<int>()) << "beat " << b;
+            EXPECT_FALSE (fixture.barStrip (b).isShown()) << "beat " << b;
         }
     }
 }

@@ -53,7 +53,7 @@ namespace
     struct Panel : ::testing::Test
     {
         OstinalPlugin processor;
-        ControlKeysPanel panel { *processor.getParameterTree(), processor.getEditing().getHistory() };
+        ControlKeysPanel panel { EditorParameters { *processor.getParameterTree() }, processor.getEditing().getHistory() };
 
         void setLive (const juce::String& id, float value) { processor.getParameterTree()->getRawParameterValue (id)->store (value); }
 

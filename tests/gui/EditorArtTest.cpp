@@ -125,7 +125,7 @@ TEST_F (EditorArt, NameDisplayShowsUntitledInPlum)
 TEST (EditorScrollBar, DrawsOnlyItsThumbNearTheTop)
 {
     OstinalPlugin processor;
-    scrollBar bar (processor.getParameterTree());
+    scrollBar bar;
     bar.setBounds (0, 0, 18, 530);
     const auto image = render (bar);
 

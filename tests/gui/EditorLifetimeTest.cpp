@@ -50,7 +50,7 @@ TEST (EditorLifetime, ClosedEditorsReceiveNoParameterCallbacks)
     EXPECT_EQ (processor.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState)->load(), 1.0f);
 }
 
-TEST (EditorLifetime, RepaintQueuedFromAnotherThreadDiesWithTheEditor)
+TEST (EditorLifetime, AClosedEditorLeavesARestoreFromAnotherThreadToTheNextOne)
 {
     OstinalPlugin processor;
     auto editor = openEditor (processor);
@@ -59,7 +59,7 @@ TEST (EditorLifetime, RepaintQueuedFromAnotherThreadDiesWithTheEditor)
     editor.reset();
     pumpPendingMessages();
 
-    // Nobody painted: the signal waits for the next editor.
+    // No editor delivered it: the signal waits for the next editor.
     EXPECT_EQ (processor.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState)->load(), 1.0f);
 }
 
@@ -75,8 +75,8 @@ TEST (EditorLifetime, RestoreFromAnotherThreadRepaintsTheOpenWindow)
     editor->addToDesktop (0);
     editor->setVisible (true);
 
-    // Wait for the window's first paint, raised here so that it shows, and let the
-    // window's own expose events pass.
+    // Wait for the editor's timer, raised here so that it shows, and let the window's own
+    // expose events pass.
     auto& signal = *processor.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState);
     signal.store (1.0f);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return signal.load() == 0.0f; }, std::chrono::seconds (5)));
@@ -85,7 +85,7 @@ TEST (EditorLifetime, RestoreFromAnotherThreadRepaintsTheOpenWindow)
     restoreAndAutomateFromAnotherThread (processor, stateBlockNamed ("groove"));
     EXPECT_EQ (signal.load(), 1.0f);
 
-    // Only the hand-off to the message thread can bring the paint that clears the signal.
+    // Only the editor's timer on the message thread clears the signal and shows the name.
     EXPECT_TRUE (pumpMessagesUntil ([&] { return signal.load() == 0.0f; }, std::chrono::seconds (5)));
     EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "groove");
 }

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 #include "gui/menus/displayBar.h"
+#include "processor/FactoryPatterns.h"
+#include "support/HostRecorder.h"
 #include "pattern/ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -13,49 +15,84 @@ namespace
     class EditorReload : public ::testing::Test
     {
     protected:
+        EditorReload() { processor.addListener (&host); }
+        ~EditorReload() override { processor.removeListener (&host); }
+
         std::atomic<float>& loadSaveState() { return *processor.getParameterTree()->getRawParameterValue (ParameterIds::loadSaveState); }
         juce::String shownName() { return findOne<juce::Label> (findOne<displayBar> (*editor)).getText(); }
-        void paint() { render (*editor); }
+
+        // What the editor's timer does.
+        void deliver() { dynamic_cast<OstinalAudioProcessorEditor&> (*editor).getFeed().deliver(); }
 
         OstinalPlugin processor;
+        HostRecorder host;
         std::unique_ptr<juce::AudioProcessorEditor> editor = openEditor (processor);
     };
 }
 
-TEST_F (EditorReload, HostRestoreWithTheEditorOpenIsClearedAndShownAtTheNextPaint)
+TEST_F (EditorReload, EveryReplacementOfTheStateRaisesTheSignalAndTheOpenEditorClearsIt)
+{
+    const std::pair<const char*, std::function<void (OstinalPlugin&)>> replacements[] = {
+        { "restore", [] (OstinalPlugin& p) { restore (p, stateBlockNamed ("groove")); } },
+        { "new beat", [] (OstinalPlugin& p) { p.getEditing().getFileActions().newPattern(); } },
+        { "factory pattern", [] (OstinalPlugin& p) { p.getEditing().getFileActions().loadFactoryPattern (FactoryPatterns::names()[0]); } },
+    };
+
+    for (const auto& [what, replace] : replacements)
+    {
+        SCOPED_TRACE (what);
+        replace (processor);
+        EXPECT_EQ (loadSaveState().load(), 1.0f);
+
+        host.events.clear();
+        deliver();
+        EXPECT_EQ (loadSaveState().load(), 0.0f);
+        EXPECT_EQ (shownName(), processor.getPresetName());
+
+        // Only the live value is lowered, and the host hears nothing of it: the parameter
+        // keeps the raised 1, which a saved state carries.
+        EXPECT_TRUE (host.events.empty());
+        EXPECT_EQ (processor.getParameterTree()->getParameter (ParameterIds::loadSaveState)->getValue(), 1.0f);
+    }
+}
+
+TEST_F (EditorReload, HostRestoreWithTheEditorOpenIsClearedAndShownAtTheNextDelivery)
 {
     restore (processor, stateBlockNamed ("groove"));
     EXPECT_EQ (loadSaveState().load(), 1.0f);
 
-    paint();
+    // Painting changes nothing: the feed does.
+    render (*editor);
+    EXPECT_EQ (loadSaveState().load(), 1.0f);
+
+    deliver();
     EXPECT_EQ (loadSaveState().load(), 0.0f);
     EXPECT_EQ (shownName(), "groove");
 
     // A state carrying the default name, as after "new".
     restore (processor, stateBlockNamed ("untitled"));
-    paint();
+    deliver();
     EXPECT_EQ (loadSaveState().load(), 0.0f);
     EXPECT_EQ (shownName(), "untitled");
 }
 
-TEST_F (EditorReload, RaisedSignalIsClearedByAnyPaintAndOnlyAsALiveValue)
+TEST_F (EditorReload, ARaisedLiveValueIsClearedAtTheNextDelivery)
 {
-    // Raised directly, as the processor's file actions do before they repaint.
     loadSaveState().store (1.0f);
-    paint();
+    deliver();
     EXPECT_EQ (loadSaveState().load(), 0.0f);
 }
 
 TEST_F (EditorReload, NegativeZeroDoesNotTriggerTheRefresh)
 {
     loadSaveState().store (-0.0f);
-    paint();
+    deliver();
 
     // A refresh would have stored +0.0.
     EXPECT_TRUE (std::signbit (loadSaveState().load()));
 }
 
-TEST (EditorReloadClosed, RestoreWhileClosedIsShownAtOnceAndClearedByTheFirstPaint)
+TEST (EditorReloadClosed, RestoreWhileClosedIsShownAndClearedByTheNextEditorOpened)
 {
     OstinalPlugin processor;
     openEditor (processor).reset();
@@ -65,9 +102,6 @@ TEST (EditorReloadClosed, RestoreWhileClosedIsShownAtOnceAndClearedByTheFirstPai
     EXPECT_EQ (signal.load(), 1.0f);
 
     auto editor = openEditor (processor);
-    EXPECT_EQ (signal.load(), 1.0f);   // construction reads, only painting clears
-
-    render (*editor);
     EXPECT_EQ (signal.load(), 0.0f);
     EXPECT_EQ (findOne<juce::Label> (findOne<displayBar> (*editor)).getText(), "My-beat");
 }

@@ -234,3 +234,27 @@ TEST_F (EditorZoomTest, ASettingsFileThatIsNoRegularFileNeitherHangsNorBreaksThe
         EXPECT_EQ (EditorZoom::readRemembered(), 150);
     }
 }
+
+// Asking for the zoom writes nothing: an instance that has none follows the remembered zoom
+// until its editor opens or its state is saved, and from then on keeps the zoom it took.
+TEST_F (EditorZoomTest, AnInstanceTakesTheRememberedZoomWhenItsEditorOpensOrItsStateIsSaved)
+{
+    const std::pair<const char*, std::function<void (OstinalPlugin&)>> fixings[] = {
+        { "editor opened", [] (OstinalPlugin& p) { openEditor (p).reset(); } },
+        { "state saved", [] (OstinalPlugin& p) { stateOf (p); } },
+    };
+
+    for (const auto& [what, fix] : fixings)
+    {
+        SCOPED_TRACE (what);
+        OstinalPlugin processor;
+        EditorZoom::remember (150);
+        EXPECT_EQ (processor.getEditorZoom(), 150);
+        EditorZoom::remember (75);
+        EXPECT_EQ (processor.getEditorZoom(), 75);
+
+        fix (processor);
+        EditorZoom::remember (200);
+        EXPECT_EQ (processor.getEditorZoom(), 75);
+    }
+}

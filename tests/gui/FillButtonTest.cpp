@@ -35,7 +35,8 @@ namespace
 
 TEST_F (Fill, HeldWithTheMouseItIsOneGestureFromPressToReleaseAndNoUndoStep)
 {
-    auto button = std::make_unique<FillButton> (*processor.getParameterTree());
+    EditorFeed feed { processor, processor.getEditing().getHistory() };
+    auto button = std::make_unique<FillButton> (feed);
     button->setSize (20, 60);
     EXPECT_FALSE (button->isLit());
 
@@ -78,7 +79,7 @@ TEST (FillInTheEditor, TheSwitchLightsWhileFillIsOnFromTheParameterOrTheKey)
     auto& button = findOne<buttonBar> (*editor).getFillButton();
     const auto faceColour = [&]
     {
-        edit.showPlayhead();
+        edit.getFeed().deliver();
         const auto centre = editor->getLocalArea (&button, button.getLocalBounds()).getCentre();
         return render (*editor).getPixelAt (centre.x, centre.y - 20);   // above the word
     };

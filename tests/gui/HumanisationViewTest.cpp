@@ -20,7 +20,8 @@ namespace
     struct View : ::testing::Test
     {
         OstinalPlugin processor;
-        HumanisationView view { *processor.getParameterTree(), processor.getEditing().getHistory() };
+        EditorFeed feed { processor, processor.getEditing().getHistory() };
+        HumanisationView view { feed };
 
         View() { view.setBounds (0, 0, 906, 530); }
 
@@ -148,12 +149,11 @@ TEST_F (View, ThePictureMarksThePlayingBarOfTheWave)
     EXPECT_EQ (picture.periodInBars(), 4);
 
     const auto stopped = render (picture);
-    PlayheadState playhead;
     std::vector<juce::Image> frames;
     for (int bar = 0; bar < 4; ++bar)
     {
-        playhead.setWaveBar (bar);
-        view.showPlayhead (playhead);
+        const_cast<PlayheadState&> (processor.getPlayhead()).setWaveBar (bar);
+        feed.deliver();
         EXPECT_EQ (picture.getPlayingBar(), bar);
         frames.push_back (render (picture));
     }

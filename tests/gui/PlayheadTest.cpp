@@ -43,7 +43,7 @@ namespace
     // Lets the editor show the playhead as published, then lists which of the pads it rings.
     std::vector<int> ringedPads (OstinalAudioProcessorEditor& editor, const std::function<juce::Component& (int)>& pad, int numPads)
     {
-        editor.showPlayhead();
+        editor.getFeed().deliver();
         const auto image = render (editor);
         std::vector<int> ringed;
         for (int i = 0; i < numPads; ++i)

@@ -129,11 +129,14 @@ TEST (RowEntry, SelectorLabelsFollowHostChangesFromOtherThreads)
     EXPECT_EQ (f.repeatOverEntry().getText(), "1");
     EXPECT_EQ (f.beatsPerBarEntry().getText(), "4");
 
-    EXPECT_TRUE (dispatchMessagesUntil ([&] { return f.repeatOverEntry().getText() == "12"; }));
-    EXPECT_TRUE (dispatchMessagesUntil ([&] { return f.beatsPerBarEntry().getText() == "6.5"; }));
+    // The editor's timer delivers them on the message thread.
+    f.feed->deliver();
+    EXPECT_EQ (f.repeatOverEntry().getText(), "12");
+    EXPECT_EQ (f.beatsPerBarEntry().getText(), "6.5");
 
-    // On the message thread itself the label follows at once.
+    // A change on the message thread comes the same way.
     beats->setValueNotifyingHost (beats->convertTo0to1 (3.0f));
+    f.feed->deliver();
     EXPECT_EQ (f.beatsPerBarEntry().getText(), "3");
 }
 
@@ -144,7 +147,8 @@ TEST (RowEntry, ClosedRowsHearNoParameterChanges)
 
     for (int i = 0; i < 3; ++i)
     {
-        beatStrip row (state, processor.getEditing().getHistory(), 0);
+        EditorFeed feed { processor, processor.getEditing().getHistory() };
+        beatStrip row (feed, 0);
     }
 
     // A listener left behind by a destroyed row would be called here (and fail under the
@@ -163,13 +167,13 @@ TEST (RowEntry, ClosedRowsHearNoParameterChanges)
     EXPECT_EQ (state->getRawParameterValue (ParameterIds::rowBarsToRepeatOver (0))->load(), 5.0f);
 }
 
-TEST (RowEntry, RefreshShowsTheLiveValuesOfUnboundLabels)
+TEST (RowEntry, TheFeedShowsTheLiveValuesOfTheTypedNumbers)
 {
     RowFixture f (4);
     f.setLive (ParameterIds::selectedNumberOfBeats (4), 12.5f);
     f.setLive (ParameterIds::beatBarsToRepeatOver (4, 1), 7.0f);
     f.setLive (ParameterIds::beatBarsToRepeatOver (4, 32), 32.0f);
-    f.row->refreshUnboundLabels();
+    f.feed->deliver();
 
     EXPECT_EQ (f.beatsPerBarEntry().getText(), "12.5");
     EXPECT_EQ (f.barCountEntry (1).getText(), "7");
@@ -193,7 +197,6 @@ TEST (RowKeyboard, NoteButtonTogglesTheKeyboardAndClosesBarStrips)
     f.part<noteSelector>().triggerClick();
     dispatchPendingMessages();
     EXPECT_FALSE (f.barStrip (3).isShown());
-    EXPECT_TRUE (f.barStrip (3).getBounds().isEmpty());
     EXPECT_TRUE (keyboard.isVisible());
     EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (0, 0, 695, 81));
 
@@ -240,7 +243,7 @@ TEST (RowKeyboard, ReleasingAKeyChoosesTheNoteAndHidesTheKeyboard)
     }
 }
 
-TEST (RowKeyboard, NoteNameFollowsTheLiveValueAtPaint)
+TEST (RowKeyboard, NoteNameFollowsTheLiveValue)
 {
     RowFixture f;
     f.setLive (ParameterIds::midiNoteNumber (0), 72.0f);
@@ -259,7 +262,7 @@ TEST (RowOnOff, SwitchAndParameterFollowEachOther)
     EXPECT_GT (f.host.parameterChanges, 0);
 
     onOff->setValueNotifyingHost (1.0f);
-    dispatchPendingMessages();
+    f.feed->deliver();
     EXPECT_TRUE (f.part<OnOffButton>().getToggleState());
     EXPECT_TRUE (coloursMatch (f.snapshot().getPixelAt (17 + 25, 28 + 25), juce::Colour (0xffe8607c)));
 }

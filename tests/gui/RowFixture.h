@@ -84,8 +84,13 @@ struct RowFixture
         return values;
     }
 
-    // Paints the row as the editor would; the beat strip lays its beats out while painting.
-    juce::Image snapshot() { return row->createComponentSnapshot (row->getLocalBounds(), true, 1.0f); }
+    // Shows the row as the editor would: the feed delivers what changed (the editor's timer
+    // does), then the row paints.
+    juce::Image snapshot()
+    {
+        feed->deliver();
+        return row->createComponentSnapshot (row->getLocalBounds(), true, 1.0f);
+    }
 
     // The row's parts, found in its component tree (the n-th of a kind in child order).
     template <typename Part>
@@ -128,6 +133,7 @@ struct RowFixture
     std::shared_ptr<juce::AudioProcessorValueTreeState> state;
     int r;
     HostRecorder host;
+    std::unique_ptr<EditorFeed> feed;
     std::unique_ptr<beatStrip> row;
 
 private:
@@ -136,7 +142,8 @@ private:
           processor (driven != nullptr ? driven : owned.get()),
           state (processor->getParameterTree()),
           r (rhythmIndex),
-          row (std::make_unique<beatStrip> (state, processor->getEditing().getHistory(), rhythmIndex))
+          feed (std::make_unique<EditorFeed> (*processor, processor->getEditing().getHistory())),
+          row (std::make_unique<beatStrip> (*feed, rhythmIndex))
     {
         row->setBounds (0, 0, 906, 104);
         processor->addListener (&host);

@@ -16,7 +16,7 @@ namespace
     // fixture's processor.
     void useKeysControl (RowFixture& f, ControlKeysPanel::Control control, int item = 0)
     {
-        ControlKeysPanel panel (*f.state, f.processor->getEditing().getHistory());
+        ControlKeysPanel panel (EditorParameters (*f.state), f.processor->getEditing().getHistory());
 
         if (item == 0)
             panel.control (control).triggerClick();

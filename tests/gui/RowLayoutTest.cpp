@@ -43,7 +43,7 @@ TEST (RowLayout, RowChildrenSitWhereTheRowPutsThem)
     EXPECT_TRUE (f.part<repeatOverButton>().getBounds().isEmpty());
 
     for (auto* strip : EditorTestSupport::findAll<barButtonStrip> (*f.row))
-        EXPECT_TRUE (strip->getBounds().isEmpty());
+        EXPECT_FALSE (strip->isShown());
 }
 
 TEST (RowLayout, WholeBeatCountsShowThatManyEqualButtons)
@@ -204,5 +204,5 @@ TEST (RowLayout, ShownBarStripCoversTheBeatsAndItsCloseBarUncoversThem)
     f.barStripHeader (2).triggerClick();
     dispatchPendingMessages();
     EXPECT_FALSE (strip.isShown());
-    EXPECT_TRUE (strip.getBounds().isEmpty());
+    EXPECT_EQ (beatButtonAt (f, 200, 40), &f.beat (2));
 }
