@@ -1,5 +1,6 @@
 #include "RowTools.h"
 
+#include "pattern/BeatsPerBar.h"
 #include "pattern/ParameterIds.h"
 
 #include <cmath>
@@ -84,10 +85,7 @@ std::vector<bool> RowTools::euclidean (int hits, int steps, int rotation)
 
 int RowTools::visibleBeats() const
 {
-    // As the engine reads it: within 1 to 32 whatever was stored.
-    const auto value = numberOfBeats->load();
-    const auto n = value >= 1.0f ? juce::jmin (value, static_cast<float> (PatternSize::numBeats)) : 1.0f;
-    return static_cast<int> (std::ceil (n));
+    return BeatsPerBar::shown (numberOfBeats->load());
 }
 
 void RowTools::setOnOffs (const juce::String& name, const std::function<bool (int)>& on)

@@ -2,6 +2,7 @@
 
 #include "BeatChance.h"
 #include "HumanisedVelocity.h"
+#include "pattern/BeatsPerBar.h"
 #include "pattern/ParameterPositions.h"
 #include "PushPullWave.h"
 
@@ -63,11 +64,6 @@ void RhythmController::bind (const LiveValues& values)
 
 namespace
 {
-    float beatsPerBarOf (float stored) noexcept
-    {
-        return stored >= 1.0f ? juce::jmin (stored, static_cast<float> (PatternSize::numBeats)) : 1.0f;
-    }
-
     int scheduledBeatsOf (float beatsPerBar) noexcept
     {
         // ceil without a library call: beats per bar lies within 1 to 32.
@@ -78,7 +74,7 @@ namespace
 
 float RhythmController::getBeatsPerBar() const noexcept
 {
-    return beatsPerBarOf (numberOfBeats->load());
+    return BeatsPerBar::played (numberOfBeats->load());
 }
 
 int RhythmController::getNumScheduledBeats() const noexcept
@@ -99,7 +95,7 @@ int RhythmController::getNoteNumber() const noexcept
 
 void RhythmController::sortBeats (float storedNumberOfBeats) noexcept
 {
-    const auto beatsPerBar = beatsPerBarOf (storedNumberOfBeats);
+    const auto beatsPerBar = BeatsPerBar::played (storedNumberOfBeats);
     const auto count = scheduledBeatsOf (beatsPerBar);
     const auto step = 1.0 / static_cast<double> (beatsPerBar);
 

@@ -1,6 +1,6 @@
 #include "buttonStrip.h"
 
-#include "VisibleBeats.h"
+#include "pattern/BeatsPerBar.h"
 #include "gui/controls/Palette.h"
 #include "pattern/ParameterIds.h"
 
@@ -36,9 +36,9 @@ void buttonStrip::layOutBeats()
     const auto h = getHeight();
 
     // Single precision, truncated toward zero; the pixels left over stay empty at the right.
-    const auto n = VisibleBeats::clampedBeatsPerBar (selectedNumberOfBeatsValue.load());
+    const auto n = BeatsPerBar::played (selectedNumberOfBeatsValue.load());
     const auto width = static_cast<int> ((static_cast<float> (w) - 2.0f * n) / n);
-    const auto visibleCount = VisibleBeats::count (n);
+    const auto visibleCount = BeatsPerBar::shown (n);
     auto x = 0;
     auto remaining = w;
 
