@@ -1,6 +1,6 @@
 #include "EditHistory.h"
 
-#include "pattern/ParameterIds.h"
+#include "pattern/ParameterPositions.h"
 
 EditHistory::EditHistory (EditableState& s)
     : state (s),
@@ -67,14 +67,13 @@ bool EditHistory::recordReplacement (const juce::String& name, const std::functi
 
     Step step { name, {}, identityBefore, Identity { state.getPresetName(), state.getSeed() } };
 
-    // The reload signal is raised by every replacement and belongs to no pattern.
-    const auto signal = InstanceParameters::positionOf (ParameterIds::loadSaveState);
-
+    // The reload signal belongs to no pattern: every replacement raises it, and the editor
+    // lowers it again, so it changes with every replacement and is no step of its own.
     for (int i = 0; i < parameters.size(); ++i)
     {
         const auto after = parameters.liveValueAt (i).load();
 
-        if (i != signal && after != before[(size_t) i])
+        if (i != ParameterPositions::loadSaveState && after != before[(size_t) i])
             step.values.push_back ({ i, before[(size_t) i], after });
     }
 
