@@ -42,6 +42,6 @@ public:
 
     // The editor's zoom in percent, an instance setting saved with the host state (see
     // EditorZoom); setting it tells the host that the state changed.
-    virtual int getEditorZoom() = 0;
+    virtual int getEditorZoom() const = 0;
     virtual void setEditorZoom (int percent) = 0;
 };

@@ -125,7 +125,7 @@ void OstinalAudioProcessor::setStateInformation (const void* data, int sizeInByt
     editorZoom.store (settings.editorZoom);
 }
 
-int OstinalAudioProcessor::getEditorZoom()
+int OstinalAudioProcessor::getEditorZoom() const
 {
     // Until a state or the menu sets one, the instance shows the zoom last chosen anywhere.
     const auto percent = editorZoom.load();

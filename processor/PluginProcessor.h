@@ -101,7 +101,7 @@ public:
     // opens, and saving the state does it. setEditorZoom tells the host that the state
     // changed; an open editor follows within its next refresh. Message thread (getEditorZoom
     // and keepRememberedEditorZoom also on a host's thread saving the state).
-    int getEditorZoom() override;
+    int getEditorZoom() const override;
     void keepRememberedEditorZoom();
     void setEditorZoom (int percent) override;
 
